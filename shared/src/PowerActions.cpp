@@ -126,6 +126,23 @@ class UniqueFd {
   int fd_;
 };
 
+// Repeats a positioned read or write until size bytes are done; false on an error or end of file.
+template <typename Transfer>
+bool transferAll(std::size_t size, Transfer transfer) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = transfer(done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // Every write reaches the disk before the call returns, so a later append never finds an earlier
 // one only half stored.
 class FileStream final : public ActionLogStream {
@@ -135,33 +152,18 @@ class FileStream final : public ActionLogStream {
   std::uint64_t size() const override { return size_; }
 
   bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    std::size_t done = 0;
-    while (done < out.size()) {
-      const auto n =
-          ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n <= 0) {
-        return false;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return transferAll(out.size(), [&](std::size_t done) {
+      return ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    });
   }
 
   bool writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    std::size_t done = 0;
-    while (done < data.size()) {
-      const auto n =
-          ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n <= 0) {
-        return false;
-      }
-      done += static_cast<std::size_t>(n);
+    const bool written = transferAll(data.size(), [&](std::size_t done) {
+      return ::pwrite(fd_, data.data() + done, data.size() - done,
+                      static_cast<off_t>(offset + done));
+    });
+    if (!written) {
+      return false;
     }
     size_ = std::max<std::uint64_t>(size_, offset + data.size());
     return ::fdatasync(fd_) == 0;
@@ -211,7 +213,7 @@ double TDWAction::Duration() const {
   return std::isfinite(duration) ? duration : 0;
 }
 
-bool TActionLogWriter::Append(ActionLogStream& stream, std::uint8_t code, double dateTime) const {
+bool TActionLogWriter::Append(ActionLogStream& stream, std::uint8_t code, DateTime dateTime) const {
   // A crash mid-append leaves at most a torn header or a torn last record; cut it off so that
   // what follows lines up with the records before it.
   const std::uint64_t size = stream.size();
@@ -260,7 +262,7 @@ bool TActionLogFileWriter::Append(std::uint8_t code) {
   return Append(code, now_());
 }
 
-bool TActionLogFileWriter::Append(std::uint8_t code, double dateTime) {
+bool TActionLogFileWriter::Append(std::uint8_t code, DateTime dateTime) {
   std::lock_guard lock(mutex_);
   const UniqueFd fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
   struct stat info {};
@@ -283,7 +285,7 @@ bool TActionLogFileWriter::Load(TActionLogReader& reader) {
   return reader.LoadFromFile(path_);
 }
 
-void TActionLogStreamWriter::Append(std::uint8_t code, double dateTime) {
+void TActionLogStreamWriter::Append(std::uint8_t code, DateTime dateTime) {
   VectorStream stream(bytes_);
   // Writing into memory cannot fail.
   static_cast<void>(TActionLogWriter::Append(stream, code, dateTime));
@@ -372,7 +374,7 @@ const TDWAction* TActionLogReader::Item(std::size_t index) const {
   return index < items_.size() ? &items_[index] : nullptr;
 }
 
-std::size_t AppendActionsSince(const TActionLogReader& log, double since,
+std::size_t AppendActionsSince(const TActionLogReader& log, DateTime since,
                                TActionLogStreamWriter& out) {
   if (!std::isfinite(since) || since < 0) {
     since = 0;

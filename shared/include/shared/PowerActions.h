@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/DateTime.h"
+
 namespace dw {
 
 // The power action log: a 14-byte header ("PWRAC" in UTF-16LE, then version 1 as a 32-bit integer)
@@ -43,8 +45,8 @@ inline constexpr std::uint8_t kActionRemoteHibernate = 9;
 // 1899-12-30, local time; 0 = none).
 struct TDWAction {
   std::uint8_t code = 0;
-  double actionTime = 0;
-  double wakeTime = 0;
+  DateTime actionTime = 0;
+  DateTime wakeTime = 0;
 
   // Both date-times are set.
   [[nodiscard]] bool IsCompleted() const;
@@ -72,15 +74,15 @@ class ActionLogStream {
 class TActionLogWriter {
  public:
   // False when the stream could not be read or written.
-  bool Append(ActionLogStream& stream, std::uint8_t code, double dateTime) const;
+  bool Append(ActionLogStream& stream, std::uint8_t code, DateTime dateTime) const;
 };
 
 // The agent's log file. Appends, deletion and reads of one object are serialised, so the message
 // thread, connection threads and workers can share it.
 class TActionLogFileWriter : public TActionLogWriter {
  public:
-  // Current local date-time in days since 1899-12-30.
-  using Clock = std::function<double()>;
+  // The current local date-time.
+  using Clock = std::function<DateTime()>;
 
   TActionLogFileWriter(std::filesystem::path path, Clock now);
 
@@ -89,7 +91,7 @@ class TActionLogFileWriter : public TActionLogWriter {
   // file cannot be opened, created or written; the log is left as it was or with a partial record
   // at its end, which the next append drops.
   bool Append(std::uint8_t code);
-  bool Append(std::uint8_t code, double dateTime);
+  bool Append(std::uint8_t code, DateTime dateTime);
   // Deletes the file if it exists; false only when it exists and cannot be removed.
   bool DeleteLog();
   // Reads the file into reader; false when there is no file.
@@ -107,7 +109,7 @@ class TActionLogFileWriter : public TActionLogWriter {
 class TActionLogStreamWriter : public TActionLogWriter {
  public:
   using TActionLogWriter::Append;
-  void Append(std::uint8_t code, double dateTime);
+  void Append(std::uint8_t code, DateTime dateTime);
   // Adds a copy of a record as it was read, without the wake-up rule.
   void AppendRecord(const TDWAction& action);
 
@@ -144,7 +146,7 @@ class TActionLogReader {
 // Appends to out, in order, a copy of every record of log whose action time lies more than one
 // second after since (a negative or non-finite since counts as 0).
 // Returns the number of records selected.
-std::size_t AppendActionsSince(const TActionLogReader& log, double since,
+std::size_t AppendActionsSince(const TActionLogReader& log, DateTime since,
                                TActionLogStreamWriter& out);
 
 }  // namespace dw
