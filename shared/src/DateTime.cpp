@@ -55,12 +55,16 @@ std::optional<long long> msOfDay(int hour, int minute, int second, int milliseco
 }  // namespace
 
 std::optional<DateTime> encodeDateTime(const CalendarDateTime& calendar) {
+  // Checked before building the calendar types, which hold out-of-range fields unspecified.
+  const auto ms = msOfDay(calendar.hour, calendar.minute, calendar.second, calendar.millisecond);
+  if (calendar.year < 1 || calendar.year > 9999 || calendar.month < 1 || calendar.month > 12 ||
+      calendar.day < 1 || calendar.day > 31 || !ms) {
+    return std::nullopt;
+  }
   const std::chrono::year_month_day date{std::chrono::year{calendar.year},
                                          std::chrono::month{static_cast<unsigned>(calendar.month)},
                                          std::chrono::day{static_cast<unsigned>(calendar.day)}};
-  const auto ms = msOfDay(calendar.hour, calendar.minute, calendar.second, calendar.millisecond);
-  if (calendar.year < 1 || calendar.year > 9999 || calendar.month < 1 || calendar.day < 1 ||
-      !date.ok() || !ms) {
+  if (!date.ok()) {
     return std::nullopt;
   }
   return compose((local_days{date} - kEpoch).count(), *ms);
