@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Error.h"
+#include "sim/Machine.h"
+
+namespace dw::sim {
+
+// A simulated office: a folder of machine roots plus its index fleet.ini (format in
+// platform/sim/README.md). The index names each machine's folder; everything else about a machine
+// lives in its own machine.ini.
+class Fleet {
+ public:
+  static Result<Fleet> open(const std::filesystem::path& folder);
+  // Opens the fleet, making the folder and an empty index when missing.
+  static Result<Fleet> create(const std::filesystem::path& folder);
+  // The fleet a machine root belongs to (its parent folder, when that holds fleet.ini).
+  static std::optional<Fleet> ofMachine(const std::filesystem::path& machineRoot);
+
+  const std::filesystem::path& folder() const { return folder_; }
+  std::filesystem::path indexFile() const { return folder_ / "fleet.ini"; }
+
+  // Machine names in the order they were added.
+  std::vector<std::string> machineNames() const;
+  // By name (ignoring case), by address or by MAC; nothing when the fleet has no such machine.
+  std::optional<Machine> findByName(std::string_view name) const;
+  std::optional<Machine> findByAddress(std::string_view ip) const;
+  std::optional<Machine> findByMac(const MacAddress& mac) const;
+
+  // Creates a machine in the folder of its name and enters it in the index. An empty ip or an
+  // all-zero MAC gets the next free one. InvalidName for names that are not 1 to 15 letters,
+  // digits, "-" or "_"; AlreadyExists for a name, address or MAC already in the fleet;
+  // InvalidParameter for an address outside 127.0.0.0/8 or equal to 127.0.0.1.
+  Result<Machine> addMachine(MachineConfig config);
+
+ private:
+  explicit Fleet(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  std::vector<Machine> machines() const;
+
+  std::filesystem::path folder_;
+};
+
+// Whether a machine name can be a NetBIOS name and a folder name.
+bool validMachineName(std::string_view name);
+
+}  // namespace dw::sim

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Network.h"
+#include "platform/Power.h"
+#include "platform/System.h"
+#include "sim/Ini.h"
+
+namespace dw::sim {
+
+struct SimUser {
+  std::string name;
+  std::string sid;
+  bool canWritePowerSchemes = true;
+  std::string profilePath;  // roaming profile path (may be empty)
+};
+
+// The logged-on session: its user (empty when nobody is logged on) and its last input.
+struct SimSession {
+  std::string user;
+  std::uint32_t shellPid = 0;
+  std::int64_t lastInputMs = 0;  // UTC milliseconds since 1970
+};
+
+// What machine.ini holds: a simulated PC's identity, hardware and the state that programs and the
+// dwsim tool share.
+struct MachineConfig {
+  std::string name;
+  std::string domain = "WORKGROUP";
+  std::string ip;  // in 127.0.0.0/8, never 127.0.0.1
+  MacAddress mac{};
+  std::string windowsDir = "C:\\WINDOWS";
+  OsVersion os;
+  bool firewall = true;  // the firewall automation object is there
+  PowerCapabilities power;
+  std::vector<SimUser> users;
+  SimSession session;
+  std::int64_t clockOffsetMs = 0;  // machine local time = host local time + offset
+  std::int64_t bootedMs = 0;       // UTC milliseconds since 1970 of the last power-on
+
+  static MachineConfig fromIni(const IniFile& ini);
+  IniFile toIni() const;
+
+  const SimUser* findUser(std::string_view name) const;
+  const SimUser* findUserBySid(std::string_view sid) const;
+};
+
+// "00-16-3e-01-02-03"; reading accepts any single separator and either letter case.
+std::string macText(const MacAddress& mac);
+std::optional<MacAddress> parseMac(std::string_view text);
+
+// Well-known identities of every machine.
+inline constexpr std::string_view kSystemSid = "S-1-5-18";
+inline constexpr std::string_view kEveryoneSid = "S-1-1-0";
+inline constexpr std::string_view kDefaultUserKey = ".DEFAULT";
+
+// The machine SID prefix "S-1-5-21-a-b-c" made from the machine name; user SIDs add a RID.
+std::string machineSidPrefix(std::string_view machineName);
+
+}  // namespace dw::sim

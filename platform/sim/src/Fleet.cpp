@@ -1,0 +1,223 @@
+#include "sim/Fleet.h"
+
+#include <arpa/inet.h>
+
+#include <set>
+#include <system_error>
+
+#include "sim/FileStore.h"
+#include "sim/Text.h"
+
+namespace dw::sim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kMachines = "Machines";
+
+fs::path lockFileOf(const fs::path& index) {
+  fs::path lock = index;
+  lock += ".lock";
+  return lock;
+}
+
+IniFile readIndex(const fs::path& index) {
+  FileLock lock(lockFileOf(index), FileLock::Mode::Shared);
+  return IniFile::parse(readWholeFile(index).value_or(""));
+}
+
+std::optional<std::uint32_t> parseIpv4(std::string_view text) {
+  in_addr address{};
+  const std::string copy(text);
+  if (inet_pton(AF_INET, copy.c_str(), &address) != 1) {
+    return std::nullopt;
+  }
+  return ntohl(address.s_addr);
+}
+
+std::string ipv4Text(std::uint32_t value) {
+  return std::to_string(value >> 24) + "." + std::to_string((value >> 16) & 0xFF) + "." +
+         std::to_string((value >> 8) & 0xFF) + "." + std::to_string(value & 0xFF);
+}
+
+}  // namespace
+
+bool validMachineName(std::string_view name) {
+  if (name.empty() || name.size() > 15) {
+    return false;
+  }
+  for (const char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_';
+    if (!ok) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Result<Fleet> Fleet::open(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_regular_file(folder / "fleet.ini", ec)) {
+    return SysError{errc::PathNotFound, "No fleet at " + folder.string()};
+  }
+  return Fleet(fs::absolute(folder, ec).lexically_normal());
+}
+
+Result<Fleet> Fleet::create(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    return SysError{errc::AccessDenied, "Cannot create the fleet folder: " + ec.message()};
+  }
+  Fleet fleet(fs::absolute(folder, ec).lexically_normal());
+  FileLock lock(lockFileOf(fleet.indexFile()), FileLock::Mode::Exclusive);
+  if (!fs::exists(fleet.indexFile(), ec)) {
+    IniFile index;
+    index.set("Fleet", "Version", "1");
+    if (auto written = writeFileAtomic(fleet.indexFile(), index.text()); !written) {
+      return written.error();
+    }
+  }
+  return fleet;
+}
+
+std::optional<Fleet> Fleet::ofMachine(const fs::path& machineRoot) {
+  auto fleet = open(fs::absolute(machineRoot).lexically_normal().parent_path());
+  if (!fleet) {
+    return std::nullopt;
+  }
+  return std::move(fleet).value();
+}
+
+std::vector<std::string> Fleet::machineNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, folder] : readIndex(indexFile()).entries(kMachines)) {
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<Machine> Fleet::machines() const {
+  std::vector<Machine> result;
+  for (const auto& [name, folder] : readIndex(indexFile()).entries(kMachines)) {
+    // The index is data: a folder entry that tries to leave the fleet is ignored.
+    if (!validMachineName(folder)) {
+      continue;
+    }
+    if (auto machine = Machine::open(folder_ / folder)) {
+      result.push_back(std::move(machine).value());
+    }
+  }
+  return result;
+}
+
+std::optional<Machine> Fleet::findByName(std::string_view name) const {
+  const auto folder = readIndex(indexFile()).get(kMachines, name);
+  if (!folder || !validMachineName(*folder)) {
+    return std::nullopt;
+  }
+  auto machine = Machine::open(folder_ / *folder);
+  if (!machine) {
+    return std::nullopt;
+  }
+  return std::move(machine).value();
+}
+
+std::optional<Machine> Fleet::findByAddress(std::string_view ip) const {
+  const auto wanted = parseIpv4(ip);
+  if (!wanted) {
+    return std::nullopt;
+  }
+  for (auto& machine : machines()) {
+    const auto config = machine.config();
+    if (config && parseIpv4(config.value().ip) == wanted) {
+      return std::move(machine);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Machine> Fleet::findByMac(const MacAddress& mac) const {
+  for (auto& machine : machines()) {
+    const auto config = machine.config();
+    if (config && config.value().mac == mac) {
+      return std::move(machine);
+    }
+  }
+  return std::nullopt;
+}
+
+Result<Machine> Fleet::addMachine(MachineConfig config) {
+  if (!validMachineName(config.name)) {
+    return SysError{errc::InvalidName, "Not a valid machine name: \"" + config.name + "\""};
+  }
+  FileLock lock(lockFileOf(indexFile()), FileLock::Mode::Exclusive);
+  IniFile index = IniFile::parse(readWholeFile(indexFile()).value_or(""));
+  if (index.get(kMachines, config.name)) {
+    return SysError{errc::AlreadyExists, "The fleet already has a machine " + config.name};
+  }
+
+  std::set<std::uint32_t> addresses;
+  std::set<MacAddress> macs;
+  for (const auto& [name, folder] : index.entries(kMachines)) {
+    if (!validMachineName(folder)) {
+      continue;
+    }
+    if (auto machine = Machine::open(folder_ / folder)) {
+      if (auto other = machine.value().config()) {
+        if (auto ip = parseIpv4(other.value().ip)) {
+          addresses.insert(*ip);
+        }
+        macs.insert(other.value().mac);
+      }
+    }
+  }
+
+  constexpr std::uint32_t kLoopbackNet = 0x7F000000;
+  constexpr std::uint32_t kLoopbackHost = 0x7F000001;
+  if (config.ip.empty()) {
+    // 127.0.1.2 onwards; .0, .1 and .255 of each block are left out.
+    for (std::uint32_t candidate = 0x7F000102; candidate < 0x7FFFFFFF; ++candidate) {
+      const std::uint32_t last = candidate & 0xFF;
+      if (last >= 2 && last <= 254 && !addresses.count(candidate)) {
+        config.ip = ipv4Text(candidate);
+        break;
+      }
+    }
+  }
+  const auto ip = parseIpv4(config.ip);
+  if (!ip || (*ip & 0xFF000000) != kLoopbackNet || *ip == kLoopbackHost) {
+    return SysError{errc::InvalidParameter,
+                    "The address must lie in 127.0.0.0/8 and not be 127.0.0.1: " + config.ip};
+  }
+  if (addresses.count(*ip)) {
+    return SysError{errc::AlreadyExists, "The fleet already has a machine at " + config.ip};
+  }
+  if (config.mac == MacAddress{}) {
+    // A locally administered address made from the machine's IP address.
+    config.mac = MacAddress{0x02,
+                            0x44,
+                            0x57,
+                            static_cast<std::uint8_t>(*ip >> 16),
+                            static_cast<std::uint8_t>(*ip >> 8),
+                            static_cast<std::uint8_t>(*ip)};
+  }
+  if (macs.count(config.mac)) {
+    return SysError{errc::AlreadyExists,
+                    "The fleet already has a machine with MAC " + macText(config.mac)};
+  }
+
+  auto machine = Machine::create(folder_ / config.name, config);
+  if (!machine) {
+    return machine.error();
+  }
+  index.set(kMachines, config.name, config.name);
+  if (auto written = writeFileAtomic(indexFile(), index.text()); !written) {
+    return written.error();
+  }
+  return machine;
+}
+
+}  // namespace dw::sim

@@ -1,0 +1,119 @@
+// Areas of the simulated host that are not built yet. Each answers CallNotImplemented, as a system
+// without the function would; an area's implementation replaces its class and factory here.
+#include "sim/SimHost.h"
+
+namespace dw::sim {
+
+namespace {
+
+SysError pending() {
+  return sysError(errc::CallNotImplemented);
+}
+
+class PendingRegistry : public Registry {
+ public:
+  Result<void> createKey(RegRoot, std::string_view) override { return pending(); }
+  bool keyExists(RegRoot, std::string_view) override { return false; }
+  Result<void> deleteKey(RegRoot, std::string_view) override { return pending(); }
+  Result<std::vector<std::string>> subKeys(RegRoot, std::string_view) override { return pending(); }
+  Result<std::vector<std::string>> valueNames(RegRoot, std::string_view) override {
+    return pending();
+  }
+  Result<RegValue> readValue(RegRoot, std::string_view, std::string_view) override {
+    return pending();
+  }
+  Result<void> writeValue(RegRoot, std::string_view, std::string_view, const RegValue&) override {
+    return pending();
+  }
+  Result<void> deleteValue(RegRoot, std::string_view, std::string_view) override {
+    return pending();
+  }
+};
+
+class PendingPowerProfile : public PowerProfile {
+ public:
+  Result<std::vector<PowerSchemeEntry>> enumSchemes() override { return pending(); }
+  Result<std::uint32_t> activeScheme() override { return pending(); }
+  Result<PowerPolicy> readScheme(std::uint32_t) override { return pending(); }
+  Result<void> writeScheme(std::uint32_t, const std::string&, const std::string&,
+                           const PowerPolicy&) override {
+    return pending();
+  }
+  Result<void> setActiveScheme(std::uint32_t) override { return pending(); }
+  bool canUserWriteSchemes() override { return false; }
+  Result<PowerCapabilities> capabilities() override { return pending(); }
+  Result<AdministratorPowerPolicy> administratorPolicy() override { return pending(); }
+  Result<void> setAdministratorPolicy(const AdministratorPowerPolicy&) override {
+    return pending();
+  }
+  Result<std::uint32_t> systemExecutionState() override { return pending(); }
+};
+
+class PendingIdentity : public Identity {
+ public:
+  Result<std::vector<ProcessEntry>> processes() override { return pending(); }
+  Result<std::string> processUserSid(std::uint32_t) override { return pending(); }
+  Result<std::string> accountName(std::string_view) override { return pending(); }
+  Result<void> enablePrivilege(std::string_view) override { return pending(); }
+  Result<std::unique_ptr<AccessToken>> consoleUserToken() override { return pending(); }
+  Result<void> impersonate(const AccessToken&) override { return pending(); }
+  void revertToSelf() override {}
+  std::string currentUserName() override { return {}; }
+  std::string currentUserSid() override { return {}; }
+  Result<std::string> profilePath(std::string_view) override { return pending(); }
+  Result<std::unique_ptr<UserProfile>> loadUserProfile(const AccessToken&, std::string_view,
+                                                       std::string_view) override {
+    return pending();
+  }
+};
+
+class PendingSession : public InteractiveSession {
+ public:
+  Result<std::chrono::milliseconds> inputIdleTime() override { return pending(); }
+  Result<void> sendKey(std::uint16_t, bool) override { return pending(); }
+  Result<void> allowDesktopAccess(const AccessToken&) override { return pending(); }
+};
+
+class PendingFiles : public Files {
+ public:
+  std::string windowsDirectory() override { return {}; }
+  std::string systemDirectory() override { return {}; }
+  std::string tempDirectory() override { return {}; }
+  std::string programPath() override { return {}; }
+  std::string commonAppDataFolder() override { return {}; }
+  Result<std::string> nativePath(std::string_view) override { return pending(); }
+  Result<std::string> searchPath(std::string_view) override { return pending(); }
+  Result<std::string> shortPath(std::string_view) override { return pending(); }
+  Result<FileVersion> fileVersion(std::string_view) override { return pending(); }
+  Result<AccessList> accessList(std::string_view) override { return pending(); }
+  Result<void> setAccessList(std::string_view, const AccessList&) override { return pending(); }
+  Result<void> copyFile(std::string_view, std::string_view, bool) override { return pending(); }
+  std::vector<Drive> logicalDrives() override { return {}; }
+};
+
+class PendingFirewall : public Firewall {
+ public:
+  Result<void> addAuthorizedApplication(const AuthorizedApplication&) override { return pending(); }
+};
+
+}  // namespace
+std::unique_ptr<Registry> makeSimRegistry(const Machine&) {
+  return std::make_unique<PendingRegistry>();
+}
+std::unique_ptr<PowerProfile> makeSimPowerProfile(const Machine&, Registry&) {
+  return std::make_unique<PendingPowerProfile>();
+}
+std::unique_ptr<Identity> makeSimIdentity(const Machine&) {
+  return std::make_unique<PendingIdentity>();
+}
+std::unique_ptr<InteractiveSession> makeSimSession(const Machine&) {
+  return std::make_unique<PendingSession>();
+}
+std::unique_ptr<Files> makeSimFiles(const Machine&, Registry&) {
+  return std::make_unique<PendingFiles>();
+}
+std::unique_ptr<Firewall> makeSimFirewall(const Machine&, Registry&) {
+  return std::make_unique<PendingFirewall>();
+}
+
+}  // namespace dw::sim
