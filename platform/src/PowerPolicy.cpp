@@ -95,41 +95,45 @@ void walkMachine(Machine& p, F& f) {
   walkAction(p.OverThrottledDc, f);
 }
 
-}  // namespace
-
-std::array<std::uint8_t, UserPowerPolicy::kSize> UserPowerPolicy::toBytes() const {
-  std::array<std::uint8_t, kSize> bytes{};
+template <class Policy, class Walk>
+std::array<std::uint8_t, Policy::kSize> encode(const Policy& policy, Walk walk) {
+  std::array<std::uint8_t, Policy::kSize> bytes{};
   Writer writer(bytes.data());
-  walkUser(*this, writer);
+  walk(policy, writer);
   return bytes;
 }
 
-std::optional<UserPowerPolicy> UserPowerPolicy::fromBytes(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kSize) {
+template <class Policy, class Walk>
+std::optional<Policy> decode(std::span<const std::uint8_t> bytes, Walk walk) {
+  if (bytes.size() < Policy::kSize) {
     return std::nullopt;
   }
-  UserPowerPolicy policy;
+  Policy policy;
   Reader reader(bytes.data());
-  walkUser(policy, reader);
+  walk(policy, reader);
   return policy;
 }
 
+constexpr auto kWalkUser = [](auto& policy, auto& f) { walkUser(policy, f); };
+constexpr auto kWalkMachine = [](auto& policy, auto& f) { walkMachine(policy, f); };
+
+}  // namespace
+
+std::array<std::uint8_t, UserPowerPolicy::kSize> UserPowerPolicy::toBytes() const {
+  return encode(*this, kWalkUser);
+}
+
+std::optional<UserPowerPolicy> UserPowerPolicy::fromBytes(std::span<const std::uint8_t> bytes) {
+  return decode<UserPowerPolicy>(bytes, kWalkUser);
+}
+
 std::array<std::uint8_t, MachinePowerPolicy::kSize> MachinePowerPolicy::toBytes() const {
-  std::array<std::uint8_t, kSize> bytes{};
-  Writer writer(bytes.data());
-  walkMachine(*this, writer);
-  return bytes;
+  return encode(*this, kWalkMachine);
 }
 
 std::optional<MachinePowerPolicy> MachinePowerPolicy::fromBytes(
     std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kSize) {
-    return std::nullopt;
-  }
-  MachinePowerPolicy policy;
-  Reader reader(bytes.data());
-  walkMachine(policy, reader);
-  return policy;
+  return decode<MachinePowerPolicy>(bytes, kWalkMachine);
 }
 
 std::array<std::uint8_t, PowerPolicy::kSize> PowerPolicy::toBytes() const {
