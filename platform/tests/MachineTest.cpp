@@ -25,7 +25,7 @@ MachineConfig sampleConfig() {
   config.power.systemS4 = true;
   config.users = {{"alice", machineSidPrefix("PC07") + "-1003", true, ""},
                   {"Bob Smith", machineSidPrefix("PC07") + "-1004", false, "\\\\SRV\\p\\bob"}};
-  config.session = SimSession{"alice", 1234, 1765584000123};
+  config.session = SimSession{"alice", 1234, "C:\\WINNT\\explorer.exe", 1765584000123};
   config.clockOffsetMs = -3600000;
   config.bootedMs = 1765580000000;
   return config;
@@ -56,6 +56,7 @@ void expectSameConfig(const MachineConfig& a, const MachineConfig& b) {
   }
   EXPECT_EQ(a.session.user, b.session.user);
   EXPECT_EQ(a.session.shellPid, b.session.shellPid);
+  EXPECT_EQ(a.session.shellImage, b.session.shellImage);
   EXPECT_EQ(a.session.lastInputMs, b.session.lastInputMs);
   EXPECT_EQ(a.clockOffsetMs, b.clockOffsetMs);
   EXPECT_EQ(a.bootedMs, b.bootedMs);

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "sim/FileStore.h"
+#include "sim/MachineSetup.h"
 
 namespace dw::sim {
 
@@ -53,6 +54,9 @@ Result<Machine> Machine::create(const fs::path& root, const MachineConfig& confi
   }
   if (auto written = writeFileAtomic(machine.configFile(), config.toIni().text()); !written) {
     return written.error();
+  }
+  if (auto populated = populateMachine(machine); !populated) {
+    return populated.error();
   }
   return machine;
 }

@@ -111,6 +111,7 @@ MachineConfig MachineConfig::fromIni(const IniFile& ini) {
 
   c.session.user = ini.value("Session", "User");
   c.session.shellPid = u32(ini, "Session", "ShellPid", 0);
+  c.session.shellImage = ini.value("Session", "ShellImage");
   c.session.lastInputMs = ini.integer("Session", "LastInput", 0);
   c.clockOffsetMs = ini.integer("Clock", "Offset", 0);
   c.bootedMs = ini.integer("Clock", "Booted", 0);
@@ -146,6 +147,7 @@ IniFile MachineConfig::toIni() const {
 
   ini.set("Session", "User", session.user);
   ini.setInteger("Session", "ShellPid", session.shellPid);
+  ini.set("Session", "ShellImage", session.shellImage);
   ini.setInteger("Session", "LastInput", session.lastInputMs);
   ini.setInteger("Clock", "Offset", clockOffsetMs);
   ini.setInteger("Clock", "Booted", bootedMs);

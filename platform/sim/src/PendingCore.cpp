@@ -10,26 +10,6 @@ SysError pending() {
   return sysError(errc::CallNotImplemented);
 }
 
-class PendingRegistry : public Registry {
- public:
-  Result<void> createKey(RegRoot, std::string_view) override { return pending(); }
-  bool keyExists(RegRoot, std::string_view) override { return false; }
-  Result<void> deleteKey(RegRoot, std::string_view) override { return pending(); }
-  Result<std::vector<std::string>> subKeys(RegRoot, std::string_view) override { return pending(); }
-  Result<std::vector<std::string>> valueNames(RegRoot, std::string_view) override {
-    return pending();
-  }
-  Result<RegValue> readValue(RegRoot, std::string_view, std::string_view) override {
-    return pending();
-  }
-  Result<void> writeValue(RegRoot, std::string_view, std::string_view, const RegValue&) override {
-    return pending();
-  }
-  Result<void> deleteValue(RegRoot, std::string_view, std::string_view) override {
-    return pending();
-  }
-};
-
 class PendingPowerProfile : public PowerProfile {
  public:
   Result<std::vector<PowerSchemeEntry>> enumSchemes() override { return pending(); }
@@ -97,9 +77,6 @@ class PendingFirewall : public Firewall {
 };
 
 }  // namespace
-std::unique_ptr<Registry> makeSimRegistry(const Machine&) {
-  return std::make_unique<PendingRegistry>();
-}
 std::unique_ptr<PowerProfile> makeSimPowerProfile(const Machine&, Registry&) {
   return std::make_unique<PendingPowerProfile>();
 }

@@ -24,6 +24,7 @@ struct SimUser {
 struct SimSession {
   std::string user;
   std::uint32_t shellPid = 0;
+  std::string shellImage;        // Windows path of the session's shell program
   std::int64_t lastInputMs = 0;  // UTC milliseconds since 1970
 };
 
