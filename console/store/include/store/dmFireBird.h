@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "store/StoreConnection.h"
+
+namespace dw {
+
+struct SchemaStep;
+
+// Section "Storage" of Settings.ini beside the console's program: where the database lies and
+// how to reach it. The members' defaults are the defaults of the settings file.
+struct StorageSettings {
+  QString path;  // folder of the database file; the program's folder when empty
+  bool exclusive = true;
+  QString user = QStringLiteral("Sysdba");
+  QString password = QStringLiteral("qvzlortex");
+  int port = 0;      // 0: the client library's default
+  QString hostName;  // empty: the database file is opened in-process
+};
+
+// Reads Settings.ini in the program folder; a missing file or key gives the default.
+[[nodiscard]] StorageSettings LoadStorageSettings(const QString& programFolder);
+
+// Called before each upgrade step with the version it starts from and the one it reaches.
+using UpgradeProgress = std::function<void(int from, int to)>;
+
+// The console's database: its main connection, the schema version and the upgrade steps.
+class TFirebirdDataModule {
+ public:
+  static constexpr int kCurrentVersion = 11;
+  static constexpr const char* kDatabaseFileName = "Dozewell.fdb";
+
+  explicit TFirebirdDataModule(const StorageSettings& settings);
+
+  // Closes and reopens the main connection against the database file.
+  [[nodiscard]] bool Connect();
+  void Disconnect();
+  // The stored schema version, or 0.
+  [[nodiscard]] int GetDatabaseVersion();
+  // Runs the upgrade steps up to the current version; a newer database is refused untouched.
+  [[nodiscard]] bool UpgradeDatabase(const UpgradeProgress& progress = {});
+  // Runs the upgrade steps while the version is below target (tests and tools stop early).
+  [[nodiscard]] bool upgradeTo(int target, const UpgradeProgress& progress = {});
+  [[nodiscard]] bool TableExists(const QString& table);
+  [[nodiscard]] bool FieldExists(const QString& table, const QString& field);
+  [[nodiscard]] bool SetDatabaseVersion(int version);
+
+  [[nodiscard]] const QString& databaseFile() const { return databaseFile_; }
+  // The main connection; other data objects copy its settings with AssignConnection.
+  [[nodiscard]] StoreConnection& ZConnection1() { return connection_; }
+  [[nodiscard]] const StorageSettings& storage() const { return storage_; }
+  [[nodiscard]] const QString& LastError() const { return lastError_; }
+
+ private:
+  [[nodiscard]] bool runStep(int from, const SchemaStep& step);
+  [[nodiscard]] bool runStatements(QSqlDatabase& db, const QStringList& statements,
+                                   const QString& failText);
+  [[nodiscard]] bool countIsOne(const QString& sql, const QStringList& names);
+
+  StorageSettings storage_;
+  QString databaseFile_;
+  StoreConnection connection_;
+  QString lastError_;
+};
+
+}  // namespace dw

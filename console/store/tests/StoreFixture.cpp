@@ -1,0 +1,58 @@
+#include "StoreFixture.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <cstdlib>
+
+#include "store/SqlSupport.h"
+
+namespace dw::test {
+
+void useFirebirdLockFolder() {
+  static QTemporaryDir lockDir;
+  setenv("FIREBIRD_LOCK", lockDir.path().toLocal8Bit().constData(), 1);
+}
+
+void StoreTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  storage_.path = dir_.path();
+  freshCopy();
+}
+
+void StoreTest::freshCopy() {
+  module_.reset();
+  const QString copy = dir_.filePath(QStringLiteral("Dozewell.fdb"));
+  QFile::remove(copy);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(DW_SUPPLIED_DATABASE), copy));
+  QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void StoreTest::TearDown() {
+  module_.reset();
+}
+
+TFirebirdDataModule& StoreTest::openAt(int version) {
+  module_ = std::make_unique<TFirebirdDataModule>(storage_);
+  EXPECT_TRUE(module_->Connect()) << module_->LastError().toStdString();
+  EXPECT_TRUE(module_->upgradeTo(version)) << module_->LastError().toStdString();
+  return *module_;
+}
+
+void StoreTest::exec(const QString& sql, const QVariantList& values) {
+  QSqlQuery query(module_->ZConnection1().database());
+  QString error;
+  ASSERT_TRUE(runSql(query, sql, values, error))
+      << sql.toStdString() << ": " << error.toStdString();
+}
+
+QVariant StoreTest::scalar(const QString& sql, const QVariantList& values) {
+  QSqlQuery query(module_->ZConnection1().database());
+  QString error;
+  if (!runSql(query, sql, values, error) || !query.next()) {
+    ADD_FAILURE() << sql.toStdString() << ": " << error.toStdString();
+    return {};
+  }
+  return query.value(0);
+}
+
+}  // namespace dw::test
