@@ -1,14 +1,9 @@
 #include "store/SqlSupport.h"
 
-#include <libintl.h>
-
+#include <QDateTime>
 #include <QSqlError>
 
 namespace dw {
-
-QString storeText(const char* text) {
-  return QString::fromUtf8(dgettext("dozewell", text));
-}
 
 QString databaseMessage(const QSqlQuery& query) {
   const QSqlError error = query.lastError();
@@ -29,6 +24,29 @@ bool runSql(QSqlQuery& query, const QString& sql, const QVariantList& values, QS
     return false;
   }
   return true;
+}
+
+QVariant timestampValue(DateTime value) {
+  const std::optional<CalendarDateTime> c = decodeDateTime(value);
+  if (!c) {
+    return QVariant(QMetaType(QMetaType::QDateTime));
+  }
+  // Only the calendar fields reach the column, which has no time zone.
+  return QDateTime(QDate(c->year, c->month, c->day),
+                   QTime(c->hour, c->minute, c->second, c->millisecond), Qt::UTC);
+}
+
+std::optional<DateTime> dateTimeValue(const QVariant& value) {
+  if (value.isNull()) {
+    return std::nullopt;
+  }
+  const QDateTime dt = value.toDateTime();
+  if (!dt.isValid()) {
+    return std::nullopt;
+  }
+  const QDate d = dt.date();
+  const QTime t = dt.time();
+  return encodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
 }
 
 }  // namespace dw

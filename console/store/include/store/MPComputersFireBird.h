@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "shared/DateTime.h"
+#include "shared/PowerActions.h"
+#include "shared/uPCJobs.h"
+#include "store/StoreConnection.h"
+
+namespace dw {
+
+// The stored part of a managed computer (one COMPUTERS row with its PCJOBS rows and PWREVENTS
+// rows), with the flags that say what is left to store and to send. Every setter changes the
+// record only when the value differs, and then marks it modified. The computer model of the
+// console derives from it and supplies the hooks.
+class TFireBirdComputer {
+ public:
+  static constexpr int kNoScheme = -1;
+
+  // Takes the connection settings of source; the record opens its own connection when needed.
+  explicit TFireBirdComputer(const StoreConnection& source);
+  virtual ~TFireBirdComputer() = default;
+  TFireBirdComputer(const TFireBirdComputer&) = delete;
+  TFireBirdComputer& operator=(const TFireBirdComputer&) = delete;
+
+  [[nodiscard]] qint32 ID() const { return id_; }
+  void SetID(qint32 id) { id_ = id; }
+  [[nodiscard]] const QString& ComputerName() const { return name_; }
+  void SetComputerName(const QString& name);
+  [[nodiscard]] const QString& IPAddress() const { return ipAddress_; }
+  void SetIPAddress(const QString& address);
+  [[nodiscard]] const QString& MACAddress() const { return macAddress_; }
+  void SetMACAddress(const QString& address);
+  [[nodiscard]] DateTime Discovered() const { return discovered_; }
+  void SetDiscovered(DateTime when);
+  // Setting it also sets the last-check time.
+  [[nodiscard]] DateTime Connected() const { return connected_; }
+  void SetConnected(DateTime when);
+  [[nodiscard]] DateTime LastCheck() const { return lastCheck_; }
+  void SetLastCheck(DateTime when) { lastCheck_ = when; }
+  [[nodiscard]] const QString& ActiveSchemeName() const { return activeSchemeName_; }
+  void SetActiveSchemeName(const QString& name);
+  [[nodiscard]] const QString& ActiveSchemeDesc() const { return activeSchemeDesc_; }
+  void SetActiveSchemeDesc(const QString& desc);
+  // Day 1 = Monday ... 7 = Sunday; kNoScheme for none (and for a day outside 1..7). Assigning a
+  // scheme also marks the schemes to be sent.
+  [[nodiscard]] qint32 DayScheme(int day) const;
+  void SetDayScheme(int day, qint32 schemeID);
+  [[nodiscard]] bool SchemesToSend() const { return schemesToSend_; }
+  void SetSchemesToSend(bool send);
+  [[nodiscard]] quint32 ExecState() const { return execState_; }
+  void SetExecState(quint32 state);
+  [[nodiscard]] bool SupportsSuspend() const { return supportsSuspend_; }
+  void SetSupportsSuspend(bool supports);
+  [[nodiscard]] bool IsInstalled() const { return isInstalled_; }
+  void SetIsInstalled(bool installed);
+  [[nodiscard]] qint64 GroupID() const { return groupID_; }
+  void SetGroupID(qint64 id);
+  // Reserved fields: loaded and written back unchanged.
+  [[nodiscard]] bool Auth() const { return auth_; }
+  void SetAuth(bool auth);
+  [[nodiscard]] const QString& AuthCode() const { return authCode_; }
+  void SetAuthCode(const QString& code);
+  [[nodiscard]] bool AutoWake() const { return autoWake_; }
+  void SetAutoWake(bool autoWake);
+  [[nodiscard]] bool WeekDays() const { return weekDays_; }
+  void SetWeekDays(bool weekDays);
+  [[nodiscard]] const QString& WakeTime() const { return wakeTime_; }
+  void SetWakeTime(const QString& wakeTime);
+
+  // One job setting per job type, in the order of kJobTypes.
+  [[nodiscard]] const std::vector<TPCJobInfo>& Jobs() const { return jobs_; }
+  // Also marks the record modified and the jobs changed and to be sent.
+  void SetJobFrequency(std::size_t index, std::uint8_t frequency);
+  [[nodiscard]] bool JobsChanged() const { return jobsChanged_; }
+  [[nodiscard]] bool JobsToSend() const { return jobsToSend_; }
+  void SetJobsToSend(bool send) { jobsToSend_ = send; }
+
+  [[nodiscard]] bool Modified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
+  [[nodiscard]] const QString& LastError() const { return lastError_; }
+  void SetLastError(const QString& error) { lastError_ = error; }
+
+  // Reads the columns of a loaded row (in the order of kLoadColumns), then clears the modified
+  // flag; a date-time that cannot be read keeps its value.
+  void loadRow(const class QSqlQuery& query);
+  // Stores the record as a new row and takes the id it was given.
+  [[nodiscard]] bool InsertRow();
+  // Writes the modified job settings, then the row when modified (a record without an id is
+  // inserted first); false with LastError() when something was not written, which stays
+  // modified for the next save.
+  [[nodiscard]] bool Save();
+  // Reads the job settings of the PCJOBS rows; unknown types and frequencies are ignored.
+  [[nodiscard]] bool LoadJobs();
+  // Start time of the newest stored power event, or 0.
+  [[nodiscard]] DateTime LastEventTime();
+  // Stores every record of the log as an event row, all or nothing.
+  [[nodiscard]] bool StoreEvents(const TActionLogReader& log);
+  // Rebuilds an action log from the stored event rows.
+  [[nodiscard]] bool ReadHistory(TActionLogReader& log);
+
+  [[nodiscard]] StoreConnection& connection() { return connection_; }
+
+  // Hooks of the computer model: a busy record refuses deletion; deletion marks it first.
+  [[nodiscard]] virtual bool isBusy() const { return false; }
+  virtual void markDeleting(bool /*deleting*/) {}
+  virtual void WriteDebug(const QString& /*text*/) {}
+
+  static const char* const kLoadColumns;
+
+ private:
+  template <typename T>
+  void change(T& field, const T& value);
+  [[nodiscard]] bool saveJobs();
+  [[nodiscard]] bool saveRow();
+
+  StoreConnection connection_;
+  qint32 id_ = -1;
+  QString name_;
+  QString ipAddress_;
+  QString macAddress_;
+  DateTime discovered_ = 0;
+  DateTime connected_ = 0;
+  DateTime lastCheck_ = 0;
+  QString activeSchemeName_;
+  QString activeSchemeDesc_;
+  std::array<qint32, 7> daySchemes_{kNoScheme, kNoScheme, kNoScheme, kNoScheme,
+                                    kNoScheme, kNoScheme, kNoScheme};
+  bool schemesToSend_ = false;
+  quint32 execState_ = 0;
+  bool supportsSuspend_ = true;
+  bool isInstalled_ = false;
+  qint64 groupID_ = -1;
+  bool auth_ = false;
+  QString authCode_;
+  bool autoWake_ = false;
+  bool weekDays_ = true;
+  QString wakeTime_;
+  std::vector<TPCJobInfo> jobs_;
+  bool jobsChanged_ = false;
+  bool jobsToSend_ = false;
+  bool modified_ = false;
+  QString lastError_;
+};
+
+// The managed computers of the COMPUTERS table, in load order.
+class TFirebirdComputerList {
+ public:
+  using Clock = std::function<DateTime()>;
+  // Makes the records, so that the console's computer model can be stored.
+  using Factory = std::function<std::unique_ptr<TFireBirdComputer>(const StoreConnection&)>;
+
+  TFirebirdComputerList(const StoreConnection& source, Clock now, Factory factory = {});
+
+  [[nodiscard]] bool Load();
+  // A new record (discovered now) appended and inserted; without an id when the insert failed,
+  // with LastError() set; the next Save() of the record inserts it then.
+  TFireBirdComputer& AddComputer(const QString& name, const QString& ipAddress);
+  // The record of that name, ignoring case; an empty name finds nothing.
+  [[nodiscard]] TFireBirdComputer* FindComputer(const QString& name) const;
+  // Deletes the row (with its events and jobs) and the record; a busy record is refused, and a
+  // row that could not be deleted keeps its record (false, with the record's last error).
+  [[nodiscard]] bool DeleteComputer(TFireBirdComputer* computer);
+  [[nodiscard]] bool Save(TFireBirdComputer& computer) { return computer.Save(); }
+  [[nodiscard]] bool SaveAll();
+
+  [[nodiscard]] int Count() const { return static_cast<int>(items_.size()); }
+  [[nodiscard]] TFireBirdComputer* Item(int index) const;
+  [[nodiscard]] const QString& LastError() const { return lastError_; }
+  // Raised when a record leaves the list.
+  void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+
+ private:
+  [[nodiscard]] std::unique_ptr<TFireBirdComputer> make() const;
+
+  StoreConnection connection_;
+  Clock now_;
+  Factory factory_;
+  std::vector<std::unique_ptr<TFireBirdComputer>> items_;
+  QString lastError_;
+  std::function<void()> onChange_;
+};
+
+}  // namespace dw

@@ -1,0 +1,476 @@
+#include "store/MPComputersFireBird.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "store/SqlSupport.h"
+
+namespace dw {
+
+namespace {
+
+constexpr int kDays = 7;
+
+// The row's columns in the order loadRow() reads them; the insert and update name the same
+// stored fields.
+QVariantList rowValues(const TFireBirdComputer& c) {
+  QVariantList values{c.ComputerName(),
+                      c.IPAddress(),
+                      c.MACAddress(),
+                      timestampValue(c.Discovered()),
+                      timestampValue(c.Connected()),
+                      c.ActiveSchemeName(),
+                      c.ActiveSchemeDesc()};
+  for (int day = 1; day <= kDays; ++day) {
+    values << c.DayScheme(day);
+  }
+  values << int(c.SchemesToSend() || c.JobsToSend()) << qint64(c.ExecState())
+         << int(c.SupportsSuspend()) << int(c.Auth()) << c.AuthCode() << int(c.IsInstalled())
+         << int(c.AutoWake()) << int(c.WeekDays()) << c.WakeTime() << c.GroupID();
+  return values;
+}
+
+const QString kRowColumns = QStringLiteral(
+    "COMPUTER, IPADDRESS, MACADDRESS, DISCOVERED, CONNECTED, LASTSCHEMENAME, LASTSCHEMEDESC, "
+    "DAY1SCHEMEID, DAY2SCHEMEID, DAY3SCHEMEID, DAY4SCHEMEID, DAY5SCHEMEID, DAY6SCHEMEID, "
+    "DAY7SCHEMEID, UPDATEREQD, EXECSTATE, SUPPORTSSUSPEND, AUTH, AUTHCODE, ISINSTALLED, AUTOWAKE, "
+    "WEEKDAYS, WAKETIME, GROUPID");
+
+QString updateStatement() {
+  QStringList assignments;
+  for (const QString& column : kRowColumns.split(QStringLiteral(", "))) {
+    assignments << column + QStringLiteral(" = ?");
+  }
+  return QStringLiteral("UPDATE COMPUTERS SET ") + assignments.join(QStringLiteral(", ")) +
+         QStringLiteral(" WHERE ID = ?");
+}
+
+}  // namespace
+
+const char* const TFireBirdComputer::kLoadColumns =
+    "ID, COMPUTER, IPADDRESS, MACADDRESS, DISCOVERED, CONNECTED, LASTSCHEMENAME, LASTSCHEMEDESC, "
+    "DAY1SCHEMEID, DAY2SCHEMEID, DAY3SCHEMEID, DAY4SCHEMEID, DAY5SCHEMEID, DAY6SCHEMEID, "
+    "DAY7SCHEMEID, UPDATEREQD, EXECSTATE, SUPPORTSSUSPEND, AUTH, AUTHCODE, ISINSTALLED, AUTOWAKE, "
+    "WEEKDAYS, WAKETIME, GROUPID";
+
+TFireBirdComputer::TFireBirdComputer(const StoreConnection& source)
+    : activeSchemeName_(storeText("Unknown")) {
+  AssignConnection(connection_, source);
+  for (std::uint8_t type : kJobTypes) {
+    jobs_.emplace_back(type);
+  }
+}
+
+template <typename T>
+void TFireBirdComputer::change(T& field, const T& value) {
+  if (field != value) {
+    field = value;
+    modified_ = true;
+  }
+}
+
+void TFireBirdComputer::SetComputerName(const QString& name) { change(name_, name); }
+void TFireBirdComputer::SetIPAddress(const QString& address) { change(ipAddress_, address); }
+void TFireBirdComputer::SetMACAddress(const QString& address) { change(macAddress_, address); }
+void TFireBirdComputer::SetDiscovered(DateTime when) { change(discovered_, when); }
+
+void TFireBirdComputer::SetConnected(DateTime when) {
+  change(connected_, when);
+  lastCheck_ = when;
+}
+
+void TFireBirdComputer::SetActiveSchemeName(const QString& name) {
+  change(activeSchemeName_, name);
+}
+void TFireBirdComputer::SetActiveSchemeDesc(const QString& desc) {
+  change(activeSchemeDesc_, desc);
+}
+
+qint32 TFireBirdComputer::DayScheme(int day) const {
+  return day >= 1 && day <= kDays ? daySchemes_[static_cast<std::size_t>(day - 1)] : kNoScheme;
+}
+
+void TFireBirdComputer::SetDayScheme(int day, qint32 schemeID) {
+  if (day < 1 || day > kDays) {
+    return;
+  }
+  qint32& field = daySchemes_[static_cast<std::size_t>(day - 1)];
+  if (field != schemeID) {
+    field = schemeID;
+    modified_ = true;
+    if (schemeID != kNoScheme) {
+      schemesToSend_ = true;
+    }
+  }
+}
+
+void TFireBirdComputer::SetSchemesToSend(bool send) { change(schemesToSend_, send); }
+void TFireBirdComputer::SetExecState(quint32 state) { change(execState_, state); }
+void TFireBirdComputer::SetSupportsSuspend(bool supports) { change(supportsSuspend_, supports); }
+void TFireBirdComputer::SetIsInstalled(bool installed) { change(isInstalled_, installed); }
+void TFireBirdComputer::SetGroupID(qint64 id) { change(groupID_, id); }
+void TFireBirdComputer::SetAuth(bool auth) { change(auth_, auth); }
+void TFireBirdComputer::SetAuthCode(const QString& code) { change(authCode_, code); }
+void TFireBirdComputer::SetAutoWake(bool autoWake) { change(autoWake_, autoWake); }
+void TFireBirdComputer::SetWeekDays(bool weekDays) { change(weekDays_, weekDays); }
+void TFireBirdComputer::SetWakeTime(const QString& wakeTime) { change(wakeTime_, wakeTime); }
+
+void TFireBirdComputer::SetJobFrequency(std::size_t index, std::uint8_t frequency) {
+  if (index >= jobs_.size() || jobs_[index].Frequency() == frequency) {
+    return;
+  }
+  jobs_[index].SetFrequency(frequency);
+  modified_ = true;
+  jobsChanged_ = true;
+  jobsToSend_ = true;
+}
+
+void TFireBirdComputer::loadRow(const QSqlQuery& q) {
+  id_ = static_cast<qint32>(q.value(0).toLongLong());
+  name_ = trimBlanks(q.value(1).toString());
+  ipAddress_ = trimBlanks(q.value(2).toString());
+  macAddress_ = trimBlanks(q.value(3).toString());
+  discovered_ = dateTimeValue(q.value(4)).value_or(discovered_);
+  connected_ = dateTimeValue(q.value(5)).value_or(connected_);
+  lastCheck_ = connected_;
+  activeSchemeName_ = q.value(6).toString();
+  activeSchemeDesc_ = q.value(7).toString();
+  for (int day = 1; day <= kDays; ++day) {
+    daySchemes_[static_cast<std::size_t>(day - 1)] = static_cast<qint32>(q.value(7 + day).toLongLong());
+  }
+  schemesToSend_ = q.value(15).toInt() == 1;
+  execState_ = static_cast<quint32>(q.value(16).toLongLong());
+  supportsSuspend_ = q.value(17).toInt() == 1;
+  auth_ = q.value(18).toInt() == 1;
+  authCode_ = q.value(19).toString();
+  isInstalled_ = q.value(20).toLongLong() == 1;
+  autoWake_ = q.value(21).toInt() == 1;
+  weekDays_ = q.value(22).toInt() == 1;
+  wakeTime_ = trimPadding(q.value(23).toString());
+  groupID_ = q.value(24).toLongLong();
+  modified_ = false;
+}
+
+bool TFireBirdComputer::InsertRow() {
+  QString error;
+  bool ok = false;
+  {
+    QSqlQuery query(connection_.database());
+    QStringList marks;
+    for (int i = 0; i < kRowColumns.count(QLatin1Char(',')) + 1; ++i) {
+      marks << QStringLiteral("?");
+    }
+    // APPLYSCHEMEID belongs to the oldest layout; it is filled as that layout expects.
+    ok = runSql(query,
+                QStringLiteral("INSERT INTO COMPUTERS (") + kRowColumns +
+                    QStringLiteral(", APPLYSCHEMEID) VALUES (") + marks.join(QStringLiteral(", ")) +
+                    QStringLiteral(", -1) RETURNING ID"),
+                rowValues(*this), error) &&
+         query.next();
+    if (ok) {
+      id_ = static_cast<qint32>(query.value(0).toLongLong());
+    }
+  }
+  connection_.close();
+  if (!ok) {
+    lastError_ = error;
+  }
+  return ok;
+}
+
+bool TFireBirdComputer::Save() {
+  if (id_ < 0) {
+    if (!InsertRow()) {
+      return false;
+    }
+  }
+  bool ok = saveJobs();
+  if (modified_) {
+    ok = saveRow() && ok;
+  }
+  connection_.close();
+  return ok;
+}
+
+bool TFireBirdComputer::saveRow() {
+  QSqlQuery query(connection_.database());
+  QString error;
+  QVariantList values = rowValues(*this);
+  values << id_;
+  if (!runSql(query, updateStatement(), values, error)) {
+    lastError_ = error;
+    return false;
+  }
+  modified_ = false;
+  return true;
+}
+
+bool TFireBirdComputer::saveJobs() {
+  bool ok = true;
+  QSqlQuery query(connection_.database());
+  for (TPCJobInfo& job : jobs_) {
+    if (!job.Modified()) {
+      continue;
+    }
+    QString error;
+    bool written =
+        runSql(query,
+               QStringLiteral("UPDATE PCJOBS SET JOBFREQ = ? WHERE COMPUTERID = ? AND JOBTYPE = ?"),
+               {job.Frequency(), id_, job.JobType()}, error);
+    if (written && query.numRowsAffected() <= 0) {
+      written = runSql(
+          query, QStringLiteral("INSERT INTO PCJOBS (COMPUTERID, JOBTYPE, JOBFREQ) VALUES (?, ?, ?)"),
+          {id_, job.JobType(), job.Frequency()}, error);
+    }
+    if (written) {
+      job.ClearModified();
+    } else {
+      lastError_ = error;
+      ok = false;
+    }
+  }
+  if (ok) {
+    jobsChanged_ = false;
+  }
+  return ok;
+}
+
+bool TFireBirdComputer::LoadJobs() {
+  WriteDebug(QStringLiteral("Loading Job info for PC: ") + name_);
+  jobs_.clear();
+  for (std::uint8_t type : kJobTypes) {
+    jobs_.emplace_back(type);
+  }
+  bool ok = true;
+  {
+    QSqlQuery query(connection_.database());
+    query.setForwardOnly(true);
+    QString error;
+    ok = runSql(query, QStringLiteral("SELECT JOBTYPE, JOBFREQ FROM PCJOBS WHERE COMPUTERID = ?"),
+                {id_}, error);
+    while (ok && query.next()) {
+      const qint64 type = query.value(0).toLongLong();
+      const qint64 frequency = query.value(1).toLongLong();
+      if (type == kJobDefrag && frequency >= 0 && frequency <= kJobMonthly) {
+        jobs_[0].SetFrequency(static_cast<std::uint8_t>(frequency));
+        jobs_[0].ClearModified();
+      }
+    }
+    if (!ok) {
+      lastError_ = error;
+    }
+  }
+  connection_.close();
+  return ok;
+}
+
+DateTime TFireBirdComputer::LastEventTime() {
+  DateTime newest = 0;
+  {
+    QSqlQuery query(connection_.database());
+    query.setForwardOnly(true);
+    QString error;
+    if (runSql(query,
+               QStringLiteral("SELECT FIRST 1 SLEEPDATETIME FROM PWREVENTS WHERE COMPUTERID = ? "
+                              "ORDER BY SLEEPDATETIME DESC"),
+               {id_}, error) &&
+        query.next()) {
+      newest = dateTimeValue(query.value(0)).value_or(0);
+    }
+  }
+  connection_.close();
+  return newest;
+}
+
+// One prepared statement in one transaction: a failed import leaves no rows behind, so the next
+// import (of everything newer than the newest stored start) repeats it whole.
+bool TFireBirdComputer::StoreEvents(const TActionLogReader& log) {
+  QString error;
+  bool ok = true;
+  {
+    QSqlDatabase db = connection_.database();
+    ok = db.isOpen() && db.transaction();
+    if (!ok) {
+      error = connection_.lastError();
+    }
+    QSqlQuery query(db);
+    if (ok && !query.prepare(QStringLiteral(
+                  "INSERT INTO PWREVENTS (COMPUTERID, ACTIONTYPE, SLEEPDATETIME, WAKEDATETIME, "
+                  "DURATION, COMPLETED) VALUES (?, ?, ?, ?, ?, ?)"))) {
+      error = databaseMessage(query);
+      ok = false;
+    }
+    for (std::size_t i = 0; ok && i < log.Count(); ++i) {
+      const TDWAction& action = *log.Item(i);
+      query.bindValue(0, id_);
+      query.bindValue(1, int(action.code));
+      query.bindValue(2, timestampValue(action.actionTime));
+      query.bindValue(3, timestampValue(action.wakeTime));
+      query.bindValue(4, timestampValue(action.Duration()));
+      query.bindValue(5, int(action.IsCompleted()));
+      if (!query.exec()) {
+        error = databaseMessage(query);
+        ok = false;
+      }
+    }
+    query.finish();
+    if (ok && !db.commit()) {
+      error = db.lastError().databaseText();
+      ok = false;
+    }
+    if (!ok && db.isOpen()) {
+      db.rollback();
+    }
+  }
+  connection_.close();
+  if (!ok) {
+    lastError_ = error;
+  }
+  return ok;
+}
+
+bool TFireBirdComputer::ReadHistory(TActionLogReader& log) {
+  TActionLogStreamWriter writer;
+  bool ok = true;
+  {
+    QSqlQuery query(connection_.database());
+    query.setForwardOnly(true);
+    QString error;
+    ok = runSql(query,
+                QStringLiteral("SELECT ACTIONTYPE, SLEEPDATETIME, WAKEDATETIME, COMPLETED FROM "
+                               "PWREVENTS WHERE COMPUTERID = ? ORDER BY SLEEPDATETIME"),
+                {id_}, error);
+    while (ok && query.next()) {
+      const int code = query.value(0).toInt();
+      if (code < 0 || code > 255 || code == kActionWakeUp) {
+        continue;
+      }
+      writer.Append(static_cast<std::uint8_t>(code), dateTimeValue(query.value(1)).value_or(0));
+      if (query.value(3).toInt() == 1) {
+        writer.Append(kActionWakeUp, dateTimeValue(query.value(2)).value_or(0));
+      }
+    }
+    if (!ok) {
+      lastError_ = error;
+    }
+  }
+  connection_.close();
+  log.LoadFromStream(writer.bytes());
+  return ok;
+}
+
+TFirebirdComputerList::TFirebirdComputerList(const StoreConnection& source, Clock now,
+                                             Factory factory)
+    : now_(std::move(now)), factory_(std::move(factory)) {
+  AssignConnection(connection_, source);
+}
+
+std::unique_ptr<TFireBirdComputer> TFirebirdComputerList::make() const {
+  return factory_ ? factory_(connection_) : std::make_unique<TFireBirdComputer>(connection_);
+}
+
+bool TFirebirdComputerList::Load() {
+  items_.clear();
+  bool ok = true;
+  {
+    QSqlQuery query(connection_.database());
+    query.setForwardOnly(true);
+    QString error;
+    ok = runSql(query,
+                QStringLiteral("SELECT ") + QLatin1String(TFireBirdComputer::kLoadColumns) +
+                    QStringLiteral(" FROM COMPUTERS"),
+                {}, error);
+    if (!ok) {
+      lastError_ = storeText("Cannot access computers table (%1)").arg(error);
+    }
+    while (ok && query.next()) {
+      std::unique_ptr<TFireBirdComputer> computer = make();
+      computer->loadRow(query);
+      (void)computer->LoadJobs();
+      items_.push_back(std::move(computer));
+    }
+  }
+  connection_.close();
+  return ok;
+}
+
+TFireBirdComputer& TFirebirdComputerList::AddComputer(const QString& name,
+                                                      const QString& ipAddress) {
+  items_.push_back(make());
+  TFireBirdComputer& computer = *items_.back();
+  computer.SetComputerName(name);
+  computer.SetIPAddress(ipAddress);
+  computer.SetDiscovered(now_());
+  computer.SetConnected(0);
+  if (computer.InsertRow()) {
+    computer.SetModified(false);
+  } else {
+    lastError_ = computer.LastError();
+  }
+  return computer;
+}
+
+TFireBirdComputer* TFirebirdComputerList::FindComputer(const QString& name) const {
+  if (name.isEmpty()) {
+    return nullptr;
+  }
+  for (const auto& item : items_) {
+    if (item->ComputerName().compare(name, Qt::CaseInsensitive) == 0) {
+      return item.get();
+    }
+  }
+  return nullptr;
+}
+
+bool TFirebirdComputerList::DeleteComputer(TFireBirdComputer* computer) {
+  const auto it = std::find_if(items_.begin(), items_.end(),
+                               [computer](const auto& item) { return item.get() == computer; });
+  if (it == items_.end() || computer->isBusy()) {
+    return false;
+  }
+  computer->markDeleting(true);
+  computer->WriteDebug(QStringLiteral("Deleting for PC: ") + computer->ComputerName());
+  bool ok = true;
+  QString error;
+  {
+    StoreConnection fresh;
+    AssignConnection(fresh, computer->connection());
+    QSqlDatabase db = fresh.database();
+    ok = db.isOpen() && db.transaction();
+    error = fresh.lastError();
+    if (ok) {
+      QSqlQuery query(db);
+      ok = runSql(query, QStringLiteral("DELETE FROM COMPUTERS WHERE ID = ?"), {computer->ID()},
+                  error) &&
+           db.commit();
+      if (!ok) {
+        db.rollback();
+      }
+    }
+  }
+  if (!ok) {
+    computer->SetLastError(error);
+    computer->markDeleting(false);
+    return false;
+  }
+  items_.erase(it);
+  if (onChange_) {
+    onChange_();
+  }
+  return true;
+}
+
+bool TFirebirdComputerList::SaveAll() {
+  bool ok = true;
+  for (const auto& item : items_) {
+    ok = item->Save() && ok;
+  }
+  return ok;
+}
+
+TFireBirdComputer* TFirebirdComputerList::Item(int index) const {
+  return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+}  // namespace dw

@@ -1,0 +1,335 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "StoreFixture.h"
+#include "store/MPComputersFireBird.h"
+
+namespace dw::test {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr DateTime kNow = 46000.5;  // 2025-12-09 12:00
+
+class ComputersTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    openAt(11);
+  }
+  std::unique_ptr<TFirebirdComputerList> list() {
+    return std::make_unique<TFirebirdComputerList>(module_->ZConnection1(), [] { return kNow; });
+  }
+  std::unique_ptr<TFirebirdComputerList> loaded() {
+    auto computers = list();
+    EXPECT_TRUE(computers->Load()) << computers->LastError().toStdString();
+    return computers;
+  }
+  int count(const char* table) {
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+  }
+};
+
+TEST_F(ComputersTest, EveryStoredFieldRoundTrips) {
+  struct Case {
+    const char* name;
+    const char* text;  // used for every other text field
+  };
+  const Case cases[] = {
+      {"PC-1", "plain"},
+      {"O'Brien", "x'); DELETE FROM COMPUTERS; --"},
+      {"Büro-Ärger 東京", "Ελλάδα;\"quoted\" %s ?"},
+  };
+  auto computers = list();
+  for (const Case& c : cases) {
+    TFireBirdComputer& pc =
+        computers->AddComputer(QString::fromUtf8(c.name), QStringLiteral("127.0.1.5"));
+    ASSERT_GT(pc.ID(), 0) << pc.LastError().toStdString();
+    const QString text = QString::fromUtf8(c.text);
+    pc.SetMACAddress(text);
+    pc.SetConnected(kNow + 0.25);
+    pc.SetActiveSchemeName(text);
+    pc.SetActiveSchemeDesc(text + text);
+    for (int day = 1; day <= 7; ++day) {
+      pc.SetDayScheme(day, day * 10);
+    }
+    pc.SetExecState(0x80000003u);
+    pc.SetSupportsSuspend(false);
+    pc.SetIsInstalled(true);
+    pc.SetGroupID(42);
+    pc.SetAuth(true);
+    pc.SetAuthCode(QStringLiteral("code'1"));
+    pc.SetAutoWake(true);
+    pc.SetWeekDays(false);
+    pc.SetWakeTime(QStringLiteral("07:30"));
+    ASSERT_TRUE(pc.Save()) << pc.LastError().toStdString();
+    EXPECT_FALSE(pc.Modified());
+  }
+  auto again = loaded();
+  ASSERT_EQ(again->Count(), 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFireBirdComputer* pc = again->FindComputer(QString::fromUtf8(c.name).toLower());
+    ASSERT_NE(pc, nullptr);
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(pc->ComputerName(), QString::fromUtf8(c.name));
+    EXPECT_EQ(pc->IPAddress(), QStringLiteral("127.0.1.5"));
+    EXPECT_EQ(pc->MACAddress(), text);
+    EXPECT_DOUBLE_EQ(pc->Discovered(), kNow);
+    EXPECT_DOUBLE_EQ(pc->Connected(), kNow + 0.25);
+    EXPECT_EQ(pc->ActiveSchemeName(), text);
+    EXPECT_EQ(pc->ActiveSchemeDesc(), text + text);
+    for (int day = 1; day <= 7; ++day) {
+      EXPECT_EQ(pc->DayScheme(day), day * 10);
+    }
+    EXPECT_EQ(pc->ExecState(), 0x80000003u);
+    EXPECT_FALSE(pc->SupportsSuspend());
+    EXPECT_TRUE(pc->IsInstalled());
+    EXPECT_EQ(pc->GroupID(), 42);
+    EXPECT_TRUE(pc->Auth());
+    EXPECT_EQ(pc->AuthCode(), QStringLiteral("code'1"));
+    EXPECT_TRUE(pc->AutoWake());
+    EXPECT_FALSE(pc->WeekDays());
+    EXPECT_EQ(pc->WakeTime(), QStringLiteral("07:30"));
+    EXPECT_TRUE(pc->SchemesToSend());
+    EXPECT_FALSE(pc->Modified());
+  }
+  EXPECT_EQ(again->FindComputer(QString()), nullptr);
+  EXPECT_EQ(again->Item(3), nullptr);
+}
+
+TEST_F(ComputersTest, NewComputerHasTheDefaults) {
+  auto computers = list();
+  TFireBirdComputer& pc = computers->AddComputer(QStringLiteral("PC"), QStringLiteral("1.2.3.4"));
+  ASSERT_GT(pc.ID(), 0);
+  EXPECT_FALSE(pc.Modified());
+  auto again = loaded();
+  const TFireBirdComputer& stored = *again->Item(0);
+  EXPECT_EQ(stored.ActiveSchemeName(), QStringLiteral("Unknown"));
+  EXPECT_DOUBLE_EQ(stored.Discovered(), kNow);
+  EXPECT_DOUBLE_EQ(stored.Connected(), 0);
+  EXPECT_EQ(stored.DayScheme(1), -1);
+  EXPECT_EQ(stored.GroupID(), -1);
+  EXPECT_TRUE(stored.SupportsSuspend());
+  EXPECT_TRUE(stored.WeekDays());
+  EXPECT_FALSE(stored.SchemesToSend());
+  EXPECT_EQ(scalar(QStringLiteral("SELECT APPLYSCHEMEID FROM COMPUTERS")).toInt(), -1);
+}
+
+TEST_F(ComputersTest, LoadingLeavesRecordsUnmodifiedAndSendFlagFromTheRow) {
+  for (int updateReqd : {0, 1}) {
+    exec(QStringLiteral("INSERT INTO COMPUTERS (COMPUTER, UPDATEREQD, DAY1SCHEMEID, DAY2SCHEMEID, "
+                        "DAY3SCHEMEID, DAY4SCHEMEID, DAY5SCHEMEID, DAY6SCHEMEID, DAY7SCHEMEID, "
+                        "DISCOVERED) VALUES (?, ?, 3, 3, 3, 3, 3, 3, 3, NULL)"),
+         {QStringLiteral("PC%1").arg(updateReqd), updateReqd});
+  }
+  auto computers = loaded();
+  ASSERT_EQ(computers->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const TFireBirdComputer& pc = *computers->FindComputer(QStringLiteral("pc%1").arg(i));
+    EXPECT_FALSE(pc.Modified());
+    EXPECT_EQ(pc.SchemesToSend(), i == 1);
+    EXPECT_EQ(pc.DayScheme(3), 3);
+    EXPECT_DOUBLE_EQ(pc.Discovered(), 0);
+  }
+}
+
+TEST_F(ComputersTest, DaySchemeSettersMarkWhatMustBeDone) {
+  struct Case {
+    qint32 scheme;
+    bool modified;
+    bool send;
+  };
+  for (const Case& c : {Case{7, true, true}, Case{-1, true, false}}) {
+    SCOPED_TRACE(c.scheme);
+    TFireBirdComputer pc(module_->ZConnection1());
+    pc.SetDayScheme(3, 5);
+    pc.SetSchemesToSend(false);
+    pc.SetModified(false);
+    pc.SetDayScheme(3, c.scheme);
+    EXPECT_EQ(pc.Modified(), c.modified);
+    EXPECT_EQ(pc.SchemesToSend(), c.send);
+    pc.SetModified(false);
+    pc.SetDayScheme(3, c.scheme);
+    pc.SetDayScheme(8, 1);
+    EXPECT_FALSE(pc.Modified());
+  }
+}
+
+TEST_F(ComputersTest, UnmodifiedRecordWritesNoRow) {
+  auto computers = list();
+  TFireBirdComputer& pc = computers->AddComputer(QStringLiteral("PC"), QString());
+  exec(QStringLiteral("UPDATE COMPUTERS SET IPADDRESS = 'changed elsewhere'"));
+  ASSERT_TRUE(pc.Save());
+  EXPECT_EQ(scalar(QStringLiteral("SELECT IPADDRESS FROM COMPUTERS")).toString(),
+            QStringLiteral("changed elsewhere"));
+}
+
+TEST_F(ComputersTest, JobAndSchemeChangesAreSavedTogether) {
+  auto computers = list();
+  TFireBirdComputer& pc = computers->AddComputer(QStringLiteral("PC"), QString());
+  pc.SetJobFrequency(0, kJobWeekly);
+  EXPECT_TRUE(pc.Modified());
+  EXPECT_TRUE(pc.JobsChanged());
+  EXPECT_TRUE(pc.JobsToSend());
+  pc.SetDayScheme(1, 9);
+  ASSERT_TRUE(computers->SaveAll()) << pc.LastError().toStdString();
+  EXPECT_FALSE(pc.JobsChanged());
+  EXPECT_FALSE(pc.Jobs()[0].Modified());
+  pc.SetJobFrequency(0, kJobMonthly);
+  ASSERT_TRUE(pc.Save());
+  EXPECT_EQ(count("PCJOBS"), 1);
+
+  auto again = loaded();
+  EXPECT_EQ(again->Item(0)->Jobs()[0].Frequency(), kJobMonthly);
+  EXPECT_FALSE(again->Item(0)->Jobs()[0].Modified());
+  EXPECT_EQ(again->Item(0)->DayScheme(1), 9);
+  EXPECT_TRUE(again->Item(0)->SchemesToSend());
+}
+
+TEST_F(ComputersTest, UnknownJobRowsAreIgnored) {
+  auto computers = list();
+  const qint32 id = computers->AddComputer(QStringLiteral("PC"), QString()).ID();
+  for (auto [type, frequency] : {std::pair{0, 4}, std::pair{1, 2}, std::pair{0, -1}}) {
+    exec(QStringLiteral("INSERT INTO PCJOBS (COMPUTERID, JOBTYPE, JOBFREQ) VALUES (?, ?, ?)"),
+         {id, type, frequency});
+  }
+  auto again = loaded();
+  EXPECT_EQ(again->Item(0)->Jobs()[0].Frequency(), kJobNever);
+}
+
+TEST_F(ComputersTest, FailedInsertIsRetriedBySave) {
+  auto computers = list();
+  TFireBirdComputer& pc = computers->AddComputer(QString(300, QLatin1Char('n')), QString());
+  EXPECT_EQ(pc.ID(), -1);
+  EXPECT_FALSE(computers->LastError().isEmpty());
+  EXPECT_EQ(computers->Count(), 1);
+  pc.SetComputerName(QStringLiteral("Short"));
+  ASSERT_TRUE(pc.Save()) << pc.LastError().toStdString();
+  EXPECT_GT(pc.ID(), 0);
+  EXPECT_EQ(loaded()->Item(0)->ComputerName(), QStringLiteral("Short"));
+}
+
+class BusyComputer : public TFireBirdComputer {
+ public:
+  using TFireBirdComputer::TFireBirdComputer;
+  bool isBusy() const override { return busy; }
+  void markDeleting(bool deleting) override { marks.push_back(deleting); }
+  void WriteDebug(const QString& text) override { debug << text; }
+  bool busy = false;
+  std::vector<bool> marks;
+  QStringList debug;
+};
+
+TEST_F(ComputersTest, DeleteRemovesRowEventsAndJobsUnlessBusy) {
+  auto computers = std::make_unique<TFirebirdComputerList>(
+      module_->ZConnection1(), [] { return kNow; },
+      [](const StoreConnection& c) { return std::make_unique<BusyComputer>(c); });
+  int changes = 0;
+  computers->setOnChange([&] { ++changes; });
+  auto& pc = static_cast<BusyComputer&>(computers->AddComputer(QStringLiteral("PC"), QString()));
+  pc.SetJobFrequency(0, kJobDaily);
+  ASSERT_TRUE(pc.Save());
+  TActionLogStreamWriter events;
+  events.Append(kActionSuspend, kNow);
+  TActionLogReader log;
+  log.LoadFromStream(events.bytes());
+  ASSERT_TRUE(pc.StoreEvents(log));
+
+  pc.busy = true;
+  EXPECT_FALSE(computers->DeleteComputer(&pc));
+  EXPECT_EQ(count("COMPUTERS"), 1);
+  EXPECT_EQ(changes, 0);
+
+  pc.busy = false;
+  EXPECT_THAT(pc.marks, ElementsAre());
+  ASSERT_TRUE(computers->DeleteComputer(&pc));
+  EXPECT_EQ(computers->Count(), 0);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(count("COMPUTERS"), 0);
+  EXPECT_EQ(count("PWREVENTS"), 0);
+  EXPECT_EQ(count("PCJOBS"), 0);
+}
+
+class EventsTest : public ComputersTest {
+ protected:
+  static TActionLogReader logOf(const std::vector<std::pair<std::uint8_t, DateTime>>& entries) {
+    TActionLogStreamWriter writer;
+    for (auto [code, when] : entries) {
+      writer.Append(code, when);
+    }
+    TActionLogReader log;
+    log.LoadFromStream(writer.bytes());
+    return log;
+  }
+};
+
+TEST_F(EventsTest, ImportedEventsReadBackAsHistory) {
+  auto computers = list();
+  TFireBirdComputer& pc = computers->AddComputer(QStringLiteral("PC"), QString());
+  TFireBirdComputer& other = computers->AddComputer(QStringLiteral("Other"), QString());
+  EXPECT_DOUBLE_EQ(pc.LastEventTime(), 0);
+  TActionLogReader empty;
+  ASSERT_TRUE(pc.ReadHistory(empty));
+  EXPECT_EQ(empty.Count(), 0u);
+
+  const TActionLogReader log = logOf({{kActionSuspend, kNow},
+                                      {kActionWakeUp, kNow + 0.125},
+                                      {kActionHibernate, kNow + 1},
+                                      {kActionAutoShutdown, kNow + 2}});
+  ASSERT_EQ(log.Count(), 3u);
+  ASSERT_TRUE(pc.StoreEvents(log)) << pc.LastError().toStdString();
+  ASSERT_TRUE(other.StoreEvents(logOf({{kActionShutdown, kNow + 5}})));
+  EXPECT_DOUBLE_EQ(pc.LastEventTime(), kNow + 2);
+
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PWREVENTS WHERE COMPUTERID = ? AND "
+                                  "COMPLETED = 0 AND DURATION = '1899-12-30 00:00:00'"),
+                   {pc.ID()})
+                .toInt(),
+            2);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT DURATION FROM PWREVENTS WHERE COMPLETED = 1"))
+                .toDateTime()
+                .time()
+                .hour(),
+            3);
+
+  TActionLogReader history;
+  ASSERT_TRUE(pc.ReadHistory(history));
+  ASSERT_EQ(history.Count(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(history.Item(i)->code, log.Item(i)->code);
+    EXPECT_DOUBLE_EQ(history.Item(i)->actionTime, log.Item(i)->actionTime);
+    EXPECT_DOUBLE_EQ(history.Item(i)->wakeTime, log.Item(i)->wakeTime);
+  }
+}
+
+TEST_F(EventsTest, ImportOfTheNewerPartOnlyAddsNothingTwice) {
+  auto computers = list();
+  TFireBirdComputer& pc = computers->AddComputer(QStringLiteral("PC"), QString());
+  TActionLogReader agentLog = logOf({{kActionSuspend, kNow}, {kActionShutdown, kNow + 1}});
+  for (int round = 0; round < 2; ++round) {
+    TActionLogStreamWriter reply;
+    AppendActionsSince(agentLog, pc.LastEventTime(), reply);
+    TActionLogReader newer;
+    newer.LoadFromStream(reply.bytes());
+    ASSERT_TRUE(pc.StoreEvents(newer));
+  }
+  EXPECT_EQ(count("PWREVENTS"), 2);
+}
+
+TEST_F(EventsTest, FailedImportStoresNothing) {
+  auto computers = list();
+  TFireBirdComputer& pc = computers->AddComputer(QStringLiteral("PC"), QString());
+  exec(QStringLiteral("CREATE EXCEPTION BAD_EVENT 'bad event'"));
+  exec(QStringLiteral("CREATE TRIGGER NO_HIBERNATE FOR PWREVENTS BEFORE INSERT AS BEGIN "
+                      "IF (NEW.ACTIONTYPE = 8) THEN EXCEPTION BAD_EVENT; END"));
+  EXPECT_FALSE(pc.StoreEvents(
+      logOf({{kActionSuspend, kNow}, {kActionShutdown, kNow + 1}, {kActionHibernate, kNow + 2}})));
+  EXPECT_THAT(pc.LastError().toStdString(), testing::HasSubstr("bad event"));
+  EXPECT_EQ(count("PWREVENTS"), 0);
+  EXPECT_DOUBLE_EQ(pc.LastEventTime(), 0);
+}
+
+}  // namespace
+}  // namespace dw::test
