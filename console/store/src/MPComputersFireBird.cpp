@@ -70,10 +70,18 @@ void TFireBirdComputer::change(T& field, const T& value) {
   }
 }
 
-void TFireBirdComputer::SetComputerName(const QString& name) { change(name_, name); }
-void TFireBirdComputer::SetIPAddress(const QString& address) { change(ipAddress_, address); }
-void TFireBirdComputer::SetMACAddress(const QString& address) { change(macAddress_, address); }
-void TFireBirdComputer::SetDiscovered(DateTime when) { change(discovered_, when); }
+void TFireBirdComputer::SetComputerName(const QString& name) {
+  change(name_, name);
+}
+void TFireBirdComputer::SetIPAddress(const QString& address) {
+  change(ipAddress_, address);
+}
+void TFireBirdComputer::SetMACAddress(const QString& address) {
+  change(macAddress_, address);
+}
+void TFireBirdComputer::SetDiscovered(DateTime when) {
+  change(discovered_, when);
+}
 
 void TFireBirdComputer::SetConnected(DateTime when) {
   change(connected_, when);
@@ -105,16 +113,36 @@ void TFireBirdComputer::SetDayScheme(int day, qint32 schemeID) {
   }
 }
 
-void TFireBirdComputer::SetSchemesToSend(bool send) { change(schemesToSend_, send); }
-void TFireBirdComputer::SetExecState(quint32 state) { change(execState_, state); }
-void TFireBirdComputer::SetSupportsSuspend(bool supports) { change(supportsSuspend_, supports); }
-void TFireBirdComputer::SetIsInstalled(bool installed) { change(isInstalled_, installed); }
-void TFireBirdComputer::SetGroupID(qint64 id) { change(groupID_, id); }
-void TFireBirdComputer::SetAuth(bool auth) { change(auth_, auth); }
-void TFireBirdComputer::SetAuthCode(const QString& code) { change(authCode_, code); }
-void TFireBirdComputer::SetAutoWake(bool autoWake) { change(autoWake_, autoWake); }
-void TFireBirdComputer::SetWeekDays(bool weekDays) { change(weekDays_, weekDays); }
-void TFireBirdComputer::SetWakeTime(const QString& wakeTime) { change(wakeTime_, wakeTime); }
+void TFireBirdComputer::SetSchemesToSend(bool send) {
+  change(schemesToSend_, send);
+}
+void TFireBirdComputer::SetExecState(quint32 state) {
+  change(execState_, state);
+}
+void TFireBirdComputer::SetSupportsSuspend(bool supports) {
+  change(supportsSuspend_, supports);
+}
+void TFireBirdComputer::SetIsInstalled(bool installed) {
+  change(isInstalled_, installed);
+}
+void TFireBirdComputer::SetGroupID(qint64 id) {
+  change(groupID_, id);
+}
+void TFireBirdComputer::SetAuth(bool auth) {
+  change(auth_, auth);
+}
+void TFireBirdComputer::SetAuthCode(const QString& code) {
+  change(authCode_, code);
+}
+void TFireBirdComputer::SetAutoWake(bool autoWake) {
+  change(autoWake_, autoWake);
+}
+void TFireBirdComputer::SetWeekDays(bool weekDays) {
+  change(weekDays_, weekDays);
+}
+void TFireBirdComputer::SetWakeTime(const QString& wakeTime) {
+  change(wakeTime_, wakeTime);
+}
 
 void TFireBirdComputer::SetJobFrequency(std::size_t index, std::uint8_t frequency) {
   if (index >= jobs_.size() || jobs_[index].Frequency() == frequency) {
@@ -137,7 +165,8 @@ void TFireBirdComputer::loadRow(const QSqlQuery& q) {
   activeSchemeName_ = q.value(6).toString();
   activeSchemeDesc_ = q.value(7).toString();
   for (int day = 1; day <= kDays; ++day) {
-    daySchemes_[static_cast<std::size_t>(day - 1)] = static_cast<qint32>(q.value(7 + day).toLongLong());
+    daySchemes_[static_cast<std::size_t>(day - 1)] =
+        static_cast<qint32>(q.value(7 + day).toLongLong());
   }
   schemesToSend_ = q.value(15).toInt() == 1;
   execState_ = static_cast<quint32>(q.value(16).toLongLong());
@@ -214,13 +243,13 @@ bool TFireBirdComputer::saveJobs() {
       continue;
     }
     QString error;
-    bool written =
-        runSql(query,
-               QStringLiteral("UPDATE PCJOBS SET JOBFREQ = ? WHERE COMPUTERID = ? AND JOBTYPE = ?"),
-               {job.Frequency(), id_, job.JobType()}, error);
+    bool written = runSql(
+        query, QStringLiteral("UPDATE PCJOBS SET JOBFREQ = ? WHERE COMPUTERID = ? AND JOBTYPE = ?"),
+        {job.Frequency(), id_, job.JobType()}, error);
     if (written && query.numRowsAffected() <= 0) {
       written = runSql(
-          query, QStringLiteral("INSERT INTO PCJOBS (COMPUTERID, JOBTYPE, JOBFREQ) VALUES (?, ?, ?)"),
+          query,
+          QStringLiteral("INSERT INTO PCJOBS (COMPUTERID, JOBTYPE, JOBFREQ) VALUES (?, ?, ?)"),
           {id_, job.JobType(), job.Frequency()}, error);
     }
     if (written) {

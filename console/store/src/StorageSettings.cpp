@@ -1,15 +1,16 @@
+#include <QDir>
+
 #include "shared/IniFile.h"
 #include "store/StoreText.h"
 #include "store/dmFireBird.h"
-
-#include <QDir>
 
 namespace dw {
 
 StorageSettings LoadStorageSettings(const QString& programFolder) {
   StorageSettings settings;
   IniFile ini;
-  (void)ini.loadFromFile(QDir(programFolder).filePath(QStringLiteral("Settings.ini")).toStdString());
+  (void)ini.loadFromFile(
+      QDir(programFolder).filePath(QStringLiteral("Settings.ini")).toStdString());
   constexpr const char* section = "Storage";
   settings.path = fromUtf8(ini.readString(section, "Path", toUtf8(programFolder)));
   settings.exclusive = ini.readBool(section, "Exclusive", settings.exclusive);

@@ -4,9 +4,13 @@
 
 namespace dw {
 
-QString storeText(const char* text) { return QString::fromUtf8(dgettext("dozewell", text)); }
+QString storeText(const char* text) {
+  return QString::fromUtf8(dgettext("dozewell", text));
+}
 
-std::string toUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+std::string toUtf8(const QString& text) {
+  return text.toUtf8().toStdString();
+}
 
 QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -24,8 +24,7 @@ QString commitMessage(const QSqlDatabase& db) {
 }  // namespace
 
 TFirebirdDataModule::TFirebirdDataModule(const StorageSettings& settings)
-    : storage_(settings),
-      databaseFile_(withTrailingDelimiter(settings.path) + QLatin1String(kDatabaseFileName)) {
+    : storage_(settings), databaseFile_(withTrailingDelimiter(settings.path) + settings.fileName) {
   connection_.setSettings(
       {databaseFile_, settings.hostName, settings.user, settings.password, settings.port});
 }

@@ -29,8 +29,7 @@ TFirebirdGroupList::TFirebirdGroupList(const StoreConnection& source) {
 
 void TFirebirdGroupList::resetToBuiltIn() {
   items_.clear();
-  items_.push_back(
-      std::make_unique<TGroupInfo>(kUngroupedID, storeText("Ungrouped Computers")));
+  items_.push_back(std::make_unique<TGroupInfo>(kUngroupedID, storeText("Ungrouped Computers")));
 }
 
 bool TFirebirdGroupList::Load() {
@@ -52,8 +51,7 @@ bool TFirebirdGroupList::Load() {
 TGroupInfo* TFirebirdGroupList::AddGroup(const QString& name) {
   QSqlQuery query(connection_.database());
   QString error;
-  if (!runSql(query,
-              QStringLiteral("INSERT INTO GROUPS (GROUPNAME) VALUES (?) RETURNING GROUPID"),
+  if (!runSql(query, QStringLiteral("INSERT INTO GROUPS (GROUPNAME) VALUES (?) RETURNING GROUPID"),
               {name}, error) ||
       !query.next()) {
     lastError_ = error;

@@ -322,8 +322,9 @@ TEST_F(EventsTest, FailedImportStoresNothing) {
   auto computers = list();
   TFireBirdComputer& pc = computers->AddComputer(QStringLiteral("PC"), QString());
   exec(QStringLiteral("CREATE EXCEPTION BAD_EVENT 'bad event'"));
-  exec(QStringLiteral("CREATE TRIGGER NO_HIBERNATE FOR PWREVENTS BEFORE INSERT AS BEGIN "
-                      "IF (NEW.ACTIONTYPE = 8) THEN EXCEPTION BAD_EVENT; END"));
+  exec(
+      QStringLiteral("CREATE TRIGGER NO_HIBERNATE FOR PWREVENTS BEFORE INSERT AS BEGIN "
+                     "IF (NEW.ACTIONTYPE = 8) THEN EXCEPTION BAD_EVENT; END"));
   EXPECT_FALSE(pc.StoreEvents(
       logOf({{kActionSuspend, kNow}, {kActionShutdown, kNow + 1}, {kActionHibernate, kNow + 2}})));
   EXPECT_THAT(pc.LastError().toStdString(), testing::HasSubstr("bad event"));

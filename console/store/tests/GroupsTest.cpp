@@ -8,8 +8,8 @@ namespace {
 
 // Names that must reach the table and come back exactly as given.
 const char* const kHostileNames[] = {
-    "O'Brien's PCs", "x'); DROP TABLE GROUPS; --", "semi;colon", "\"quoted\" \\ back",
-    "Ünïcødé 東京 Ελλάδα", "%s %d ?",
+    "O'Brien's PCs",      "x'); DROP TABLE GROUPS; --", "semi;colon",
+    "\"quoted\" \\ back", "Ünïcødé 東京 Ελλάδα",        "%s %d ?",
 };
 
 class GroupsTest : public StoreTest {

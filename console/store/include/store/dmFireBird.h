@@ -18,6 +18,8 @@ struct StorageSettings {
   QString password = QStringLiteral("qvzlortex");
   int port = 0;      // 0: the client library's default
   QString hostName;  // empty: the database file is opened in-process
+  // Not a setting: tools name other copies of the database.
+  QString fileName = QStringLiteral("Dozewell.fdb");
 };
 
 // Reads Settings.ini in the program folder; a missing file or key gives the default.
@@ -30,7 +32,6 @@ using UpgradeProgress = std::function<void(int from, int to)>;
 class TFirebirdDataModule {
  public:
   static constexpr int kCurrentVersion = 11;
-  static constexpr const char* kDatabaseFileName = "Dozewell.fdb";
 
   explicit TFirebirdDataModule(const StorageSettings& settings);
 
