@@ -1,6 +1,8 @@
 #include "shared/DateTime.h"
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "shared/NumberText.h"
 
@@ -108,6 +110,14 @@ DateTime timeOf(DateTime value) {
 std::optional<DateTime> encodeTime(int hour, int minute, int second, int millisecond) {
   const auto ms = msOfDay(hour, minute, second, millisecond);
   return ms ? std::optional<DateTime>(compose(0, *ms)) : std::nullopt;
+}
+
+std::string timeText(DateTime value) {
+  const auto calendar = decodeDateTime(value).value_or(CalendarDateTime{});
+  std::array<char, 16> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%02d:%02d:%02d", calendar.hour, calendar.minute,
+                calendar.second);
+  return buffer.data();
 }
 
 std::string dateTimeToText(DateTime value) {

@@ -43,6 +43,9 @@ inline constexpr double kMillisecondsPerDay = 86'400'000.0;
 // A time of day; none when a field is out of range.
 [[nodiscard]] std::optional<DateTime> encodeTime(int hour, int minute, int second, int millisecond);
 
+// The time of day as "HH:MM:SS" (24-hour clock); "00:00:00" for an invalid value.
+[[nodiscard]] std::string timeText(DateTime value);
+
 // Decimal text with "." and as many digits as it takes to read back the same value.
 [[nodiscard]] std::string dateTimeToText(DateTime value);
 // Reads decimal text ("." or ","); none for non-numbers, trailing text, NaN, infinities and
