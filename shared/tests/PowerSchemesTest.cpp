@@ -355,6 +355,11 @@ TEST_F(LoadingScheme, MissingDayGivesAnEmptyName) {
     scheme.LoadDayFromWeek(ini.lines(), day, active_);
     EXPECT_EQ(scheme.Name(), "");
   }
+  // A week sent without any scheme is stored as one empty line.
+  TPowerScheme none;
+  none.LoadDayFromWeek({""}, 1, active_);
+  EXPECT_EQ(none.Name(), "");
+  EXPECT_EQ(none.Tasks().Count(), 0);
 }
 
 TEST(WeeklySchemeFile, RoundTripsEveryDay) {
