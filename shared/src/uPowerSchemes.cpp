@@ -397,27 +397,36 @@ struct SleepSettings {
 
 SleepSettings sleepSettingsFor(std::uint32_t standby, std::uint32_t hibernate) {
   if (standby == 0 && hibernate == 0) {
-    return {kWorking, kWorking, kActionNone, 0, 0, "No Hibernate and No Standby Time set"};
+    return {.lightest = kWorking,
+            .deepest = kWorking,
+            .action = kActionNone,
+            .idleTimeout = 0,
+            .hibernateTimeout = 0,
+            .logLine = "No Hibernate and No Standby Time set"};
   }
   if (hibernate == 0) {
-    return {kSleeping1, kSleeping3, kActionSleep,
-            standby,    0,          "No Hibernate Time Specified - Setting Idle action to Standby"};
+    return {.lightest = kSleeping1,
+            .deepest = kSleeping3,
+            .action = kActionSleep,
+            .idleTimeout = standby,
+            .hibernateTimeout = 0,
+            .logLine = "No Hibernate Time Specified - Setting Idle action to Standby"};
   }
   if (standby == 0) {
-    return {kSleeping1,
-            kHibernateState,
-            kActionHibernate,
-            hibernate,
-            0,
-            "No Standby Time Specified - Setting Idle action to Hibernate"};
+    return {.lightest = kSleeping1,
+            .deepest = kHibernateState,
+            .action = kActionHibernate,
+            .idleTimeout = hibernate,
+            .hibernateTimeout = 0,
+            .logLine = "No Standby Time Specified - Setting Idle action to Hibernate"};
   }
   // The hibernate time-out counts from the start of standby.
-  return {kSleeping1,
-          kHibernateState,
-          kActionSleep,
-          standby,
-          hibernate > standby ? hibernate - standby : standby - hibernate,
-          "Both Standby and Hibernate Time Specified - Adjusting the offsets"};
+  return {.lightest = kSleeping1,
+          .deepest = kHibernateState,
+          .action = kActionSleep,
+          .idleTimeout = standby,
+          .hibernateTimeout = hibernate > standby ? hibernate - standby : standby - hibernate,
+          .logLine = "Both Standby and Hibernate Time Specified - Adjusting the offsets"};
 }
 
 }  // namespace

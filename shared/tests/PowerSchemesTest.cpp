@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,50 @@ TEST_F(LoadingScheme, MissingDayGivesAnEmptyName) {
   none.LoadDayFromWeek({""}, 1, active_);
   EXPECT_EQ(none.Name(), "");
   EXPECT_EQ(none.Tasks().Count(), 0);
+}
+
+TEST(WeeklySchemeFile, ArbitraryTextNeverBreaksTheDayLookup) {
+  // Pieces of real week files shuffled into nonsense, with a fixed seed so failures repeat.
+  const std::vector<std::string> pieces = {"[",
+                                           "]",
+                                           "=",
+                                           ";",
+                                           "\n",
+                                           "\r\n",
+                                           " ",
+                                           "1",
+                                           "3 Tasks",
+                                           "Name",
+                                           "Task 0 TaskID",
+                                           "Task 1 Offset",
+                                           "Task 0 TaskType",
+                                           "-2147483648",
+                                           "4294967296",
+                                           "0x",
+                                           "IdleTimeoutAC",
+                                           "IdleActionFlagsDC",
+                                           "SetWPS",
+                                           "\xff",
+                                           std::string(1, '\0')};
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  FakeActivePolicy active;
+  active.policy = activePolicy();
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) {
+      text += pieces[pick(random)];
+    }
+    SCOPED_TRACE(text);
+    const auto lines = IniFile::fromText(text).lines();
+    for (int day = 1; day <= 7; ++day) {
+      TPowerScheme scheme;
+      scheme.LoadDayFromWeek(lines, day, active);
+      std::vector<std::string> description;
+      scheme.Describe(description);
+      EXPECT_FALSE(description.empty());
+    }
+  }
 }
 
 TEST(WeeklySchemeFile, RoundTripsEveryDay) {
