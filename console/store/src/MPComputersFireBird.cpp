@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <unordered_map>
 
 #include "store/SqlSupport.h"
 
@@ -265,12 +266,23 @@ bool TFireBirdComputer::saveJobs() {
   return ok;
 }
 
-bool TFireBirdComputer::LoadJobs() {
-  WriteDebug(QStringLiteral("Loading Job info for PC: ") + name_);
+void TFireBirdComputer::resetJobs() {
   jobs_.clear();
   for (std::uint8_t type : kJobTypes) {
     jobs_.emplace_back(type);
   }
+}
+
+void TFireBirdComputer::applyJobRow(qint64 jobType, qint64 frequency) {
+  if (jobType == kJobDefrag && frequency >= 0 && frequency <= kJobMonthly) {
+    jobs_[0].SetFrequency(static_cast<std::uint8_t>(frequency));
+    jobs_[0].ClearModified();
+  }
+}
+
+bool TFireBirdComputer::LoadJobs() {
+  WriteDebug(QStringLiteral("Loading Job info for PC: ") + name_);
+  resetJobs();
   bool ok = true;
   {
     QSqlQuery query(connection_.database());
@@ -279,12 +291,7 @@ bool TFireBirdComputer::LoadJobs() {
     ok = runSql(query, QStringLiteral("SELECT JOBTYPE, JOBFREQ FROM PCJOBS WHERE COMPUTERID = ?"),
                 {id_}, error);
     while (ok && query.next()) {
-      const qint64 type = query.value(0).toLongLong();
-      const qint64 frequency = query.value(1).toLongLong();
-      if (type == kJobDefrag && frequency >= 0 && frequency <= kJobMonthly) {
-        jobs_[0].SetFrequency(static_cast<std::uint8_t>(frequency));
-        jobs_[0].ClearModified();
-      }
+      applyJobRow(query.value(0).toLongLong(), query.value(1).toLongLong());
     }
     if (!ok) {
       lastError_ = error;
@@ -401,6 +408,7 @@ std::unique_ptr<TFireBirdComputer> TFirebirdComputerList::make() const {
 
 bool TFirebirdComputerList::Load() {
   items_.clear();
+  std::unordered_map<qint32, TFireBirdComputer*> byID;
   bool ok = true;
   {
     QSqlQuery query(connection_.database());
@@ -416,8 +424,21 @@ bool TFirebirdComputerList::Load() {
     while (ok && query.next()) {
       std::unique_ptr<TFireBirdComputer> computer = make();
       computer->loadRow(query);
-      (void)computer->LoadJobs();
+      computer->WriteDebug(QStringLiteral("Loading Job info for PC: ") + computer->ComputerName());
+      byID.emplace(computer->ID(), computer.get());
       items_.push_back(std::move(computer));
+    }
+    // The job rows of all computers in one query rather than one query per computer.
+    if (ok && !runSql(query, QStringLiteral("SELECT COMPUTERID, JOBTYPE, JOBFREQ FROM PCJOBS"), {},
+                      error)) {
+      lastError_ = error;
+      ok = false;
+    }
+    while (ok && query.next()) {
+      const auto it = byID.find(static_cast<qint32>(query.value(0).toLongLong()));
+      if (it != byID.end()) {
+        it->second->applyJobRow(query.value(1).toLongLong(), query.value(2).toLongLong());
+      }
     }
   }
   connection_.close();

@@ -97,6 +97,9 @@ class TFireBirdComputer {
   [[nodiscard]] bool Save();
   // Reads the job settings of the PCJOBS rows; unknown types and frequencies are ignored.
   [[nodiscard]] bool LoadJobs();
+  // Job settings back to frequency 0, unmodified; then one PCJOBS row at a time.
+  void resetJobs();
+  void applyJobRow(qint64 jobType, qint64 frequency);
   // Start time of the newest stored power event, or 0.
   [[nodiscard]] DateTime LastEventTime();
   // Stores every record of the log as an event row, all or nothing.
