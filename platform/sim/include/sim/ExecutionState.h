@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Error.h"
+#include "sim/MachineRuntime.h"
+
+namespace dw::sim {
+
+// Execution state requests of the machine's threads, one small file per thread that holds a
+// continuous request under run/exec, so that every process sees what keeps the machine awake.
+// A request ends with its thread.
+class ExecutionRequests {
+ public:
+  explicit ExecutionRequests(const MachineRuntime& runtime);
+
+  // The calling thread's request; gives the previous one. InvalidParameter for unknown flags.
+  Result<std::uint32_t> set(std::uint32_t flags) const;
+  // What the running threads ask for together (the system execution state).
+  [[nodiscard]] std::uint32_t combined() const;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+}  // namespace dw::sim

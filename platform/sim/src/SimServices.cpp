@@ -1,0 +1,274 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+
+#include "platform/Services.h"
+#include "sim/CommandLine.h"
+#include "sim/ControlChannel.h"
+#include "sim/Fleet.h"
+#include "sim/MachineRuntime.h"
+#include "sim/SimHost.h"
+#include "sim/Spawn.h"
+#include "sim/Text.h"
+
+namespace dw::sim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+SysError spawnError(int error, const std::string& program) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return SysError{errc::FileNotFound, systemMessage(errc::FileNotFound) + " (" + program + ")"};
+    case EACCES:
+    case EPERM:
+      return sysError(errc::AccessDenied);
+    case ENOEXEC:
+      return SysError{193, "%1 is not a valid Win32 application."};
+    default:
+      return SysError{errc::InvalidData, std::string("Cannot start ") + program + ": " +
+                                             std::generic_category().message(error)};
+  }
+}
+
+// The service manager of one machine, as seen from any process of the host.
+class SimServiceManager : public ServiceManager {
+ public:
+  explicit SimServiceManager(Machine machine)
+      : machine_(std::move(machine)), runtime_(machine_.root()) {}
+
+  Result<void> createService(const ServiceConfig& config) override {
+    return runtime_.services().create(config);
+  }
+
+  Result<void> setDescription(std::string_view name, std::string_view description) override {
+    return runtime_.services().update(name, [&](ServiceRecord& r) -> Result<void> {
+      if (r.deletePending) return sysError(errc::ServiceMarkedForDelete);
+      r.config.description = std::string(description);
+      return {};
+    });
+  }
+
+  Result<void> startService(std::string_view name) override {
+    return runtime_.services().update(name, [&](ServiceRecord& r) { return start(r); });
+  }
+
+  Result<ServiceState> stopService(std::string_view name) override {
+    const auto record = runtime_.services().find(name);
+    if (!record) return sysError(errc::ServiceDoesNotExist);
+    switch (record->state) {
+      case ServiceState::Stopped:
+        return sysError(errc::ServiceNotActive);
+      case ServiceState::StartPending:
+      case ServiceState::StopPending:
+        return sysError(errc::ServiceCannotAcceptControl);
+      default:
+        break;
+    }
+    if (!record->acceptsStop) return sysError(errc::InvalidServiceControl);
+    return runtime_.sendServiceControl(record->pid, "stop");
+  }
+
+  Result<void> deleteService(std::string_view name) override {
+    return runtime_.services().update(name, [](ServiceRecord& r) -> Result<void> {
+      if (r.deletePending) return sysError(errc::ServiceMarkedForDelete);
+      r.deletePending = true;
+      return {};
+    });
+  }
+
+  Result<ServiceState> queryState(std::string_view name) override {
+    const auto record = runtime_.services().find(name);
+    if (!record) return sysError(errc::ServiceDoesNotExist);
+    return record->state;
+  }
+
+ private:
+  Result<void> start(ServiceRecord& r) {
+    if (r.deletePending) return sysError(errc::ServiceMarkedForDelete);
+    if (r.config.startType == ServiceStartType::Disabled) return sysError(errc::ServiceDisabled);
+    if (r.state != ServiceState::Stopped) return sysError(errc::ServiceAlreadyRunning);
+    const auto args = splitCommandLine(r.config.commandLine);
+    if (args.empty()) return sysError(errc::FileNotFound);
+    auto image = machine_.paths().toHost(args.front());
+    if (!image) return image.error();
+
+    const fs::path logs = runtime_.runFolder() / "log";
+    std::error_code ignored;
+    fs::create_directories(logs, ignored);
+    SpawnRequest request;
+    request.image = image.value();
+    request.args = args;
+    request.environment = {{"DOZEWELL_MACHINE", machine_.root().string()},
+                           {"DOZEWELL_SERVICE", r.config.name}};
+    request.output = logs / (toLower(r.config.name) + ".log");
+    const Spawned spawned = spawnDetached(request);
+    if (spawned.error != 0) return spawnError(spawned.error, args.front());
+
+    const auto started = processStartTime(spawned.pid);
+    runtime_.processes().add({spawned.pid, started.value_or(0), args.front(), "", r.config.name});
+    r.state = ServiceState::StartPending;
+    r.pid = spawned.pid;
+    r.pidStart = started.value_or(0);
+    r.acceptsStop = true;
+    r.exitCode = 0;
+    return {};
+  }
+
+  Machine machine_;
+  MachineRuntime runtime_;
+};
+
+class SimServiceControl : public ServiceControl {
+ public:
+  explicit SimServiceControl(Machine machine) : machine_(std::move(machine)) {}
+
+  Result<std::unique_ptr<ServiceManager>> open(std::string_view machineName,
+                                               ServiceManagerAccess) override {
+    while (machineName.starts_with("\\")) machineName.remove_prefix(1);
+    auto target = machineName.empty() ? std::optional<Machine>(machine_) : find(machineName);
+    if (!target || !MachineRuntime(target->root()).isOn())
+      return sysError(errc::RpcServerUnavailable);
+    return std::unique_ptr<ServiceManager>(std::make_unique<SimServiceManager>(*target));
+  }
+
+ private:
+  std::optional<Machine> find(std::string_view name) const {
+    if (auto own = machine_.config(); own && iequals(own.value().name, name)) return machine_;
+    const auto fleet = Fleet::ofMachine(machine_.root());
+    if (!fleet) return std::nullopt;
+    if (auto byName = fleet->findByName(name)) return byName;
+    return fleet->findByAddress(name);
+  }
+
+  Machine machine_;
+};
+
+// The service side: carries a service program's status to the database and the service
+// manager's requests, which arrive on the process's control channel, to the handler.
+class SimServiceFramework : public ServiceFramework {
+ public:
+  explicit SimServiceFramework(Machine machine)
+      : machine_(std::move(machine)), runtime_(machine_.root()) {}
+
+  Result<void> run(std::string_view serviceName, ServiceHandler& handler) override {
+    name_ = std::string(serviceName);
+    const auto record = runtime_.services().find(serviceName);
+    const char* startedAs = std::getenv("DOZEWELL_SERVICE");
+    managed_ = record && record->pid == ::getpid() && startedAs && iequals(startedAs, name_);
+    registerProcess();
+    {
+      ControlChannelServer channel(runtime_.processes().channelPath(::getpid()),
+                                   [&](std::string_view request) {
+                                     return dispatch(request, handler);
+                                   });
+      reportStatus(ServiceState::Running, 0);
+      handler.run();
+      reportStatus(ServiceState::Stopped, 0);
+    }
+    return {};
+  }
+
+  void setAcceptStopAndPause(bool accept) override {
+    if (acceptStop_.exchange(accept) == accept) return;
+    updateRecord([&](ServiceRecord& r) { r.acceptsStop = accept; });
+  }
+
+  void reportStatus(ServiceState state, std::uint32_t) override {
+    {
+      std::lock_guard lock(mutex_);
+      state_ = state;
+    }
+    updateRecord([&](ServiceRecord& r) { r.state = state; });
+  }
+
+ private:
+  void registerProcess() {
+    const pid_t pid = ::getpid();
+    for (const auto& p : runtime_.processes().list())
+      if (p.pid == pid) return;
+    std::error_code ec;
+    const auto exe = fs::read_symlink("/proc/self/exe", ec);
+    runtime_.processes().add({pid, processStartTime(pid).value_or(0),
+                              machine_.paths().toWindows(exe).value_or(exe.string()), "", name_});
+  }
+
+  void updateRecord(const std::function<void(ServiceRecord&)>& change) {
+    if (!managed_) return;
+    (void)runtime_.services().update(name_, [&](ServiceRecord& r) -> Result<void> {
+      if (r.pid == ::getpid()) change(r);
+      return {};
+    });
+  }
+
+  std::string dispatch(std::string_view request, ServiceHandler& handler) {
+    const auto blank = request.find(' ');
+    const std::string_view verb = request.substr(0, blank);
+    const std::string_view what = blank == std::string_view::npos ? "" : request.substr(blank + 1);
+    if (verb == "power" || verb == "session") {
+      const auto code = parseInteger(what);
+      if (!code || *code < 0) return controlReplyError(errc::InvalidParameter);
+      if (verb == "power") {
+        handler.powerEvent(static_cast<std::uint32_t>(*code));
+      } else {
+        handler.sessionChange(static_cast<std::uint32_t>(*code));
+      }
+      return "ok";
+    }
+    if (verb != "service") return controlReplyError(errc::InvalidServiceControl);
+    return serviceControl(what, handler);
+  }
+
+  std::string serviceControl(std::string_view control, ServiceHandler& handler) {
+    ServiceState state;
+    {
+      std::lock_guard lock(mutex_);
+      state = state_;
+    }
+    if (control == "interrogate") return controlReplyOk(state);
+    const bool running = state == ServiceState::Running || state == ServiceState::Paused;
+    if (!running) return controlReplyError(errc::ServiceCannotAcceptControl);
+    // The system's own shutdown cannot be refused.
+    if (control == "shutdown" || (control == "stop" && acceptStop_)) {
+      reportStatus(ServiceState::StopPending, 0);
+      handler.stopRequested();
+      return controlReplyOk(ServiceState::StopPending);
+    }
+    if (control == "pause" && acceptStop_ && state == ServiceState::Running) {
+      handler.pauseRequested();
+      reportStatus(ServiceState::Paused, 0);
+      return controlReplyOk(ServiceState::Paused);
+    }
+    if (control == "continue" && state == ServiceState::Paused) {
+      handler.continueRequested();
+      reportStatus(ServiceState::Running, 0);
+      return controlReplyOk(ServiceState::Running);
+    }
+    return controlReplyError(errc::InvalidServiceControl);
+  }
+
+  Machine machine_;
+  MachineRuntime runtime_;
+  std::string name_;
+  bool managed_ = false;
+  std::atomic<bool> acceptStop_{true};
+  std::mutex mutex_;
+  ServiceState state_ = ServiceState::StartPending;
+};
+
+}  // namespace
+
+std::unique_ptr<ServiceControl> makeSimServiceControl(const Machine& machine) {
+  return std::make_unique<SimServiceControl>(machine);
+}
+
+std::unique_ptr<ServiceFramework> makeSimServiceFramework(const Machine& machine) {
+  return std::make_unique<SimServiceFramework>(machine);
+}
+
+}  // namespace dw::sim
