@@ -7,25 +7,6 @@ namespace {
 
 const MacAddress kMac{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0xfe};
 
-TEST(MagicPacket, ReadsMacTexts) {
-  struct Case {
-    const char* text;
-    std::optional<MacAddress> mac;
-  };
-  const Case cases[] = {
-      {"00-1a-2b-3c-4d-fe", kMac},          {"00-1A-2B-3C-4D-FE", kMac},
-      {"00:1a:2b:3c:4d:fe", kMac},          {"00-1a-2b-3c-4d-f", std::nullopt},
-      {"00-1a-2b-3c-4d-fe-", std::nullopt}, {"00.1a.2b.3c.4d.fe", std::nullopt},
-      {"0g-1a-2b-3c-4d-fe", std::nullopt},  {"", std::nullopt},
-  };
-  for (const auto& [text, mac] : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(parseMac(text), mac);
-  }
-  EXPECT_EQ(formatMac(kMac), "00-1a-2b-3c-4d-fe");
-  EXPECT_EQ(formatMac(kMac, true), "00-1A-2B-3C-4D-FE");
-}
-
 TEST(MagicPacket, FindsTheTargetOfAWakePacket) {
   using Bytes = std::vector<std::uint8_t>;
   const Bytes packet = makeMagicPacket(kMac);

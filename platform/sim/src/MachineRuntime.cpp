@@ -4,6 +4,7 @@
 
 #include "sim/ControlChannel.h"
 #include "sim/FileStore.h"
+#include "sim/Ini.h"
 #include "sim/Text.h"
 
 namespace dw::sim {
@@ -28,30 +29,33 @@ constexpr int kControlTimeoutMs = 5000;
 
 std::string_view powerStateName(PowerState state) {
   for (const auto& [s, name] : kStateNames)
-    if (s == state) return name;
+    if (s == state)
+      return name;
   return "off";
 }
 
 std::optional<PowerState> parsePowerState(std::string_view name) {
   for (const auto& [s, text] : kStateNames)
-    if (iequals(text, trim(name))) return s;
+    if (iequals(text, trim(name)))
+      return s;
   return std::nullopt;
 }
 
 MachineRuntime::MachineRuntime(fs::path root)
-    : root_(std::move(root)),
-      run_(root_ / "run"),
-      processes_(run_ / "proc"),
-      services_(run_) {}
+    : root_(std::move(root)), run_(root_ / "run"), processes_(run_), services_(run_) {}
 
 PowerState MachineRuntime::powerState() const {
-  const auto text = readWholeFile(run_ / "power");
-  return text ? parsePowerState(*text).value_or(PowerState::Off) : PowerState::Off;
+  const auto text = readWholeFile(run_ / "power.ini");
+  if (!text)
+    return PowerState::Off;
+  return parsePowerState(IniFile::parse(*text).value("Power", "State")).value_or(PowerState::Off);
 }
 
 void MachineRuntime::setPowerState(PowerState state) const {
   fs::create_directories(run_);
-  (void)writeFileAtomic(run_ / "power", std::string(powerStateName(state)) + "\n");
+  IniFile ini;
+  ini.set("Power", "State", powerStateName(state));
+  (void)writeFileAtomic(run_ / "power.ini", ini.text());
 }
 
 void MachineRuntime::broadcastPowerEvent(std::uint32_t eventCode) const {
@@ -65,14 +69,16 @@ void MachineRuntime::broadcastSessionChange(std::uint32_t eventCode) const {
 void MachineRuntime::broadcast(const std::string& request) const {
   for (const auto& process : processes_.list()) {
     const fs::path channel = processes_.channelPath(process.pid);
-    if (fs::exists(channel)) (void)sendControlRequest(channel, request, kEventTimeoutMs);
+    if (fs::exists(channel))
+      (void)sendControlRequest(channel, request, kEventTimeoutMs);
   }
 }
 
 Result<ServiceState> MachineRuntime::sendServiceControl(pid_t pid, std::string_view control) const {
   const auto reply = sendControlRequest(processes_.channelPath(pid),
                                         "service " + std::string(control), kControlTimeoutMs);
-  if (!reply) return sysError(errc::ServiceRequestTimeout);
+  if (!reply)
+    return sysError(errc::ServiceRequestTimeout);
   return parseControlReply(*reply);
 }
 

@@ -33,12 +33,14 @@ class PowerLock {
  public:
   explicit PowerLock(const std::filesystem::path& file)
       : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ < 0) return;
+    if (fd_ < 0)
+      return;
     while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
   ~PowerLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+      ::close(fd_);
   }
   PowerLock(const PowerLock&) = delete;
   PowerLock& operator=(const PowerLock&) = delete;
@@ -53,11 +55,13 @@ char processStateLetter(pid_t pid) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  if (fd < 0)
+    return 0;
   char buffer[512];
   const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
   ::close(fd);
-  if (n <= 0) return 0;
+  if (n <= 0)
+    return 0;
   buffer[n] = 0;
   const char* close = std::strrchr(buffer, ')');
   return close && close[1] == ' ' ? close[2] : 0;
@@ -74,7 +78,8 @@ void freezeSelf(const PowerLock& lock) {
     ::setpgid(0, 0);  // out of our group, which is about to be stopped
     ::kill(leader ? -self : self, SIGSTOP);
     const timespec pause{0, 1000000};
-    for (int i = 0; i < 5000 && processStateLetter(self) != 'T'; ++i) ::nanosleep(&pause, nullptr);
+    for (int i = 0; i < 5000 && processStateLetter(self) != 'T'; ++i)
+      ::nanosleep(&pause, nullptr);
     ::flock(lock.fd(), LOCK_UN);
     ::_exit(0);
   }
@@ -86,7 +91,8 @@ void freezeSelf(const PowerLock& lock) {
 
 bool isOwnProcess(const MachineRuntime& runtime) {
   for (const auto& p : runtime.processes().list())
-    if (p.pid == ::getpid()) return true;
+    if (p.pid == ::getpid())
+      return true;
   return false;
 }
 
@@ -99,7 +105,8 @@ std::vector<ServiceStartFailure> PowerManager::powerOn() {
   {
     PowerLock lock(runtime_.powerLockFile());
     const PowerState state = runtime_.powerState();
-    if (state == PowerState::On) return {};
+    if (state == PowerState::On)
+      return {};
     if (state == PowerState::Off || state == PowerState::ShuttingDown) {
       const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::system_clock::now().time_since_epoch())
@@ -116,10 +123,12 @@ std::vector<ServiceStartFailure> PowerManager::powerOn() {
 std::vector<ServiceStartFailure> PowerManager::startAutomaticServices() {
   std::vector<ServiceStartFailure> failures;
   auto manager = makeSimServiceControl(machine_)->open("", ServiceManagerAccess::All);
-  if (!manager) return {{"", manager.error()}};
+  if (!manager)
+    return {{"", manager.error()}};
   std::vector<std::string> started;
   for (const auto& record : runtime_.services().all()) {
-    if (record.config.startType != ServiceStartType::Automatic) continue;
+    if (record.config.startType != ServiceStartType::Automatic)
+      continue;
     if (auto result = manager.value()->startService(record.config.name); !result) {
       failures.push_back({record.config.name, result.error()});
     } else {
@@ -136,7 +145,8 @@ std::vector<ServiceStartFailure> PowerManager::startAutomaticServices() {
                                            "The service ended before it reported running."}});
         break;
       }
-      if (record->state == ServiceState::Running) break;
+      if (record->state == ServiceState::Running)
+        break;
       if (std::chrono::steady_clock::now() > deadline) {
         failures.push_back({name, sysError(errc::ServiceRequestTimeout)});
         break;
@@ -157,7 +167,8 @@ Result<void> PowerManager::suspend(bool hibernate) {
   runtime_.setPowerState(hibernate ? PowerState::Hibernated : PowerState::Suspended);
   const bool own = isOwnProcess(runtime_);
   runtime_.processes().signalAll(SIGSTOP, own ? ::getpid() : 0);
-  if (own) freezeSelf(lock);
+  if (own)
+    freezeSelf(lock);
   return {};
 }
 
@@ -165,7 +176,8 @@ bool PowerManager::wake() {
   {
     PowerLock lock(runtime_.powerLockFile());
     const PowerState state = runtime_.powerState();
-    if (state != PowerState::Suspended && state != PowerState::Hibernated) return false;
+    if (state != PowerState::Suspended && state != PowerState::Hibernated)
+      return false;
     runtime_.processes().signalAll(SIGCONT);
     runtime_.setPowerState(PowerState::On);
   }
@@ -177,20 +189,24 @@ bool PowerManager::wake() {
 void PowerManager::shutdown() {
   PowerLock lock(runtime_.powerLockFile());
   const PowerState state = runtime_.powerState();
-  if (state == PowerState::Off) return;
+  if (state == PowerState::Off)
+    return;
   runtime_.setPowerState(PowerState::ShuttingDown);
   const pid_t self = isOwnProcess(runtime_) ? ::getpid() : 0;
   // A frozen machine is thawed for its shutdown, as a sleeping PC is woken to be turned off.
   runtime_.processes().signalAll(SIGCONT);
   for (const auto& record : runtime_.services().all()) {
-    if (record.state == ServiceState::Stopped || record.pid == self) continue;
-    if (runtime_.sendServiceControl(record.pid, "shutdown")) waitForExit(record.pid, kServiceStopMs);
+    if (record.state == ServiceState::Stopped || record.pid == self)
+      continue;
+    if (runtime_.sendServiceControl(record.pid, "shutdown"))
+      waitForExit(record.pid, kServiceStopMs);
   }
   runtime_.processes().endAll(kProcessEndGraceMs, self);
   runtime_.services().markAllStopped(self);
   (void)machine_.updateConfig([](MachineConfig& c) { c.session = SimSession{}; });
   runtime_.setPowerState(PowerState::Off);
-  if (self == 0) return;
+  if (self == 0)
+    return;
   // The caller's own service stops like the others, then power is cut under it.
   for (const auto& record : runtime_.services().all()) {
     if (record.pid == self && record.state != ServiceState::Stopped &&
@@ -199,7 +215,8 @@ void PowerManager::shutdown() {
           std::chrono::steady_clock::now() + std::chrono::milliseconds(kServiceStopMs);
       while (std::chrono::steady_clock::now() < deadline) {
         const auto now = runtime_.services().find(record.config.name);
-        if (!now || now->state == ServiceState::Stopped || now->pid != self) break;
+        if (!now || now->state == ServiceState::Stopped || now->pid != self)
+          break;
         std::this_thread::sleep_for(std::chrono::milliseconds(kStatusPollMs));
       }
     }

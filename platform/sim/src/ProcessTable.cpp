@@ -3,22 +3,16 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cstdlib>
 
+#include "sim/FileStore.h"
+#include "sim/Ini.h"
 #include "sim/Spawn.h"
+#include "sim/Text.h"
 
 namespace dw::sim {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string valueOf(const std::string& line, const char* key) {
-  const std::string prefix = std::string(key) + "=";
-  return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string();
-}
-
-}  // namespace
 
 void signalProcess(pid_t pid, int signal) {
   if (::getpgid(pid) == pid) {
@@ -28,30 +22,32 @@ void signalProcess(pid_t pid, int signal) {
   }
 }
 
-ProcessTable::ProcessTable(fs::path folder) : folder_(std::move(folder)) {}
+ProcessTable::ProcessTable(const fs::path& runFolder)
+    : folder_(runFolder / "proc"), channels_(runFolder / "control") {}
+
+fs::path ProcessTable::entryFile(pid_t pid) const {
+  return folder_ / (std::to_string(pid) + ".ini");
+}
 
 fs::path ProcessTable::channelPath(pid_t pid) const {
-  return folder_ / (std::to_string(pid) + ".sock");
+  return channels_ / (std::to_string(pid) + ".sock");
 }
 
 void ProcessTable::add(MachineProcess entry) const {
-  fs::create_directories(folder_);
-  const fs::path file = folder_ / std::to_string(entry.pid);
-  const fs::path temp = folder_ / (std::to_string(entry.pid) + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << "start=" << entry.startTime << "\nimage=" << entry.image << "\nuser=" << entry.user
-        << "\nservice=" << entry.service << "\n";
-    out.flush();
-    if (!out)
-      throw fs::filesystem_error("cannot write the process table", temp, {});
-  }
-  fs::rename(temp, file);
+  std::error_code ignored;
+  fs::create_directories(folder_, ignored);
+  IniFile ini;
+  ini.set("Process", "Start", std::to_string(entry.startTime));
+  ini.set("Process", "Image", entry.image);
+  ini.set("Process", "SID", entry.sid);
+  ini.set("Process", "Service", entry.service);
+  if (auto written = writeFileAtomic(entryFile(entry.pid), ini.text()); !written)
+    throw fs::filesystem_error(written.error().message, entryFile(entry.pid), {});
 }
 
 void ProcessTable::remove(pid_t pid) const {
   std::error_code ignored;
-  fs::remove(folder_ / std::to_string(pid), ignored);
+  fs::remove(entryFile(pid), ignored);
   fs::remove(channelPath(pid), ignored);
 }
 
@@ -59,28 +55,19 @@ std::vector<MachineProcess> ProcessTable::list() const {
   std::vector<MachineProcess> entries;
   std::error_code error;
   for (const auto& item : fs::directory_iterator(folder_, error)) {
-    const std::string name = item.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+    if (item.path().extension() != ".ini")
       continue;
+    const auto pid = parseInteger(item.path().stem().string());
+    const auto text = readWholeFile(item.path());
+    if (!pid || *pid <= 0 || !text)
+      continue;
+    const IniFile ini = IniFile::parse(*text);
     MachineProcess entry;
-    entry.pid = static_cast<pid_t>(std::stol(name));
-    std::ifstream in(item.path());
-    std::string line;
-    bool haveStart = false;
-    while (std::getline(in, line)) {
-      if (line.rfind("start=", 0) == 0) {
-        entry.startTime = std::stoull(valueOf(line, "start"));
-        haveStart = true;
-      } else if (line.rfind("image=", 0) == 0) {
-        entry.image = valueOf(line, "image");
-      } else if (line.rfind("user=", 0) == 0) {
-        entry.user = valueOf(line, "user");
-      } else if (line.rfind("service=", 0) == 0) {
-        entry.service = valueOf(line, "service");
-      }
-    }
-    if (!haveStart)
-      continue;  // being written
+    entry.pid = static_cast<pid_t>(*pid);
+    entry.startTime = std::strtoull(ini.value("Process", "Start").c_str(), nullptr, 10);
+    entry.image = ini.value("Process", "Image");
+    entry.sid = ini.value("Process", "SID");
+    entry.service = ini.value("Process", "Service");
     if (processStartTime(entry.pid) != entry.startTime) {
       remove(entry.pid);
       continue;

@@ -53,8 +53,7 @@ void writeRecord(IniFile& ini, const ServiceRecord& r) {
 // The record as the service manager sees it now: a process that has gone leaves its service
 // stopped. Gives false when the record has gone altogether.
 bool settle(ServiceRecord& r) {
-  if (r.state != ServiceState::Stopped &&
-      (r.pid == 0 || processStartTime(r.pid) != r.pidStart)) {
+  if (r.state != ServiceState::Stopped && (r.pid == 0 || processStartTime(r.pid) != r.pidStart)) {
     r.state = ServiceState::Stopped;
     r.pid = 0;
     r.pidStart = 0;
@@ -80,7 +79,8 @@ Result<void> ServiceDatabase::create(const ServiceConfig& config) {
   FileLock lock(lock_, FileLock::Mode::Exclusive);
   IniFile ini = load(file_);
   for (const auto& section : ini.sections()) {
-    if (!iequals(section, config.name)) continue;
+    if (!iequals(section, config.name))
+      continue;
     ServiceRecord existing = readRecord(ini, section);
     if (settle(existing))
       return sysError(existing.deletePending ? errc::ServiceMarkedForDelete : errc::ServiceExists);
@@ -94,7 +94,8 @@ Result<void> ServiceDatabase::create(const ServiceConfig& config) {
 
 std::optional<ServiceRecord> ServiceDatabase::find(std::string_view name) const {
   for (auto& record : all())
-    if (iequals(record.config.name, name)) return record;
+    if (iequals(record.config.name, name))
+      return record;
   return std::nullopt;
 }
 
@@ -104,7 +105,8 @@ std::vector<ServiceRecord> ServiceDatabase::all() const {
   std::vector<ServiceRecord> records;
   for (const auto& section : ini.sections()) {
     ServiceRecord record = readRecord(ini, section);
-    if (settle(record)) records.push_back(std::move(record));
+    if (settle(record))
+      records.push_back(std::move(record));
   }
   return records;
 }
@@ -114,13 +116,17 @@ Result<void> ServiceDatabase::update(std::string_view name,
   FileLock lock(lock_, FileLock::Mode::Exclusive);
   IniFile ini = load(file_);
   for (const auto& section : ini.sections()) {
-    if (!iequals(section, name)) continue;
+    if (!iequals(section, name))
+      continue;
     ServiceRecord record = readRecord(ini, section);
-    if (!settle(record)) break;
+    if (!settle(record))
+      break;
     auto changed = change(record);
-    if (!changed) return changed;
+    if (!changed)
+      return changed;
     ini.removeSection(section);
-    if (settle(record)) writeRecord(ini, record);
+    if (settle(record))
+      writeRecord(ini, record);
     return writeFileAtomic(file_, ini.text());
   }
   return sysError(errc::ServiceDoesNotExist);
@@ -131,12 +137,14 @@ void ServiceDatabase::markAllStopped(pid_t except) {
   IniFile ini = load(file_);
   for (const auto& section : ini.sections()) {
     ServiceRecord record = readRecord(ini, section);
-    if (except != 0 && record.pid == except) continue;
+    if (except != 0 && record.pid == except)
+      continue;
     record.state = ServiceState::Stopped;
     record.pid = 0;
     record.pidStart = 0;
     ini.removeSection(section);
-    if (settle(record)) writeRecord(ini, record);
+    if (settle(record))
+      writeRecord(ini, record);
   }
   (void)writeFileAtomic(file_, ini.text());
 }

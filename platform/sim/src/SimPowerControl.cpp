@@ -16,18 +16,22 @@ class SimPowerControl : public PowerControl {
 
   Result<void> setSuspendState(bool hibernate, bool, bool) override {
     auto config = machine_.config();
-    if (!config) return config.error();
+    if (!config)
+      return config.error();
     const PowerCapabilities& can = config.value().power;
     const bool able = hibernate ? can.systemS4 && can.hiberFilePresent
                                 : can.systemS1 || can.systemS2 || can.systemS3;
-    if (!able) return sysError(errc::NotSupported);
+    if (!able)
+      return sysError(errc::NotSupported);
     return PowerManager(machine_).suspend(hibernate);
   }
 
   Result<void> shutdown(const ShutdownRequest& request) override {
     // Nothing of the machine would be left to power it on again.
-    if (request.reboot) return sysError(errc::NotSupported);
-    if (!runtime_.isOn()) return sysError(errc::ShutdownInProgress);
+    if (request.reboot)
+      return sysError(errc::NotSupported);
+    if (!runtime_.isOn())
+      return sysError(errc::ShutdownInProgress);
     // The request only starts the shutdown, as the system's does: the caller goes on (to tell
     // its client, say) until the shutdown reaches it.
     std::thread([machine = machine_] { PowerManager(machine).shutdown(); }).detach();

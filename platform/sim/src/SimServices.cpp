@@ -20,22 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SysError spawnError(int error, const std::string& program) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return SysError{errc::FileNotFound, systemMessage(errc::FileNotFound) + " (" + program + ")"};
-    case EACCES:
-    case EPERM:
-      return sysError(errc::AccessDenied);
-    case ENOEXEC:
-      return SysError{193, "%1 is not a valid Win32 application."};
-    default:
-      return SysError{errc::InvalidData, std::string("Cannot start ") + program + ": " +
-                                             std::generic_category().message(error)};
-  }
-}
-
 // The service manager of one machine, as seen from any process of the host.
 class SimServiceManager : public ServiceManager {
  public:
@@ -48,7 +32,8 @@ class SimServiceManager : public ServiceManager {
 
   Result<void> setDescription(std::string_view name, std::string_view description) override {
     return runtime_.services().update(name, [&](ServiceRecord& r) -> Result<void> {
-      if (r.deletePending) return sysError(errc::ServiceMarkedForDelete);
+      if (r.deletePending)
+        return sysError(errc::ServiceMarkedForDelete);
       r.config.description = std::string(description);
       return {};
     });
@@ -60,7 +45,8 @@ class SimServiceManager : public ServiceManager {
 
   Result<ServiceState> stopService(std::string_view name) override {
     const auto record = runtime_.services().find(name);
-    if (!record) return sysError(errc::ServiceDoesNotExist);
+    if (!record)
+      return sysError(errc::ServiceDoesNotExist);
     switch (record->state) {
       case ServiceState::Stopped:
         return sysError(errc::ServiceNotActive);
@@ -70,13 +56,15 @@ class SimServiceManager : public ServiceManager {
       default:
         break;
     }
-    if (!record->acceptsStop) return sysError(errc::InvalidServiceControl);
+    if (!record->acceptsStop)
+      return sysError(errc::InvalidServiceControl);
     return runtime_.sendServiceControl(record->pid, "stop");
   }
 
   Result<void> deleteService(std::string_view name) override {
     return runtime_.services().update(name, [](ServiceRecord& r) -> Result<void> {
-      if (r.deletePending) return sysError(errc::ServiceMarkedForDelete);
+      if (r.deletePending)
+        return sysError(errc::ServiceMarkedForDelete);
       r.deletePending = true;
       return {};
     });
@@ -84,19 +72,25 @@ class SimServiceManager : public ServiceManager {
 
   Result<ServiceState> queryState(std::string_view name) override {
     const auto record = runtime_.services().find(name);
-    if (!record) return sysError(errc::ServiceDoesNotExist);
+    if (!record)
+      return sysError(errc::ServiceDoesNotExist);
     return record->state;
   }
 
  private:
   Result<void> start(ServiceRecord& r) {
-    if (r.deletePending) return sysError(errc::ServiceMarkedForDelete);
-    if (r.config.startType == ServiceStartType::Disabled) return sysError(errc::ServiceDisabled);
-    if (r.state != ServiceState::Stopped) return sysError(errc::ServiceAlreadyRunning);
+    if (r.deletePending)
+      return sysError(errc::ServiceMarkedForDelete);
+    if (r.config.startType == ServiceStartType::Disabled)
+      return sysError(errc::ServiceDisabled);
+    if (r.state != ServiceState::Stopped)
+      return sysError(errc::ServiceAlreadyRunning);
     const auto args = splitCommandLine(r.config.commandLine);
-    if (args.empty()) return sysError(errc::FileNotFound);
+    if (args.empty())
+      return sysError(errc::FileNotFound);
     auto image = machine_.paths().toHost(args.front());
-    if (!image) return image.error();
+    if (!image)
+      return image.error();
 
     const fs::path logs = runtime_.runFolder() / "log";
     std::error_code ignored;
@@ -108,7 +102,8 @@ class SimServiceManager : public ServiceManager {
                            {"DOZEWELL_SERVICE", r.config.name}};
     request.output = logs / (toLower(r.config.name) + ".log");
     const Spawned spawned = spawnDetached(request);
-    if (spawned.error != 0) return spawnError(spawned.error, args.front());
+    if (spawned.error != 0)
+      return spawnError(spawned.error, args.front());
 
     const auto started = processStartTime(spawned.pid);
     runtime_.processes().add({spawned.pid, started.value_or(0), args.front(), "", r.config.name});
@@ -130,7 +125,8 @@ class SimServiceControl : public ServiceControl {
 
   Result<std::unique_ptr<ServiceManager>> open(std::string_view machineName,
                                                ServiceManagerAccess) override {
-    while (machineName.starts_with("\\")) machineName.remove_prefix(1);
+    while (machineName.starts_with("\\"))
+      machineName.remove_prefix(1);
     auto target = machineName.empty() ? std::optional<Machine>(machine_) : find(machineName);
     if (!target || !MachineRuntime(target->root()).isOn())
       return sysError(errc::RpcServerUnavailable);
@@ -139,10 +135,13 @@ class SimServiceControl : public ServiceControl {
 
  private:
   std::optional<Machine> find(std::string_view name) const {
-    if (auto own = machine_.config(); own && iequals(own.value().name, name)) return machine_;
+    if (auto own = machine_.config(); own && iequals(own.value().name, name))
+      return machine_;
     const auto fleet = Fleet::ofMachine(machine_.root());
-    if (!fleet) return std::nullopt;
-    if (auto byName = fleet->findByName(name)) return byName;
+    if (!fleet)
+      return std::nullopt;
+    if (auto byName = fleet->findByName(name))
+      return byName;
     return fleet->findByAddress(name);
   }
 
@@ -163,10 +162,9 @@ class SimServiceFramework : public ServiceFramework {
     managed_ = record && record->pid == ::getpid() && startedAs && iequals(startedAs, name_);
     registerProcess();
     {
-      ControlChannelServer channel(runtime_.processes().channelPath(::getpid()),
-                                   [&](std::string_view request) {
-                                     return dispatch(request, handler);
-                                   });
+      ControlChannelServer channel(
+          runtime_.processes().channelPath(::getpid()),
+          [&](std::string_view request) { return dispatch(request, handler); });
       reportStatus(ServiceState::Running, 0);
       handler.run();
       reportStatus(ServiceState::Stopped, 0);
@@ -175,7 +173,8 @@ class SimServiceFramework : public ServiceFramework {
   }
 
   void setAcceptStopAndPause(bool accept) override {
-    if (acceptStop_.exchange(accept) == accept) return;
+    if (acceptStop_.exchange(accept) == accept)
+      return;
     updateRecord([&](ServiceRecord& r) { r.acceptsStop = accept; });
   }
 
@@ -191,7 +190,8 @@ class SimServiceFramework : public ServiceFramework {
   void registerProcess() {
     const pid_t pid = ::getpid();
     for (const auto& p : runtime_.processes().list())
-      if (p.pid == pid) return;
+      if (p.pid == pid)
+        return;
     std::error_code ec;
     const auto exe = fs::read_symlink("/proc/self/exe", ec);
     runtime_.processes().add({pid, processStartTime(pid).value_or(0),
@@ -199,9 +199,11 @@ class SimServiceFramework : public ServiceFramework {
   }
 
   void updateRecord(const std::function<void(ServiceRecord&)>& change) {
-    if (!managed_) return;
+    if (!managed_)
+      return;
     (void)runtime_.services().update(name_, [&](ServiceRecord& r) -> Result<void> {
-      if (r.pid == ::getpid()) change(r);
+      if (r.pid == ::getpid())
+        change(r);
       return {};
     });
   }
@@ -212,7 +214,8 @@ class SimServiceFramework : public ServiceFramework {
     const std::string_view what = blank == std::string_view::npos ? "" : request.substr(blank + 1);
     if (verb == "power" || verb == "session") {
       const auto code = parseInteger(what);
-      if (!code || *code < 0) return controlReplyError(errc::InvalidParameter);
+      if (!code || *code < 0)
+        return controlReplyError(errc::InvalidParameter);
       if (verb == "power") {
         handler.powerEvent(static_cast<std::uint32_t>(*code));
       } else {
@@ -220,7 +223,8 @@ class SimServiceFramework : public ServiceFramework {
       }
       return "ok";
     }
-    if (verb != "service") return controlReplyError(errc::InvalidServiceControl);
+    if (verb != "service")
+      return controlReplyError(errc::InvalidServiceControl);
     return serviceControl(what, handler);
   }
 
@@ -230,9 +234,11 @@ class SimServiceFramework : public ServiceFramework {
       std::lock_guard lock(mutex_);
       state = state_;
     }
-    if (control == "interrogate") return controlReplyOk(state);
+    if (control == "interrogate")
+      return controlReplyOk(state);
     const bool running = state == ServiceState::Running || state == ServiceState::Paused;
-    if (!running) return controlReplyError(errc::ServiceCannotAcceptControl);
+    if (!running)
+      return controlReplyError(errc::ServiceCannotAcceptControl);
     // The system's own shutdown cannot be refused.
     if (control == "shutdown" || (control == "stop" && acceptStop_)) {
       reportStatus(ServiceState::StopPending, 0);

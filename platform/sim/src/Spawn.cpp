@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 extern char** environ;
 
@@ -140,6 +141,22 @@ Spawned spawnDetached(const SpawnRequest& request) {
   if (got == sizeof words)
     return {-1, words[1]};
   return {words[0], 0};
+}
+
+SysError spawnError(int error, const std::string& program) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return SysError{errc::FileNotFound, systemMessage(errc::FileNotFound) + " (" + program + ")"};
+    case EACCES:
+    case EPERM:
+      return sysError(errc::AccessDenied);
+    case ENOEXEC:
+      return SysError{193, "%1 is not a valid Win32 application."};
+    default:
+      return SysError{errc::InvalidData, std::string("Cannot start ") + program + ": " +
+                                             std::generic_category().message(error)};
+  }
 }
 
 std::optional<std::uint64_t> processStartTime(pid_t pid) {

@@ -1,22 +1,13 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
+#include "platform/Network.h"
+
 namespace dw::sim {
-
-using MacAddress = std::array<std::uint8_t, 6>;
-
-// Reads "00-1a-2B-3c-4d-5e" (any single separator, either case); nullopt for anything else.
-[[nodiscard]] std::optional<MacAddress> parseMac(std::string_view text);
-
-// Six two-digit hexadecimal bytes joined by "-", lower case unless asked otherwise.
-[[nodiscard]] std::string formatMac(const MacAddress& mac, bool upperCase = false);
 
 // Six bytes 0xFF, then the address sixteen times.
 [[nodiscard]] std::vector<std::uint8_t> makeMagicPacket(const MacAddress& mac);

@@ -14,16 +14,16 @@ struct MachineProcess {
   pid_t pid = 0;
   std::uint64_t startTime = 0;  // tells the process from a later one with the same id
   std::string image;            // the program's Windows path
-  std::string user;             // the account it runs as; empty for the system account
+  std::string sid;              // the user it runs as; empty for the local system account
   std::string service;          // the service it runs, if any
 };
 
-// The programs of one machine, one small file per process in a folder under the machine's run
-// folder, so that any process (the machine's own, dwsim, the console) sees the same list.
-// Entries of processes that have ended are dropped as they are met.
+// The programs of one machine, one small file per process (run/proc/<pid>.ini), so that any
+// process (the machine's own, dwsim, the console) sees the same list; their control channels
+// are run/control/<pid>.sock. Entries of processes that have ended are dropped as they are met.
 class ProcessTable {
  public:
-  explicit ProcessTable(std::filesystem::path folder);
+  explicit ProcessTable(const std::filesystem::path& runFolder);
 
   void add(MachineProcess entry) const;
   void remove(pid_t pid) const;
@@ -38,10 +38,12 @@ class ProcessTable {
 
   // The control channel socket of a process.
   [[nodiscard]] std::filesystem::path channelPath(pid_t pid) const;
-  [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
  private:
+  std::filesystem::path entryFile(pid_t pid) const;
+
   std::filesystem::path folder_;
+  std::filesystem::path channels_;
 };
 
 // Sends a signal to the process group that a process leads, or to the process alone.

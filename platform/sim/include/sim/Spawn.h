@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Error.h"
+
 namespace dw::sim {
 
 struct SpawnRequest {
@@ -27,6 +29,9 @@ struct Spawned {
 // and outlives us) and leading a process group of its own, so that the machine it belongs to
 // can freeze, thaw or end it and what it starts in turn. No descriptor of ours leaks into it.
 [[nodiscard]] Spawned spawnDetached(const SpawnRequest& request);
+
+// The system error for a failed start (an errno of Spawned).
+[[nodiscard]] SysError spawnError(int error, const std::string& program);
 
 // The kernel's start time of a running process, which tells it from a later one that reuses its
 // id; nullopt once it has ended (an unreaped zombie counts as ended).

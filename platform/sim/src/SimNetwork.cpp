@@ -1,0 +1,243 @@
+#include <arpa/inet.h>
+
+#include <asio.hpp>
+#include <set>
+#include <thread>
+
+#include "platform/Network.h"
+#include "sim/Fleet.h"
+#include "sim/MachineRuntime.h"
+#include "sim/SimHost.h"
+#include "sim/Text.h"
+#include "sim/WakeReceiver.h"
+
+namespace dw::sim {
+
+namespace {
+
+constexpr std::string_view kNetworkProvider = "Microsoft Windows Network";
+
+std::optional<std::uint32_t> parseIpv4(std::string_view text) {
+  in_addr address{};
+  const std::string copy(text);
+  if (::inet_pton(AF_INET, copy.c_str(), &address) != 1)
+    return std::nullopt;
+  return ntohl(address.s_addr);
+}
+
+bool isLoopback(std::uint32_t address) {
+  return (address >> 24) == 127;
+}
+
+// A limited broadcast, or a directed one as an office's /24 segments have them.
+bool isBroadcast(std::uint32_t address) {
+  return (address & 0xFF) == 0xFF;
+}
+
+std::string_view stripBackslashes(std::string_view name) {
+  while (name.starts_with("\\"))
+    name.remove_prefix(1);
+  return name;
+}
+
+// The machines of the fleet as the network sees them: names, addresses and MACs come from the
+// fleet; only machines that are on answer anything that needs them to.
+class SimNetwork : public Network {
+ public:
+  explicit SimNetwork(Machine machine)
+      : machine_(std::move(machine)), fleet_(Fleet::ofMachine(machine_.root())) {}
+
+  std::string computerName() override { return own().name; }
+  std::string dnsHostName() override { return toLower(own().name); }
+  std::vector<std::string> localAddresses() override { return {own().ip}; }
+  std::vector<MacAddress> localMacAddresses() override { return {own().mac}; }
+
+  Result<std::vector<std::string>> resolveName(std::string_view name) override {
+    if (parseIpv4(name))
+      return std::vector<std::string>{std::string(name)};
+    if (iequals(name, "localhost"))
+      return std::vector<std::string>{"127.0.0.1"};
+    // A DNS name of the fleet's zone is its first label.
+    const auto found = find(name.substr(0, name.find('.')));
+    if (!found)
+      return sysError(errc::HostNotFound);
+    return std::vector<std::string>{found->second.ip};
+  }
+
+  Result<std::string> reverseLookup(std::string_view address) override {
+    const auto found = findByAddress(address);
+    if (!found)
+      return sysError(errc::HostNotFound);
+    return found->second.name;
+  }
+
+  Result<std::string> icmpEcho(std::string_view address,
+                               std::chrono::milliseconds timeout) override {
+    const auto ip = parseIpv4(address);
+    if (!ip)
+      return sysError(errc::InvalidParameter);
+    if (!isLoopback(*ip))
+      return sysError(errc::HostUnreachable);
+    if (*ip == 0x7F000001 || answers(findByAddress(address)))
+      return std::string(address);
+    // Nobody answers: the echo waits out its time like a real one.
+    std::this_thread::sleep_for(timeout);
+    return sysError(errc::TimedOut);
+  }
+
+  Result<MacAddress> resolveMac(std::string_view address) override {
+    const auto found = findByAddress(address);
+    if (!answers(found))
+      return sysError(errc::BadNetName);
+    return found->second.mac;
+  }
+
+  Result<std::string> netbiosResolve(std::string_view name) override {
+    const auto found = find(name);
+    if (!answers(found))
+      return sysError(errc::BadNetPath);
+    return found->second.ip;
+  }
+
+  Result<MacAddress> netbiosAdapterMac(std::string_view name) override {
+    const auto found = find(name);
+    if (!answers(found))
+      return sysError(errc::BadNetPath);
+    return found->second.mac;
+  }
+
+  Result<std::vector<NetResource>> enumerateNetwork(std::string_view container) override {
+    std::vector<NetResource> entries;
+    if (container.empty()) {
+      entries.push_back({std::string(kNetworkProvider), true, false});
+      return entries;
+    }
+    std::set<std::string, decltype(&iless)> domains(&iless);
+    for (const auto& [m, config] : running()) {
+      if (iequals(container, kNetworkProvider)) {
+        domains.insert(config.domain);
+      } else if (iequals(container, config.domain)) {
+        entries.push_back({"\\\\" + config.name, false, true});
+      }
+    }
+    for (const auto& domain : domains)
+      entries.push_back({domain, true, false});
+    return entries;
+  }
+
+  Result<ServerInfo> serverInfo(std::string_view serverName) override {
+    const auto found = find(stripBackslashes(serverName));
+    if (!answers(found))
+      return sysError(errc::BadNetPath);
+    const MachineConfig& c = found->second;
+    ServerInfo info;
+    info.name = c.name;
+    if (c.os.platformId == 2) {
+      info.platformId = 500;
+      info.versionMajor = c.os.major;
+      info.versionMinor = c.os.minor;
+      info.type = serverType::Workstation | serverType::Server |
+                  (c.os.productType == 1 ? serverType::NtWorkstation : serverType::NtServer);
+    } else {
+      info.platformId = 300;
+      info.versionMajor = 4;
+      info.versionMinor = 0;
+      info.type = serverType::Workstation | serverType::Server | serverType::Windows;
+    }
+    return info;
+  }
+
+  Result<std::vector<ShareInfo>> shares(std::string_view serverName, bool withPaths) override {
+    const auto found = find(stripBackslashes(serverName));
+    if (!answers(found))
+      return sysError(errc::BadNetPath);
+    std::vector<ShareInfo> list;
+    // Only the NT family has administrative shares.
+    if (found->second.os.platformId != 2)
+      return list;
+    list.push_back({"ADMIN$", kShareSpecial, withPaths ? found->second.windowsDir : ""});
+    list.push_back({"C$", kShareSpecial, withPaths ? "C:\\" : ""});
+    list.push_back({"IPC$", kShareSpecial | 3, ""});
+    return list;
+  }
+
+  Result<void> sendUdp(std::string_view address, std::uint16_t port,
+                       const std::vector<std::uint8_t>& payload, bool broadcast) override {
+    const auto ip = parseIpv4(address);
+    if (!ip)
+      return sysError(errc::InvalidParameter);
+    std::string to(address);
+    if (*ip == 0xFFFFFFFF && !broadcast)
+      return sysError(errc::AccessDenied);
+    if (isBroadcast(*ip)) {
+      // The segment's broadcasts reach the fleet's receiver; without one they reach nobody.
+      const auto receiver = fleet_ ? fleetReceiver(*fleet_) : std::nullopt;
+      if (!receiver)
+        return {};
+      to = receiver->address;
+      port = receiver->port;
+    } else if (!isLoopback(*ip)) {
+      return sysError(errc::HostUnreachable);
+    }
+    try {
+      asio::io_context io;
+      asio::ip::udp::socket socket(io, asio::ip::udp::v4());
+      socket.send_to(asio::buffer(payload),
+                     asio::ip::udp::endpoint(asio::ip::make_address_v4(to), port));
+    } catch (const std::system_error& e) {
+      return SysError{errc::HostUnreachable, e.what()};
+    }
+    return {};
+  }
+
+ private:
+  using Found = std::optional<std::pair<Machine, MachineConfig>>;
+
+  MachineConfig own() const { return machine_.config().valueOr(MachineConfig{}); }
+
+  static Found withConfig(const std::optional<Machine>& m) {
+    if (!m)
+      return std::nullopt;
+    auto config = m->config();
+    if (!config)
+      return std::nullopt;
+    return std::make_pair(*m, config.value());
+  }
+
+  Found find(std::string_view name) const {
+    if (iequals(name, own().name))
+      return withConfig(machine_);
+    return fleet_ ? withConfig(fleet_->findByName(name)) : std::nullopt;
+  }
+
+  Found findByAddress(std::string_view address) const {
+    if (address == own().ip)
+      return withConfig(machine_);
+    return fleet_ ? withConfig(fleet_->findByAddress(address)) : std::nullopt;
+  }
+
+  static bool answers(const Found& found) {
+    return found && MachineRuntime(found->first.root()).isOn();
+  }
+
+  std::vector<std::pair<Machine, MachineConfig>> running() const {
+    std::vector<std::pair<Machine, MachineConfig>> list;
+    if (!fleet_)
+      return list;
+    for (const auto& name : fleet_->machineNames())
+      if (auto found = find(name); answers(found))
+        list.push_back(*found);
+    return list;
+  }
+
+  Machine machine_;
+  std::optional<Fleet> fleet_;
+};
+
+}  // namespace
+
+std::unique_ptr<Network> makeSimNetwork(const Machine& machine) {
+  return std::make_unique<SimNetwork>(machine);
+}
+
+}  // namespace dw::sim
