@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "sim/FileStore.h"
 #include "sim/Ini.h"
@@ -13,6 +15,12 @@
 namespace dw::sim {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStopWaitSteps = 2000;
+
+}  // namespace
 
 void signalProcess(pid_t pid, int signal) {
   if (::getpgid(pid) == pid) {

@@ -128,7 +128,12 @@ class SimServiceControl : public ServiceControl {
     while (machineName.starts_with("\\"))
       machineName.remove_prefix(1);
     auto target = machineName.empty() ? std::optional<Machine>(machine_) : find(machineName);
-    if (!target || !MachineRuntime(target->root()).isOn())
+    if (!target)
+      return sysError(errc::RpcServerUnavailable);
+    // The own database is there even while the machine is off (dwsim sets services up then);
+    // another machine's manager answers only while that machine runs.
+    const bool remote = target->root() != machine_.root();
+    if (remote && !MachineRuntime(target->root()).isOn())
       return sysError(errc::RpcServerUnavailable);
     return std::unique_ptr<ServiceManager>(std::make_unique<SimServiceManager>(*target));
   }

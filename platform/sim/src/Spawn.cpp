@@ -159,26 +159,40 @@ SysError spawnError(int error, const std::string& program) {
   }
 }
 
-std::optional<std::uint64_t> processStartTime(pid_t pid) {
+namespace {
+
+// The fields of /proc/<pid>/stat after the command name (which may hold blanks and
+// parentheses), starting with the state; empty once the process has gone.
+std::vector<std::string> statFields(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string text;
   if (!in || !std::getline(in, text))
-    return std::nullopt;
-  // The command name may hold blanks and parentheses; the fields follow its last ')'.
+    return {};
   const size_t close = text.rfind(')');
-  if (close == std::string::npos)
+  if (close == std::string::npos || close + 2 > text.size())
+    return {};
+  std::istringstream stream(text.substr(close + 2));
+  std::vector<std::string> fields;
+  for (std::string field; stream >> field;)
+    fields.push_back(field);
+  return fields;
+}
+
+}  // namespace
+
+char processState(pid_t pid) {
+  const auto fields = statFields(pid);
+  if (fields.empty() || fields[0] == "Z" || fields[0] == "X")
+    return 0;
+  return fields[0][0];
+}
+
+std::optional<std::uint64_t> processStartTime(pid_t pid) {
+  // The start time is field 22 of the line, the state field 3.
+  const auto fields = statFields(pid);
+  if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X")
     return std::nullopt;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  fields >> field;
-  if (field == "Z" || field == "X")
-    return std::nullopt;
-  // Field 22 of the line is the start time; the state above was field 3.
-  for (int i = 4; i <= 22; ++i)
-    fields >> field;
-  if (!fields)
-    return std::nullopt;
-  return std::stoull(field);
+  return std::stoull(fields[19]);
 }
 
 bool waitForExit(pid_t pid, int timeoutMs) {

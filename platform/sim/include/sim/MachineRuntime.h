@@ -29,6 +29,7 @@ class MachineRuntime {
   [[nodiscard]] const std::filesystem::path& runFolder() const { return run_; }
   [[nodiscard]] const ProcessTable& processes() const { return processes_; }
   [[nodiscard]] ServiceDatabase& services() { return services_; }
+  [[nodiscard]] const ServiceDatabase& services() const { return services_; }
 
   // A machine that has never been powered on is off.
   [[nodiscard]] PowerState powerState() const;

@@ -37,6 +37,9 @@ struct Spawned {
 // id; nullopt once it has ended (an unreaped zombie counts as ended).
 [[nodiscard]] std::optional<std::uint64_t> processStartTime(pid_t pid);
 
+// The state letter of a process ('R', 'S', 'T' when stopped...); 0 once it has ended.
+[[nodiscard]] char processState(pid_t pid);
+
 // Blocks until the process has ended or the time is up; true when it has ended.
 bool waitForExit(pid_t pid, int timeoutMs);
 
