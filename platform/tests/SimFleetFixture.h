@@ -1,13 +1,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "TempDir.h"
 #include "sim/Fleet.h"
 #include "sim/PowerManager.h"
 
@@ -18,10 +18,7 @@ namespace dw::sim {
 class SimFleetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/dw-sim-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    folder_ = folder;
-    auto fleet = Fleet::create(folder_ / "fleet");
+    auto fleet = Fleet::create(folder_.path() / "fleet");
     ASSERT_TRUE(fleet);
     fleet_.emplace(fleet.value());
     MachineConfig config;
@@ -40,8 +37,6 @@ class SimFleetTest : public ::testing::Test {
   void TearDown() override {
     if (machine_)
       PowerManager(*machine_).shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   // The output of a service so far (its log under run/).
@@ -52,7 +47,7 @@ class SimFleetTest : public ::testing::Test {
     return text.str();
   }
 
-  std::filesystem::path folder_;
+  test::TempDir folder_;
   std::optional<Fleet> fleet_;
   std::optional<Machine> machine_;
 };

@@ -157,8 +157,9 @@ TEST_F(SimServices, RemoteManagerOnlyOfMachinesThatAreOn) {
     SCOPED_TRACE(name);
     auto opened = control->open(name, ServiceManagerAccess::Connect);
     EXPECT_EQ(opened.ok(), opens);
-    if (!opens)
+    if (!opens) {
       EXPECT_EQ(opened.error().code, errc::RpcServerUnavailable);
+    }
   }
   PowerManager(fleet_->findByName("PC02").value()).shutdown();
 }

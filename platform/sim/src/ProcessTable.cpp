@@ -86,9 +86,22 @@ std::vector<MachineProcess> ProcessTable::list() const {
 }
 
 void ProcessTable::signalAll(int signal, pid_t except) const {
-  for (const auto& entry : list())
+  const auto entries = list();
+  for (const auto& entry : entries) {
     if (entry.pid != except)
       signalProcess(entry.pid, signal);
+  }
+  if (signal != SIGSTOP)
+    return;
+  // A stop takes effect a moment after it is sent; the machine is asleep once all have.
+  for (const auto& entry : entries) {
+    for (int i = 0; i < kStopWaitSteps && entry.pid != except; ++i) {
+      const char state = processState(entry.pid);
+      if (state == 'T' || state == 0)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
 }
 
 void ProcessTable::endAll(int graceMs, pid_t except) const {
