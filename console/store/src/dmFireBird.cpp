@@ -31,9 +31,9 @@ TFirebirdDataModule::TFirebirdDataModule(const StorageSettings& settings)
 
 bool TFirebirdDataModule::Connect() {
   connection_.close();
-  // The file is looked for locally even when a server is named: the installation puts the
-  // database beside the console, and a server opens it under the same path.
-  if (!QFileInfo::exists(databaseFile_)) {
+  // A server opens the file under its own file system, so only an in-process engine's file can
+  // be looked for here; a server reports a missing file when the connection opens.
+  if (storage_.hostName.isEmpty() && !QFileInfo::exists(databaseFile_)) {
     lastError_ =
         storeText("Cannot find storage file: %1").arg(QDir::toNativeSeparators(databaseFile_));
     return false;

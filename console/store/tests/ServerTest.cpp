@@ -144,11 +144,27 @@ TEST_F(ServerTest, SameCodeRunsAgainstALoopbackServer) {
   EXPECT_EQ(loaded.Item(0)->ComputerName(), QStringLiteral("PC;1"));
 }
 
-TEST_F(ServerTest, WrongPasswordIsReported) {
-  storage_.password = QStringLiteral("wrong");
-  TFirebirdDataModule module(storage_);
-  EXPECT_FALSE(module.Connect());
-  EXPECT_THAT(module.LastError().toStdString(), testing::HasSubstr("Cannot connect to database ("));
+TEST_F(ServerTest, ServerRefusalsAreReported) {
+  struct Case {
+    const char* name;
+    QString password;
+    QString folder;
+  };
+  const Case cases[] = {
+      {"wrong password", QStringLiteral("wrong"), storage_.path},
+      {"file missing on the server", storage_.password, root_.filePath(QStringLiteral("none"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StorageSettings storage = storage_;
+    storage.password = c.password;
+    storage.path = c.folder;
+    TFirebirdDataModule module(storage);
+    EXPECT_FALSE(module.Connect());
+    EXPECT_THAT(module.LastError().toStdString(),
+                testing::HasSubstr("Cannot connect to database ("));
+  }
+  EXPECT_FALSE(QFile::exists(root_.filePath(QStringLiteral("none/Dozewell.fdb"))));
 }
 
 }  // namespace

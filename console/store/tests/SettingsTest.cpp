@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "shared/IniFile.h"
+#include "store/dmFireBird.h"
 #include "store/uRODavoSettings.h"
 
 namespace dw::test {
@@ -236,6 +237,28 @@ TEST(DataFolderTest, LiesBelowCommonApplicationData) {
             QStringLiteral("/m/C/ProgramData/Tollerwick/Dozewell/"));
   EXPECT_EQ(DataFolder(QStringLiteral("/m/C/ProgramData/")),
             QStringLiteral("/m/C/ProgramData/Tollerwick/Dozewell/"));
+}
+
+TEST_F(SettingsTest, StorageSettingsOfTheProgramFolder) {
+  const StorageSettings defaults = LoadStorageSettings(dir_.path());
+  EXPECT_EQ(defaults.path, dir_.path());
+  EXPECT_TRUE(defaults.exclusive);
+  EXPECT_EQ(defaults.user, QStringLiteral("Sysdba"));
+  EXPECT_EQ(defaults.password, QStringLiteral("qvzlortex"));
+  EXPECT_EQ(defaults.port, 0);
+  EXPECT_TRUE(defaults.hostName.isEmpty());
+
+  write("Settings.ini",
+        "[Storage]\nPath=/srv/db\nExclusive=0\nUser=office\nPassword=p=w\nPort=3051\n"
+        "HostName=127.0.0.1\n");
+  const StorageSettings stored = LoadStorageSettings(dir_.path());
+  EXPECT_EQ(stored.path, QStringLiteral("/srv/db"));
+  EXPECT_FALSE(stored.exclusive);
+  EXPECT_EQ(stored.user, QStringLiteral("office"));
+  EXPECT_EQ(stored.password, QStringLiteral("p=w"));
+  EXPECT_EQ(stored.port, 3051);
+  EXPECT_EQ(stored.hostName, QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(TFirebirdDataModule(stored).databaseFile(), QStringLiteral("/srv/db/Dozewell.fdb"));
 }
 
 }  // namespace
