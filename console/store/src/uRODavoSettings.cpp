@@ -303,17 +303,24 @@ void ShowOnce(const QString& settingsFile, const QString& message, const QString
   (void)ini.saveToFile(pathOf(settingsFile));
 }
 
-bool CheckFolderWritable(const QString& folder,
-                         const std::function<void(const QString&)>& openAccess) {
-  QDir dir(folder);
-  if (!dir.exists()) {
-    if (!QDir().mkpath(folder)) {
-      return false;
-    }
-    if (openAccess) {
-      openAccess(folder);
-    }
+bool CreateDataFolder(const QString& folder, const OpenFolderAccess& openAccess) {
+  if (QDir(folder).exists()) {
+    return true;
   }
+  if (!QDir().mkpath(folder)) {
+    return false;
+  }
+  if (openAccess) {
+    openAccess(folder);
+  }
+  return true;
+}
+
+bool CheckFolderWritable(const QString& folder, const OpenFolderAccess& openAccess) {
+  if (!CreateDataFolder(folder, openAccess)) {
+    return false;
+  }
+  const QDir dir(folder);
   const auto ticks = static_cast<quint32>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::steady_clock::now().time_since_epoch())
                                               .count());

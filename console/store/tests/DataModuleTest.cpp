@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -104,7 +105,7 @@ TEST_F(DataModuleTest, MissingFileIsReportedAndNotCreated) {
 }
 
 TEST_F(DataModuleTest, FileThatIsNoDatabaseFailsToConnect) {
-  QFile file(dir_.filePath(QStringLiteral("Dozewell.fdb")));
+  QFile file(QDir(storage_.path).filePath(QStringLiteral("Dozewell.fdb")));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write("not a database");
   file.close();

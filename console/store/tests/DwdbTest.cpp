@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -27,7 +28,7 @@ class DwdbTest : public StoreTest {
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
   }
-  QString file() const { return dir_.filePath(QStringLiteral("Dozewell.fdb")); }
+  QString file() const { return QDir(storage_.path).filePath(QStringLiteral("Dozewell.fdb")); }
 };
 
 TEST_F(DwdbTest, UpgradesPrintingEachStep) {

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <cstdlib>
@@ -15,14 +16,16 @@ void useFirebirdLockFolder() {
 
 void StoreTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
-  storage_.path = dir_.path();
   freshCopy();
 }
 
+// Each copy gets a folder of its own: the engine knows a database by its file's identity, and
+// a file put at the place of one it has just closed could inherit its cached state.
 void StoreTest::freshCopy() {
   module_.reset();
-  const QString copy = dir_.filePath(QStringLiteral("Dozewell.fdb"));
-  QFile::remove(copy);
+  storage_.path = dir_.filePath(QStringLiteral("copy%1").arg(++copies_));
+  ASSERT_TRUE(QDir().mkpath(storage_.path));
+  const QString copy = QDir(storage_.path).filePath(QStringLiteral("Dozewell.fdb"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(DW_SUPPLIED_DATABASE), copy));
   QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -32,6 +32,7 @@ class StoreTest : public testing::Test {
   QTemporaryDir dir_;
   StorageSettings storage_;
   std::unique_ptr<TFirebirdDataModule> module_;
+  int copies_ = 0;
 };
 
 }  // namespace dw::test

@@ -119,9 +119,15 @@ using AskOnce = std::function<bool(const QString& message, bool doNotShowAgain)>
 void ShowOnce(const QString& settingsFile, const QString& message, const QString& key,
               const AskOnce& ask);
 
-// Creates a missing folder (then openAccess opens it to everyone) and proves that a file can be
-// written in it and removed again.
+// Opens a folder the console just made to every user (the data folder is shared by all users).
+using OpenFolderAccess = std::function<void(const QString& folder)>;
+
+// Creates the folder with its parents when it is missing, then opens its access; false when it
+// could not be made.
+[[nodiscard]] bool CreateDataFolder(const QString& folder, const OpenFolderAccess& openAccess);
+// Creates a missing folder as CreateDataFolder does, then proves that a file can be written in it
+// and removed again.
 [[nodiscard]] bool CheckFolderWritable(const QString& folder,
-                                       const std::function<void(const QString&)>& openAccess = {});
+                                       const OpenFolderAccess& openAccess = {});
 
 }  // namespace dw
