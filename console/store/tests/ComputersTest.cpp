@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "StoreFixture.h"
 #include "store/MPComputersFireBird.h"
 
@@ -208,6 +211,43 @@ TEST_F(ComputersTest, FailedInsertIsRetriedBySave) {
   ASSERT_TRUE(pc.Save()) << pc.LastError().toStdString();
   EXPECT_GT(pc.ID(), 0);
   EXPECT_EQ(loaded()->Item(0)->ComputerName(), QStringLiteral("Short"));
+}
+
+// Records made on the main thread are saved and import events on worker threads, each through
+// its own connection, as the console's checks do.
+TEST_F(ComputersTest, RecordsAreSavedFromWorkerThreads) {
+  auto computers = list();
+  std::vector<TFireBirdComputer*> records;
+  for (int i = 0; i < 4; ++i) {
+    records.push_back(&computers->AddComputer(QStringLiteral("PC%1").arg(i), QString()));
+  }
+  std::vector<std::thread> workers;
+  std::atomic<int> failures{0};
+  for (TFireBirdComputer* pc : records) {
+    workers.emplace_back([pc, &failures] {
+      for (int round = 1; round <= 3; ++round) {
+        pc->SetExecState(static_cast<quint32>(round));
+        TActionLogStreamWriter events;
+        events.Append(kActionSuspend, kNow + round);
+        TActionLogReader log;
+        log.LoadFromStream(events.bytes());
+        if (!pc->Save() || !pc->StoreEvents(log)) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
+  EXPECT_EQ(failures, 0);
+  auto again = loaded();
+  ASSERT_EQ(again->Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(again->Item(i)->ExecState(), 3u);
+    EXPECT_DOUBLE_EQ(again->Item(i)->LastEventTime(), kNow + 3);
+  }
+  EXPECT_EQ(count("PWREVENTS"), 12);
 }
 
 class BusyComputer : public TFireBirdComputer {
