@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+
+#include "CommandRoles.h"
+
+namespace dw {
+
+// Until the scheme engine arrives: the weekly scheme file is stored as sent, and the PC reports
+// no scheme for today and no Windows schemes.
+class StoringSchemeCommands : public SchemeCommands {
+ public:
+  explicit StoringSchemeCommands(std::filesystem::path weekFile);
+
+  SchemeName activeSchemeInfo() override;
+  void configureScheme(const std::vector<std::string>& weekFile) override;
+  std::string activateScheme() override;
+  std::vector<SchemeName> schemeNames(bool loggedOnUser) override;
+  std::optional<std::vector<std::string>> schemeSettings(std::string_view name) override;
+
+ private:
+  std::filesystem::path weekFile_;
+};
+
+// Until power events and power commands arrive: no events, no adapter, commands not carried out.
+class IdlePowerCommands : public PowerCommands {
+ public:
+  SuspendStateInfo suspendState() override;
+  std::optional<std::string> macAddress() override;
+  void powerOff() override;
+  void hibernate() override;
+  std::optional<std::string> events(std::string_view since) override;
+  void clearEvents() override;
+};
+
+// Until the maintenance jobs arrive: the jobs file is stored as sent; no defragmenter.
+class StoringJobCommands : public JobCommands {
+ public:
+  explicit StoringJobCommands(std::filesystem::path jobsFile);
+
+  std::string defrag() override;
+  void configureJobs(const std::vector<std::string>& jobsFile) override;
+
+ private:
+  std::filesystem::path jobsFile_;
+};
+
+// A received text file stored as lines ended by CR LF, atomically; failures are swallowed as the
+// protocol answers "OK" regardless.
+void StoreReceivedLines(const std::filesystem::path& file, const std::vector<std::string>& lines);
+
+}  // namespace dw
