@@ -6,9 +6,9 @@
 
 namespace dw {
 
-DebugLog::DebugLog(Identity identity, LocalClock clock, AfterWrite afterWrite)
+DebugLog::DebugLog(Identity identity, Clock& clock, AfterWrite afterWrite)
     : identity_(std::move(identity)),
-      clock_(std::move(clock)),
+      clock_(clock),
       afterWrite_(std::move(afterWrite)) {}
 
 void DebugLog::configure(bool enabled, std::filesystem::path file, std::int64_t sizeLimit) {
@@ -34,7 +34,7 @@ std::int64_t DebugLog::sizeLimit() const {
 }
 
 std::string DebugLog::prefix() const {
-  return identity_.program + " - " + LogTimeText(clock_()) + " - ";
+  return identity_.program + " - " + LogTimeText(clock_.localTime()) + " - ";
 }
 
 void DebugLog::WriteToLog(std::string_view message, bool forceHeader) {
@@ -67,14 +67,10 @@ void DebugLog::WriteToLog(std::string_view message, bool forceHeader) {
   }
 }
 
-std::string LogTimeText(LocalTime time) {
-  const auto calendar = decodeDateTime(toDateTime(time));
-  if (!calendar) {
-    return {};
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", calendar->day, calendar->month,
-                calendar->year, calendar->hour, calendar->minute, calendar->second);
+std::string LogTimeText(const LocalTime& time) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", time.day, time.month, time.year,
+                time.hour, time.minute, time.second);
   return text;
 }
 

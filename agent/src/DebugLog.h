@@ -7,12 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "shared/DateTime.h"
+#include "platform/Clock.h"
 
 namespace dw {
-
-// The current local date and time.
-using LocalClock = std::function<LocalTime()>;
 
 // The agent's debug log: one line per message, "<program> - <time> - <message>", a header block
 // after creation or truncation, and a size cap at which the file starts anew. The file is opened
@@ -28,7 +25,7 @@ class DebugLog {
   // Runs after each line on the log file (opens it to the users who read it).
   using AfterWrite = std::function<void(const std::filesystem::path&)>;
 
-  DebugLog(Identity identity, LocalClock clock, AfterWrite afterWrite);
+  DebugLog(Identity identity, Clock& clock, AfterWrite afterWrite);
 
   // Logging on or off, the file, and its size cap (0: no cap).
   void configure(bool enabled, std::filesystem::path file, std::int64_t sizeLimit);
@@ -43,7 +40,7 @@ class DebugLog {
   [[nodiscard]] std::string prefix() const;
 
   const Identity identity_;
-  const LocalClock clock_;
+  Clock& clock_;
   const AfterWrite afterWrite_;
   mutable std::mutex mutex_;
   bool enabled_ = false;
@@ -52,6 +49,6 @@ class DebugLog {
 };
 
 // The log's time stamp: short date and long time, "13/12/2026 00:11:36".
-[[nodiscard]] std::string LogTimeText(LocalTime time);
+[[nodiscard]] std::string LogTimeText(const LocalTime& time);
 
 }  // namespace dw

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AgentCommands.h"
+#include "FixedClock.h"
 
 namespace dw {
 namespace {
@@ -126,7 +127,8 @@ class AgentCommandsTest : public ::testing::Test {
   FakeSchemes schemes_{transcript_};
   FakePower power_{transcript_};
   FakeJobs jobs_{transcript_};
-  DebugLog log_{{"dwAgent.exe", "5.3.2.0", "Windows XP"}, [] { return LocalTime{}; }, nullptr};
+  FixedClock clock_;
+  DebugLog log_{{"dwAgent.exe", "5.3.2.0", "Windows XP"}, clock_, nullptr};
   AgentCommands commands_{host_, schemes_, power_, jobs_, log_};
 };
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "DebugLog.h"
+#include "FixedClock.h"
 
 namespace dw {
 namespace {
@@ -30,14 +31,9 @@ class DebugLogTest : public ::testing::Test {
   std::filesystem::path dir_;
   std::filesystem::path file_;
   int granted_ = 0;
-  // 2026-12-13 09:05:07
-  DebugLog log_{
-      {"dwAgent.exe", "5.3.2.0", "Windows XP"},
-      [] {
-        using namespace std::chrono;
-        return LocalTime{local_days{year{2026} / 12 / 13} + hours{9} + minutes{5} + seconds{7}};
-      },
-      [this](const std::filesystem::path&) { ++granted_; }};
+  FixedClock clock_;
+  DebugLog log_{{"dwAgent.exe", "5.3.2.0", "Windows XP"}, clock_,
+                [this](const std::filesystem::path&) { ++granted_; }};
 };
 
 constexpr const char* kHeader =

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dw {
+
+// The service module's start-up steps and timed events whose work belongs to the task engine,
+// the scheme configuration, the jobs, the logon sensor and the power events. All run on the
+// message thread.
+class ServiceWork {
+ public:
+  virtual ~ServiceWork() = default;
+  // Reads the session times; records a wake when the last action was a full shutdown.
+  virtual void restoreSession() = 0;
+  // Applies the scheme for the current day (1 = Monday ... 7 = Sunday) and loads its tasks.
+  virtual void applyCorrectScheme(int day) = 0;
+  virtual void loadJobs() = 0;
+  virtual void startLogonSensor() = 0;
+  // The 10-second task timer and the 60-second day timer.
+  virtual void autoOverrideTimer() = 0;
+  virtual void dailyTimer() = 0;
+  virtual void powerEvent(std::uint32_t eventCode) = 0;
+  virtual void sessionChange(std::uint32_t eventCode) = 0;
+};
+
+// Until those areas arrive: every step and event passes without effect.
+class PendingServiceWork : public ServiceWork {
+ public:
+  void restoreSession() override {}
+  void applyCorrectScheme(int) override {}
+  void loadJobs() override {}
+  void startLogonSensor() override {}
+  void autoOverrideTimer() override {}
+  void dailyTimer() override {}
+  void powerEvent(std::uint32_t) override {}
+  void sessionChange(std::uint32_t) override {}
+};
+
+}  // namespace dw

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <asio.hpp>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "AgentCommands.h"
+#include "AgentSettings.h"
+#include "CommandServer.h"
+#include "DebugLog.h"
+#include "ServiceWork.h"
+#include "platform/Host.h"
+
+namespace dw {
+
+inline constexpr std::string_view kAgentDisplayName = "Tollerwick Dozewell Agent";
+
+// Files of the agent: beside its program, and in its data folder.
+struct AgentPaths {
+  std::filesystem::path program;
+  std::filesystem::path settings;  // beside the program, ".INI"
+  std::filesystem::path weekFile;  // ".sch"
+  std::filesystem::path jobsFile;  // ".pjb"
+  std::filesystem::path dataFolder;
+
+  [[nodiscard]] static AgentPaths forProgram(const std::filesystem::path& program,
+                                             const std::string& dataFolder);
+  [[nodiscard]] std::filesystem::path logFile() const { return dataFolder / "dwAgent.log"; }
+};
+
+// The service module: owns the command server, the timers and the debug log, runs the start-up
+// steps in their order and then the message loop (one io_context) until the service is stopped.
+// Connections, timers and service requests all run on that loop, one at a time.
+class TdwAgentServ : public ServiceHandler, public HostCommands {
+ public:
+  TdwAgentServ(Host& host, AgentPaths paths, ServiceWork& work, SchemeCommands& schemes,
+               PowerCommands& power, JobCommands& jobs);
+  ~TdwAgentServ() override;
+
+  // ServiceHandler: run is NtServiceStart and NtServiceExecute; stopRequested is NtServiceStop.
+  void run() override;
+  void stopRequested() override;
+  void pauseRequested() override {}
+  void continueRequested() override {}
+  void powerEvent(std::uint32_t eventCode) override;
+  void sessionChange(std::uint32_t eventCode) override;
+
+  // HostCommands
+  void beep() override;
+  std::optional<std::string> logOn() override;
+  bool logOff() override;
+  std::string version() override { return version_; }
+  void uninstall() override;
+  void clientConnected() override;
+  void clientDisconnected() override;
+
+  // Logging on or off with the size cap, optionally saved to the settings file; false when the
+  // log's folder cannot be made (logging then stays off) or the settings cannot be saved.
+  bool SetLogging(bool enabled, bool saveSettings, std::int32_t sizeLimit);
+  void WriteToLog(std::string_view message, bool forceHeader = false) {
+    log_.WriteToLog(message, forceHeader);
+  }
+  // The port the server listens on; 0 before start-up or when binding failed.
+  [[nodiscard]] std::uint16_t listeningPort() const { return server_.port(); }
+
+ private:
+  void NtServiceStart();
+  void NtServiceExecute();
+  void NtServiceStop();
+  void createDataFolder();
+  void listen();
+  void startTimer(asio::steady_timer& timer, std::chrono::milliseconds interval,
+                  void (ServiceWork::*event)());
+  bool grantAccess(const std::filesystem::path& path);
+
+  Host& host_;
+  const AgentPaths paths_;
+  ServiceWork& work_;
+  const std::string version_;
+  AgentSettings settings_;
+  DebugLog log_;
+  asio::io_context io_;
+  AgentCommands commands_;
+  CommandServer server_;
+  asio::steady_timer autoOverrideTimer_;
+  asio::steady_timer dailyTimer_;
+  int currentDay_ = 0;
+};
+
+}  // namespace dw
