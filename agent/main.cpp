@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
   auto& h = *host.value();
   const auto program = h.files().programPath();
   if (word == "/INSTALL9X") {
-    dw::Install9x(h.files(), h.serviceControl(), h.processes(),
-                  dw::GetWindowsFamily(h.system()), program);
+    dw::Install9x(h.files(), h.serviceControl(), h.processes(), dw::GetWindowsFamily(h.system()),
+                  program);
   } else if (word == "/IDLETIME" || word == "/RESETIDLE") {
     // The session helper modes belong to the idle-time hand-over, not built yet.
   } else if (!dw::RunServiceSwitch(word, h.serviceControl(), program)) {

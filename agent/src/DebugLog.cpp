@@ -7,9 +7,7 @@
 namespace dw {
 
 DebugLog::DebugLog(Identity identity, Clock& clock, AfterWrite afterWrite)
-    : identity_(std::move(identity)),
-      clock_(clock),
-      afterWrite_(std::move(afterWrite)) {}
+    : identity_(std::move(identity)), clock_(clock), afterWrite_(std::move(afterWrite)) {}
 
 void DebugLog::configure(bool enabled, std::filesystem::path file, std::int64_t sizeLimit) {
   const std::lock_guard lock(mutex_);

@@ -51,8 +51,8 @@ std::string GetFileVersionText(Files& files, std::string_view path) {
     return {};
   }
   const auto& v = version.value();
-  return std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
-         std::to_string(v.release) + "." + std::to_string(v.build);
+  return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.release) +
+         "." + std::to_string(v.build);
 }
 
 std::string GetAgentDataFolder(Files& files) {

@@ -34,8 +34,9 @@ bool RemoveService(ServiceControl& control, std::string_view name) {
 
 bool RunAndWait(ProcessLauncher& launcher, std::string_view program, std::string_view arguments,
                 bool showWindow) {
-  auto process = launcher.start(
-      {.program = std::string(program), .arguments = std::string(arguments), .showWindow = showWindow});
+  auto process = launcher.start({.program = std::string(program),
+                                 .arguments = std::string(arguments),
+                                 .showWindow = showWindow});
   if (!process) {
     return false;
   }

@@ -39,8 +39,8 @@ AgentPaths AgentPaths::forProgram(const std::filesystem::path& program,
   return {program, beside(".INI"), beside(".sch"), beside(".pjb"), dataFolder};
 }
 
-TdwAgentServ::TdwAgentServ(Host& host, AgentPaths paths, ServiceWork& work,
-                           SchemeCommands& schemes, PowerCommands& power, JobCommands& jobs)
+TdwAgentServ::TdwAgentServ(Host& host, AgentPaths paths, ServiceWork& work, SchemeCommands& schemes,
+                           PowerCommands& power, JobCommands& jobs)
     : host_(host),
       paths_(std::move(paths)),
       work_(work),
@@ -171,7 +171,9 @@ bool TdwAgentServ::SetLogging(bool enabled, bool saveSettings, std::int32_t size
   return result;
 }
 
-void TdwAgentServ::beep() { host_.beeper().beep(750, 250); }
+void TdwAgentServ::beep() {
+  host_.beeper().beep(750, 250);
+}
 
 std::optional<std::string> TdwAgentServ::logOn() {
   if (!SetLogging(true, true, static_cast<std::int32_t>(log_.sizeLimit()))) {
@@ -190,7 +192,9 @@ void TdwAgentServ::uninstall() {
   std::_Exit(0);
 }
 
-void TdwAgentServ::clientConnected() { host_.serviceFramework().setAcceptStopAndPause(false); }
+void TdwAgentServ::clientConnected() {
+  host_.serviceFramework().setAcceptStopAndPause(false);
+}
 
 void TdwAgentServ::clientDisconnected() {
   host_.serviceFramework().setAcceptStopAndPause(true);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AgentCommands.h"
-#include "FixedClock.h"
+#include "TestSupport.h"
 
 namespace dw {
 namespace {

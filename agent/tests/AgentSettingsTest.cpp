@@ -1,35 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "AgentSettings.h"
+#include "TestSupport.h"
 
 namespace dw {
 namespace {
 
 class AgentSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("dwagent-settings-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    file_ = dir_ / "dwAgent.INI";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void write(const std::string& text) { writeFile(file_, text); }
+  std::string read() const { return readFile(file_); }
 
-  void write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
-  std::string read() const {
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::filesystem::path dir_;
-  std::filesystem::path file_;
+  TempDir temp_{"settings"};
+  std::filesystem::path dir_ = temp_.path();
+  std::filesystem::path file_ = dir_ / "dwAgent.INI";
 };
 
 TEST_F(AgentSettingsTest, LoadsWhatTheServiceStartsWith) {

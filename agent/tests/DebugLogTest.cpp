@@ -1,38 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "DebugLog.h"
-#include "FixedClock.h"
+#include "TestSupport.h"
 
 namespace dw {
 namespace {
 
 class DebugLogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("dwagent-log-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    file_ = dir_ / "dwAgent.log";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string content() const { return readFile(file_); }
 
-  std::string content() const {
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::filesystem::path dir_;
-  std::filesystem::path file_;
+  TempDir temp_{"log"};
+  std::filesystem::path dir_ = temp_.path();
+  std::filesystem::path file_ = dir_ / "dwAgent.log";
   int granted_ = 0;
   FixedClock clock_;
-  DebugLog log_{{"dwAgent.exe", "5.3.2.0", "Windows XP"}, clock_,
+  DebugLog log_{{"dwAgent.exe", "5.3.2.0", "Windows XP"},
+                clock_,
                 [this](const std::filesystem::path&) { ++granted_; }};
 };
 
@@ -76,7 +60,7 @@ TEST_F(DebugLogTest, StartsAnewOnceTheCapIsReached) {
   };
   for (const auto& [name, existing, limit, truncated] : cases) {
     SCOPED_TRACE(name);
-    std::ofstream(file_, std::ios::binary | std::ios::trunc) << std::string(existing, 'x');
+    writeFile(file_, std::string(existing, 'x'));
     log_.configure(true, file_, limit);
     log_.WriteToLog("next");
     const std::string line = "dwAgent.exe - 13/12/2026 09:05:07 - next\r\n";
