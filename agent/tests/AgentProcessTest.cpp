@@ -1,0 +1,364 @@
+// The real agent on a simulated PC, spoken to in raw bytes over loopback.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <asio.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <thread>
+
+#include "TestSupport.h"
+#include "platform/Host.h"
+#include "shared/ProtocolFraming.h"
+
+namespace dw {
+namespace {
+
+using namespace std::string_literals;
+using asio::ip::tcp;
+
+constexpr auto kReadTimeout = std::chrono::seconds(20);
+
+std::string quoted(const std::string& arg) {
+  std::string out = "'";
+  for (const char c : arg) {
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return out + "'";
+}
+
+// Runs a command; gives its exit code and its output (both streams).
+std::pair<int, std::string> run(const std::vector<std::string>& args) {
+  std::string command;
+  for (const auto& arg : args) {
+    command += quoted(arg) + " ";
+  }
+  command += "2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return {-1, "cannot run " + command};
+  }
+  std::string output;
+  char buffer[512];
+  while (const auto size = std::fread(buffer, 1, sizeof buffer, pipe)) {
+    output.append(buffer, size);
+  }
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// A raw client whose every read gives up after kReadTimeout.
+class RawClient {
+ public:
+  RawClient() : socket_(io_) {}
+
+  bool connect(const std::string& address, std::uint16_t port) {
+    std::error_code ec;
+    socket_.connect(tcp::endpoint(asio::ip::make_address(address), port), ec);
+    return !ec;
+  }
+  bool send(std::string_view bytes) {
+    std::error_code ec;
+    asio::write(socket_, asio::buffer(bytes), ec);
+    return !ec;
+  }
+  bool sendLine(std::string_view line) {
+    std::string out;
+    AppendLine(out, line);
+    return send(out);
+  }
+  // The next line; none when the connection closed or nothing came in time.
+  std::optional<std::string> line() {
+    std::string text;
+    for (;;) {
+      if (reader_.readLine(text) == FrameStatus::Complete) {
+        return text;
+      }
+      if (!fill()) {
+        return std::nullopt;
+      }
+    }
+  }
+  std::vector<std::string> lines(int count) {
+    std::vector<std::string> got;
+    for (int i = 0; i < count; ++i) {
+      if (auto next = line()) {
+        got.push_back(*next);
+      }
+    }
+    return got;
+  }
+  // True once the agent has closed the connection with nothing more sent.
+  bool closedByAgent() { return reader_.buffered() == 0 && !fill() && eof_; }
+
+ private:
+  bool fill() {
+    pollfd fd{socket_.native_handle(), POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(kReadTimeout).count())) <= 0) {
+      return false;
+    }
+    std::array<char, 4096> buffer{};
+    std::error_code ec;
+    const auto size = socket_.read_some(asio::buffer(buffer), ec);
+    if (ec) {
+      eof_ = ec == asio::error::eof || ec == asio::error::connection_reset;
+      return false;
+    }
+    reader_.feed(std::string_view(buffer.data(), size));
+    return true;
+  }
+
+  asio::io_context io_;
+  tcp::socket socket_;
+  FrameReader reader_{{.maxLine = kMaxProtocolLine * 2, .maxBlock = kMaxProtocolBlock}};
+  bool eof_ = false;
+};
+
+// One simulated PC of its own fleet with the agent installed and running.
+class AgentProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto pid = static_cast<unsigned>(::getpid());
+    address_ =
+        "127.201." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
+    dwsim({"create", fleet_.path().string(), "PC", "--ip", address_, "--windows", "5.1", "--user",
+           "alice"});
+    dwsim({"install", fleet_.path().string(), "PC", DW_AGENT_PROGRAM, "--port",
+           std::to_string(kPort)});
+    dwsim({"power", fleet_.path().string(), "PC", "on"});
+    ::setenv("DOZEWELL_MACHINE", root().c_str(), 1);
+    auto host = openHost();
+    ASSERT_TRUE(host) << errorText(host.error());
+    host_ = std::move(host.value());
+  }
+  void TearDown() override {
+    run({DW_DWSIM_PROGRAM, "power", fleet_.path().string(), "PC", "off"});
+  }
+
+  void dwsim(std::vector<std::string> args) {
+    args.insert(args.begin(), DW_DWSIM_PROGRAM);
+    const auto [code, output] = run(args);
+    ASSERT_EQ(code, 0) << output;
+  }
+
+  std::filesystem::path root() const { return fleet_.path() / "PC"; }
+  // A file of the Windows directory, whatever the letter case of its name.
+  std::filesystem::path windowsFile(const std::string& name) const {
+    auto lower = [](std::string text) {
+      for (auto& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      }
+      return text;
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(windowsDir())) {
+      if (lower(entry.path().filename().string()) == lower(name)) {
+        return entry.path();
+      }
+    }
+    return windowsDir() / name;
+  }
+  std::filesystem::path windowsDir() const {
+    for (const auto& entry : std::filesystem::directory_iterator(root() / "C")) {
+      const auto name = entry.path().filename().string();
+      if (name == "WINDOWS" || name == "Windows" || name == "WINNT") {
+        return entry.path();
+      }
+    }
+    return root() / "C" / "WINDOWS";
+  }
+
+  // A connected client past the greeting.
+  std::unique_ptr<RawClient> greeted() {
+    auto client = std::make_unique<RawClient>();
+    EXPECT_TRUE(client->connect(address_, kPort));
+    EXPECT_EQ(client->lines(3),
+              (std::vector<std::string>{"Tollerwick Dozewell Service", "Version: 5.3.2.0", ""}));
+    return client;
+  }
+
+  Result<ServiceState> stopAgent() {
+    auto manager = host_->serviceControl().open("", ServiceManagerAccess::All);
+    if (!manager) {
+      return manager.error();
+    }
+    return manager.value()->stopService("dwAgent");
+  }
+  // The service's state once it has settled on one of the wanted ones (bounded wait).
+  Result<ServiceState> waitForState(std::initializer_list<std::uint32_t> errors,
+                                    std::initializer_list<ServiceState> states) {
+    Result<ServiceState> state = sysError(errc::TimedOut);
+    for (int i = 0; i < 200; ++i) {
+      auto manager = host_->serviceControl().open("", ServiceManagerAccess::Connect);
+      if (manager) {
+        state = manager.value()->queryState("dwAgent");
+        if (state ? std::find(states.begin(), states.end(), state.value()) != states.end()
+                  : std::find(errors.begin(), errors.end(), state.error().code) != errors.end()) {
+          return state;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return state;
+  }
+
+  static constexpr std::uint16_t kPort = 5960;
+  TempDir fleet_{"fleet"};
+  std::string address_;
+  std::unique_ptr<Host> host_;
+};
+
+TEST_F(AgentProcessTest, SpeaksTheProtocol) {
+  const auto client = greeted();
+  struct Exchange {
+    const char* name;
+    std::string send;
+    std::vector<std::string> replies;
+  };
+  const Exchange exchanges[] = {
+      {"supports",
+       "Supports\r\n",
+       {"BYE", "GETACTIVESCHEME", "CONFIGSCHEME", "ACTIVATESCHEME", "GetSchemeNames",
+        "GetSchemeSettings", "Supports", "GetLoggedOnSchemeNames", "SUSPENDSTATE", "GETMAC",
+        "POWEROFF", "EVENTS", "DEFRAG", "CLEAR EVENTS", "CONFIGJOBS", "HIBERNATE"}},
+      {"ver", "VER\r\n", {"5.3.2.0"}},
+      {"lower case, trailing text", "getactivescheme now\r\n", {"None", "None"}},
+      {"word without blank gets nothing", "GETACTIVESCHEMES\r\nVER\r\n", {"5.3.2.0"}},
+      {"empty lines skipped, bare LF", "\r\n\n\r\nver\n", {"5.3.2.0"}},
+      {"test with blanks and a tab", "  te\tst \r\n", {"Test OK"}},
+      {"unknown and garbage get nothing", "HELLO\r\n\x01\x80\xff\x00\r\nVER\r\n"s, {"5.3.2.0"}},
+      {"clear events gets nothing", "CLEAR EVENTS\r\nVER\r\n", {"5.3.2.0"}},
+      {"config scheme, count 0", "CONFIGSCHEME\r\nAll\r\nAll Schemes\r\n\0\0\0\0"s, {"OK"}},
+  };
+  for (const auto& [name, send, replies] : exchanges) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(client->send(send));
+    EXPECT_EQ(client->lines(static_cast<int>(replies.size())), replies);
+  }
+  const auto week = windowsFile("dwAgent.sch");
+  EXPECT_TRUE(std::filesystem::exists(week));
+  EXPECT_EQ(readFile(week), "");
+  client->sendLine("BYE");
+  EXPECT_TRUE(client->closedByAgent());
+}
+
+TEST_F(AgentProcessTest, SwitchesLoggingRemotely) {
+  const auto client = greeted();
+  client->sendLine("LOG.ON");
+  const auto reply = client->line().value_or("");
+  ASSERT_EQ(reply.rfind("OK, logging to ", 0), 0u) << reply;
+  const std::filesystem::path log = reply.substr(15);
+  EXPECT_EQ(log.filename(), "dwAgent.log");
+  client->sendLine("VER");
+  EXPECT_EQ(client->line(), "5.3.2.0");
+  const auto settings = readFile(windowsFile("dwAgent.INI"));
+  EXPECT_NE(settings.find("Debug=1\r\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("DebugFile=" + log.string() + "\r\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("DebugFileSize=512000\r\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Comms Port=5960\r\n"), std::string::npos) << settings;
+
+  client->sendLine("log.off");
+  EXPECT_EQ(client->line(), "OK, Logging Disabled");
+  EXPECT_NE(readFile(windowsFile("dwAgent.INI")).find("Debug=0\r\n"), std::string::npos);
+
+  const std::regex stamp(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)");
+  const auto text = readFile(log);
+  for (const auto& line :
+       {"Received Command: LOG.ON", "Logging enabled remotely", "Received Command: VER",
+        "Sent Version Information", "Received Command: LOG.OFF", "Running on: Windows XP",
+        "dwAgent v5.3.2.0"}) {
+    SCOPED_TRACE(line);
+    const std::regex form("(^|\r\n)dwAgent(\\.exe)? - " +
+                          std::string(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)") + " - " +
+                          std::regex_replace(line, std::regex(R"([.])"), R"(\.)") + "\r\n");
+    EXPECT_TRUE(std::regex_search(text, form)) << text;
+  }
+  EXPECT_NE(text.find(std::string(67, '=') + "\r\n"), std::string::npos);
+  const auto size = text.size();
+  client->sendLine("VER");
+  EXPECT_EQ(client->line(), "5.3.2.0");
+  EXPECT_EQ(readFile(log).size(), size);
+}
+
+TEST_F(AgentProcessTest, SurvivesBrokenInput) {
+  // More than 16 MiB of short lines under a huge count.
+  auto oversizedBlock = "CONFIGJOBS\r\n\x7f\xff\xff\xff"s;
+  while (oversizedBlock.size() < kMaxProtocolBlock + (1 << 20)) {
+    oversizedBlock += std::string(1000, 'j') + "\r\n";
+  }
+  struct Case {
+    const char* name;
+    std::string send;
+  };
+  const Case cases[] = {
+      {"over-long line", std::string(kMaxProtocolLine + 1, 'x') + "\r\n"},
+      {"over-long line without end", std::string(kMaxProtocolLine + 100, 'V')},
+      {"block beyond its limit", oversizedBlock},
+  };
+  for (const auto& [name, send] : cases) {
+    SCOPED_TRACE(name);
+    const auto client = greeted();
+    client->send(send);
+    EXPECT_TRUE(client->closedByAgent());
+    const auto next = greeted();
+    next->sendLine("VER");
+    EXPECT_EQ(next->line(), "5.3.2.0");
+  }
+
+  // A huge count with few lines, then the client leaves: nothing is waited for or kept.
+  {
+    const auto client = greeted();
+    client->send("CONFIGJOBS\r\n\x7f\xff\xff\xff[Job]\r\n"s);
+  }
+  const auto client = greeted();
+  client->sendLine("VER");
+  EXPECT_EQ(client->line(), "5.3.2.0");
+}
+
+TEST_F(AgentProcessTest, ServesHundredsOfClientsAtOnce) {
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 300; ++i) {
+    clients.push_back(greeted());
+  }
+  for (auto& client : clients) {
+    client->sendLine("VER");
+  }
+  int answered = 0;
+  for (auto& client : clients) {
+    answered += client->line() == "5.3.2.0" ? 1 : 0;
+  }
+  EXPECT_EQ(answered, 300);
+}
+
+TEST_F(AgentProcessTest, RefusesStopWhileAClientIsConnected) {
+  auto first = greeted();
+  const auto second = greeted();
+  const auto refused = stopAgent();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, errc::ServiceCannotAcceptControl);
+
+  // Not a count: the first client to leave makes the service stoppable.
+  first->sendLine("BYE");
+  EXPECT_TRUE(first->closedByAgent());
+  EXPECT_TRUE(stopAgent());
+  const auto state = waitForState({}, {ServiceState::Stopped});
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state.value(), ServiceState::Stopped);
+  EXPECT_TRUE(second->closedByAgent());
+}
+
+TEST_F(AgentProcessTest, UninstallEndsTheProcessAndRemovesTheService) {
+  const auto client = greeted();
+  client->sendLine("UNINSTALL");
+  EXPECT_EQ(client->line(), "Stopping");
+  EXPECT_TRUE(client->closedByAgent());
+  const auto state = waitForState({errc::ServiceDoesNotExist}, {});
+  ASSERT_FALSE(state);
+  EXPECT_EQ(state.error().code, errc::ServiceDoesNotExist);
+}
+
+}  // namespace
+}  // namespace dw
