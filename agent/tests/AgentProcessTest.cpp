@@ -1,6 +1,5 @@
 // The real agent on a simulated PC, spoken to in raw bytes over loopback.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -11,6 +10,7 @@
 #include <regex>
 #include <thread>
 
+#include "RawClient.h"
 #include "TestSupport.h"
 #include "platform/Host.h"
 #include "shared/ProtocolFraming.h"
@@ -19,9 +19,6 @@ namespace dw {
 namespace {
 
 using namespace std::string_literals;
-using asio::ip::tcp;
-
-constexpr auto kReadTimeout = std::chrono::seconds(20);
 
 std::string quoted(const std::string& arg) {
   std::string out = "'";
@@ -50,73 +47,6 @@ std::pair<int, std::string> run(const std::vector<std::string>& args) {
   const int status = ::pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
-
-// A raw client whose every read gives up after kReadTimeout.
-class RawClient {
- public:
-  RawClient() : socket_(io_) {}
-
-  bool connect(const std::string& address, std::uint16_t port) {
-    std::error_code ec;
-    socket_.connect(tcp::endpoint(asio::ip::make_address(address), port), ec);
-    return !ec;
-  }
-  bool send(std::string_view bytes) {
-    std::error_code ec;
-    asio::write(socket_, asio::buffer(bytes), ec);
-    return !ec;
-  }
-  bool sendLine(std::string_view line) {
-    std::string out;
-    AppendLine(out, line);
-    return send(out);
-  }
-  // The next line; none when the connection closed or nothing came in time.
-  std::optional<std::string> line() {
-    std::string text;
-    for (;;) {
-      if (reader_.readLine(text) == FrameStatus::Complete) {
-        return text;
-      }
-      if (!fill()) {
-        return std::nullopt;
-      }
-    }
-  }
-  std::vector<std::string> lines(int count) {
-    std::vector<std::string> got;
-    for (int i = 0; i < count; ++i) {
-      if (auto next = line()) {
-        got.push_back(*next);
-      }
-    }
-    return got;
-  }
-  // True once the agent has closed the connection with nothing more sent.
-  bool closedByAgent() { return reader_.buffered() == 0 && !fill() && eof_; }
-
- private:
-  bool fill() {
-    pollfd fd{socket_.native_handle(), POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(kReadTimeout).count())) <= 0) {
-      return false;
-    }
-    std::array<char, 4096> buffer{};
-    std::error_code ec;
-    const auto size = socket_.read_some(asio::buffer(buffer), ec);
-    if (ec) {
-      eof_ = ec == asio::error::eof || ec == asio::error::connection_reset;
-      return false;
-    }
-    reader_.feed(std::string_view(buffer.data(), size));
-    return true;
-  }
-
-  asio::io_context io_;
-  tcp::socket socket_;
-  FrameReader reader_{{.maxLine = kMaxProtocolLine * 2, .maxBlock = kMaxProtocolBlock}};
-  bool eof_ = false;
-};
 
 // One simulated PC of its own fleet with the agent installed and running.
 class AgentProcessTest : public ::testing::Test {
