@@ -100,10 +100,12 @@ void Connection::finish(const std::string& error) {
     return;
   }
   finished_ = true;
-  stop();
+  // The owner hears of the end before the client can see it, so that a client that saw its
+  // connection close finds the service's state already updated.
   const auto self = shared_from_this();
   registry_.remove(self);
   events_.disconnected(error);
+  stop();
 }
 
 void ConnectionRegistry::add(const std::shared_ptr<Connection>& connection) {
