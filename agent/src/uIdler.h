@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "LogLine.h"
+#include "UserProfile.h"
+#include "platform/Processes.h"
+#include "platform/Registry.h"
+#include "platform/Sessions.h"
+
+namespace dw {
+
+// The key, below a user's hive, through which the session copy hands its result back.
+inline constexpr std::string_view kAgentUserKey = "Software\\Tollerwick\\Dozewell\\dwAgent";
+inline constexpr std::string_view kIdleValue = "Idle";
+// The most idle time a session can report: its millisecond tick count wraps at 2^32.
+inline constexpr std::uint32_t kMaxIdleSeconds = 4294967;
+
+// The agent's command-line switches that make it the session copy.
+inline constexpr std::string_view kIdleTimeSwitch = "/idletime";
+inline constexpr std::string_view kResetIdleSwitch = "/resetidle";
+
+// Runs a copy of the agent program in the logged-on user's session.
+class SessionCopyRunner {
+ public:
+  virtual ~SessionCopyRunner() = default;
+  // Starts the agent as the logged-on user with the switch as its only argument and waits for it
+  // to end; false when nobody is logged on or the program could not be started.
+  [[nodiscard]] virtual bool RunAsLoggedOnUser(std::string_view switchText) = 0;
+};
+
+class SessionCopy : public SessionCopyRunner {
+ public:
+  SessionCopy(ImpersonationFactory& impersonations, ProcessLauncher& launcher,
+              InteractiveSession& session, int windowsFamily, std::string agentProgram);
+  [[nodiscard]] bool RunAsLoggedOnUser(std::string_view switchText) override;
+
+ private:
+  ImpersonationFactory& impersonations_;
+  ProcessLauncher& launcher_;
+  InteractiveSession& session_;
+  const int family_;
+  const std::string agentProgram_;
+};
+
+// The user's keyboard and mouse idle time as the task engine and the scheme activation see it.
+class UserIdleTime {
+ public:
+  virtual ~UserIdleTime() = default;
+  // The logged-on user's idle seconds, else those of the agent's own session.
+  [[nodiscard]] virtual std::uint32_t GetUserIdleSeconds() = 0;
+  // Counts as input both in the agent's session and in the user's.
+  virtual void ResetIdleTimers() = 0;
+};
+
+class TIdler : public UserIdleTime {
+ public:
+  TIdler(InteractiveSession& session, Registry& registry, LoggedOnUser& user,
+         SessionCopyRunner& sessionCopy, LogLine log);
+
+  [[nodiscard]] std::uint32_t GetUserIdleSeconds() override;
+  void ResetIdleTimers() override;
+
+ private:
+  void log(const std::string& line) const;
+
+  InteractiveSession& session_;
+  Registry& registry_;
+  LoggedOnUser& user_;
+  SessionCopyRunner& sessionCopy_;
+  LogLine log_;
+};
+
+// Two presses and releases of Ctrl in the calling program's session.
+void SendCtrlPresses(InteractiveSession& session);
+
+// The session copy's work for a switch (letter case ignored): measures the idle time into the
+// current user's hive, or presses Ctrl. Every error is ignored. False when the text is not one of
+// the switches.
+[[nodiscard]] bool RunSessionCopyMode(std::string_view switchText, InteractiveSession& session,
+                                      Registry& registry);
+
+}  // namespace dw
