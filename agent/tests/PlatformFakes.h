@@ -187,6 +187,9 @@ class FakePowerProfile : public PowerProfile {
     return {};
   }
   Result<void> setActiveScheme(std::uint32_t index) override {
+    if (activateError) {
+      return sysError(*activateError);
+    }
     if (!current().schemes.contains(index)) {
       return sysError(errc::InvalidParameter);
     }
@@ -212,6 +215,7 @@ class FakePowerProfile : public PowerProfile {
   Result<std::uint32_t> systemExecutionState() override { return 0u; }
 
   int revisionMismatches = 0;
+  std::optional<std::uint32_t> activateError;
   std::vector<std::string> writeLog;
   AdministratorPowerPolicy admin;
   std::optional<std::uint32_t> adminReadError;
@@ -265,6 +269,31 @@ class FakeImpersonations : public ImpersonationFactory {
  private:
   FakeThread& thread_;
   FakeLoggedOnUser& user_;
+};
+
+// The service account alone: no processes, users or tokens.
+class NoIdentity : public Identity {
+ public:
+  Result<std::vector<ProcessEntry>> processes() override { return sysError(errc::NotSupported); }
+  Result<std::string> processUserSid(std::uint32_t) override {
+    return sysError(errc::NotSupported);
+  }
+  Result<std::string> accountName(std::string_view) override {
+    return sysError(errc::NotSupported);
+  }
+  Result<void> enablePrivilege(std::string_view) override { return {}; }
+  Result<std::unique_ptr<AccessToken>> consoleUserToken() override {
+    return sysError(errc::NoToken);
+  }
+  Result<void> impersonate(const AccessToken&) override { return {}; }
+  void revertToSelf() override {}
+  std::string currentUserName() override { return "SYSTEM"; }
+  std::string currentUserSid() override { return "S-1-5-18"; }
+  Result<std::string> profilePath(std::string_view) override { return std::string(); }
+  Result<std::unique_ptr<dw::UserProfile>> loadUserProfile(const AccessToken&, std::string_view,
+                                                           std::string_view) override {
+    return sysError(errc::NotSupported);
+  }
 };
 
 // Collects log lines.

@@ -12,32 +12,9 @@ using fakes::FakePowerProfile;
 using fakes::FakeRegistry;
 using fakes::FakeThread;
 using fakes::LogLines;
+using fakes::NoIdentity;
 
 constexpr std::string_view kSid = "S-1-5-21-100-200-300-1001";
-
-class NoIdentity : public Identity {
- public:
-  Result<std::vector<ProcessEntry>> processes() override { return sysError(errc::NotSupported); }
-  Result<std::string> processUserSid(std::uint32_t) override {
-    return sysError(errc::NotSupported);
-  }
-  Result<std::string> accountName(std::string_view) override {
-    return sysError(errc::NotSupported);
-  }
-  Result<void> enablePrivilege(std::string_view) override { return {}; }
-  Result<std::unique_ptr<AccessToken>> consoleUserToken() override {
-    return sysError(errc::NoToken);
-  }
-  Result<void> impersonate(const AccessToken&) override { return {}; }
-  void revertToSelf() override {}
-  std::string currentUserName() override { return "SYSTEM"; }
-  std::string currentUserSid() override { return "S-1-5-18"; }
-  Result<std::string> profilePath(std::string_view) override { return std::string(); }
-  Result<std::unique_ptr<dw::UserProfile>> loadUserProfile(const AccessToken&, std::string_view,
-                                                           std::string_view) override {
-    return sysError(errc::NotSupported);
-  }
-};
 
 PowerPolicy policyWithVideo(std::uint32_t seconds) {
   PowerPolicy policy;
