@@ -45,13 +45,12 @@ void copyKeepingIndex(TPowerScheme& target, const TPowerScheme& source) {
 SchemeConfiguration::SchemeConfiguration(std::filesystem::path weekFile, std::function<int()> today,
                                          WindowsSchemeAdapter& windows,
                                          ImpersonationFactory& impersonations, UserIdleTime& idle,
-                                         SchemeTaskHooks& tasks, LogLine log)
+                                         LogCallback log)
     : weekFile_(std::move(weekFile)),
       today_(std::move(today)),
       windows_(windows),
       impersonations_(impersonations),
       idle_(idle),
-      tasks_(tasks),
       log_(std::move(log)) {}
 
 void SchemeConfiguration::log(const std::string& line) const {
@@ -96,7 +95,6 @@ void SchemeConfiguration::LogSchemeDetails(const TPowerScheme& scheme) {
 
 void SchemeConfiguration::ApplyCorrectScheme() {
   log("=== Applying Correct Scheme ===");
-  tasks_.LoadTodaysTasks();
   std::vector<std::string> week;
   if (!LoadWeek(week)) {
     log("No active scheme settings to apply");
@@ -329,7 +327,6 @@ void SchemeConfiguration::configureScheme(const std::vector<std::string>& weekFi
   const std::string dashes(29, '-');
   log(dashes);
   log("Received ConfigScheme Command");
-  tasks_.ClearOverrideTimes();
   log("Scheme Details for the week:");
   log("   Settings: ");
   for (const auto& line : weekFile) {
@@ -354,7 +351,6 @@ std::string SchemeConfiguration::activateScheme() {
     name = scheme.Name();
   }
   idle_.ResetIdleTimers();
-  tasks_.LoadTodaysTasks();
   std::string reply = "OK";
   if (name.empty()) {
     log("No scheme configured for today - nothing to activate");

@@ -8,35 +8,26 @@
 #include <vector>
 
 #include "CommandRoles.h"
-#include "LogLine.h"
 #include "UserProfile.h"
 #include "WindowsSchemeAdapter.h"
+#include "shared/uPowerSchemes.h"
 #include "uIdler.h"
 
 namespace dw {
-
-// The task engine's part in scheme changes.
-class SchemeTaskHooks {
- public:
-  virtual ~SchemeTaskHooks() = default;
-  // Loads today's tasks from today's scheme.
-  virtual void LoadTodaysTasks() = 0;
-  // A new week starts afresh: Last Override and Last Resume become 0 and are saved.
-  virtual void ClearOverrideTimes() = 0;
-};
 
 // The results of ActivateWindowsScheme.
 enum class ActivateResult { NotFound = 0, Failed = 1, Activated = 2 };
 
 // The week of schemes the console sends: kept in the weekly scheme file, today's scheme written
 // into the Windows power schemes of the logged-on user and of the machine and made active, and
-// the scheme commands answered.
+// the scheme commands answered. Today's tasks and the session times are the task engine's, which
+// follows these commands and the scheme applications by itself.
 class SchemeConfiguration : public SchemeCommands {
  public:
   // today gives the service's current day, 1 (Monday) to 7 (Sunday).
   SchemeConfiguration(std::filesystem::path weekFile, std::function<int()> today,
                       WindowsSchemeAdapter& windows, ImpersonationFactory& impersonations,
-                      UserIdleTime& idle, SchemeTaskHooks& tasks, LogLine log);
+                      UserIdleTime& idle, LogCallback log);
 
   // The weekly scheme file's lines; false (and no lines) when it is missing or unreadable.
   [[nodiscard]] bool LoadWeek(std::vector<std::string>& lines) const;
@@ -69,8 +60,7 @@ class SchemeConfiguration : public SchemeCommands {
   WindowsSchemeAdapter& windows_;
   ImpersonationFactory& impersonations_;
   UserIdleTime& idle_;
-  SchemeTaskHooks& tasks_;
-  LogLine log_;
+  LogCallback log_;
   std::string lastActivationError_;
 };
 

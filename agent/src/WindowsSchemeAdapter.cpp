@@ -56,7 +56,7 @@ std::uint32_t NextSchemeIndex(const TPowerSchemes& schemes) {
 
 WindowsSchemeAdapter::WindowsSchemeAdapter(PowerProfile& profile, Registry& registry,
                                            Identity& identity, LoggedOnUser& user,
-                                           int windowsFamily, LogLine log)
+                                           int windowsFamily, LogCallback log)
     : profile_(profile),
       registry_(registry),
       identity_(identity),

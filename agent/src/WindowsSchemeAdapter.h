@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "LogLine.h"
 #include "UserProfile.h"
 #include "platform/Power.h"
 #include "platform/Registry.h"
@@ -32,7 +31,7 @@ inline constexpr std::string_view kDefaultUserSid = ".DEFAULT";
 class WindowsSchemeAdapter : public ActivePolicySource {
  public:
   WindowsSchemeAdapter(PowerProfile& profile, Registry& registry, Identity& identity,
-                       LoggedOnUser& user, int windowsFamily, LogLine log);
+                       LoggedOnUser& user, int windowsFamily, LogCallback log);
 
   // Empties the list, then fills it with the Windows schemes and the active index.
   void RefreshSchemes(TPowerSchemes& schemes);
@@ -69,7 +68,7 @@ class WindowsSchemeAdapter : public ActivePolicySource {
   Identity& identity_;
   LoggedOnUser& user_;
   const int family_;
-  LogLine log_;
+  LogCallback log_;
   std::string lastErrorText_;
 };
 

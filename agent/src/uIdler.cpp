@@ -34,7 +34,7 @@ bool SessionCopy::RunAsLoggedOnUser(std::string_view switchText) {
 }
 
 TIdler::TIdler(InteractiveSession& session, Registry& registry, LoggedOnUser& user,
-               SessionCopyRunner& sessionCopy, LogLine log)
+               SessionCopyRunner& sessionCopy, LogCallback log)
     : session_(session),
       registry_(registry),
       user_(user),

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "LogLine.h"
 #include "UserProfile.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform/Sessions.h"
+#include "shared/uPowerSchemes.h"
 
 namespace dw {
 
@@ -58,7 +58,7 @@ class UserIdleTime {
 class TIdler : public UserIdleTime {
  public:
   TIdler(InteractiveSession& session, Registry& registry, LoggedOnUser& user,
-         SessionCopyRunner& sessionCopy, LogLine log);
+         SessionCopyRunner& sessionCopy, LogCallback log);
 
   [[nodiscard]] std::uint32_t GetUserIdleSeconds() override;
   void ResetIdleTimers() override;
@@ -70,7 +70,7 @@ class TIdler : public UserIdleTime {
   Registry& registry_;
   LoggedOnUser& user_;
   SessionCopyRunner& sessionCopy_;
-  LogLine log_;
+  LogCallback log_;
 };
 
 // Two presses and releases of Ctrl in the calling program's session.

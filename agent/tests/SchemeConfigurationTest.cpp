@@ -24,14 +24,6 @@ class RecordingIdle : public UserIdleTime {
   int resets = 0;
 };
 
-class RecordingTasks : public SchemeTaskHooks {
- public:
-  void LoadTodaysTasks() override { ++loads; }
-  void ClearOverrideTimes() override { ++clears; }
-  int loads = 0;
-  int clears = 0;
-};
-
 // A week holding one scheme on the given day.
 std::vector<std::string> weekWith(int day, const std::string& name, const std::string& desc) {
   TPowerScheme scheme;
@@ -90,16 +82,10 @@ class SchemeConfigurationTest : public ::testing::Test {
   FakeLoggedOnUser user;
   FakeImpersonations impersonations{thread, user};
   RecordingIdle idle;
-  RecordingTasks tasks;
   LogLines log;
   WindowsSchemeAdapter windows{profile, registry, identity, user, kWinXP, log.sink()};
-  SchemeConfiguration config{folder / "dwAgent.sch",
-                             [] { return kToday; },
-                             windows,
-                             impersonations,
-                             idle,
-                             tasks,
-                             log.sink()};
+  SchemeConfiguration config{
+      folder / "dwAgent.sch", [] { return kToday; }, windows, impersonations, idle, log.sink()};
 };
 
 TEST_F(SchemeConfigurationTest, WeekFileIsStoredAsSentAndReadBack) {
@@ -140,8 +126,6 @@ TEST_F(SchemeConfigurationTest, ActiveSchemeInfoAnswersNoneForMissingOrBlankValu
 TEST_F(SchemeConfigurationTest, ConfigForUserWhoMayWriteInstallsForUserAndMachine) {
   user.sid = kSid;
   config.configureScheme(weekWith(kToday, "Ours", "Our text"));
-  EXPECT_EQ(tasks.clears, 1);
-  EXPECT_GE(tasks.loads, 1);
 
   // The machine's copy: a new scheme at the next index, made active.
   const auto* machine = findIn("", "Ours");
