@@ -20,13 +20,13 @@ void SchemeServices::log(const std::string& line) const {
   }
 }
 
-void SchemeServices::StartLogonSensor(asio::io_context& io) {
+void SchemeServices::StartLogonSensor(asio::io_context& io, int logonInterval, int logoffInterval) {
   TavLogonSensor1 =
       std::make_unique<TTavLogonSensor>(std::make_unique<AsioIntervalTimer>(io), users_);
   TavLogonSensor1->SetOnLogon([this] { TavLogonSensor1Logon(); });
   TavLogonSensor1->SetOnLogoff([this] { TavLogonSensor1Logoff(); });
-  TavLogonSensor1->SetCheckForLogonInterval(kServiceLogonInterval);
-  TavLogonSensor1->SetCheckForLogoffInterval(kServiceLogoffInterval);
+  TavLogonSensor1->SetCheckForLogonInterval(logonInterval);
+  TavLogonSensor1->SetCheckForLogoffInterval(logoffInterval);
   TavLogonSensor1->Start();
 }
 

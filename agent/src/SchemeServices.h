@@ -32,7 +32,8 @@ class SchemeServices {
   [[nodiscard]] LoggedOnUser& User() { return users_; }
 
   // Starts noticing logons on the service's loop; each logon applies the correct scheme.
-  void StartLogonSensor(asio::io_context& io);
+  void StartLogonSensor(asio::io_context& io, int logonInterval = kServiceLogonInterval,
+                        int logoffInterval = kServiceLogoffInterval);
   void TavLogonSensor1Logon();
   void TavLogonSensor1Logoff() {}
 
