@@ -2,16 +2,17 @@
 
 namespace dw {
 
-SchemeServices::SchemeServices(Host& host, int windowsFamily, std::filesystem::path weekFile,
-                               std::string agentProgram, std::function<int()> today,
-                               LogCallback log)
+SchemeServices::SchemeServices(SchemePlatform platform, int windowsFamily,
+                               std::filesystem::path weekFile, std::string agentProgram,
+                               std::function<int()> today, LogCallback log)
     : log_(std::move(log)),
-      users_(host.registry(), host.files(), host.identity(), windowsFamily),
-      impersonations_(host.identity(), users_, windowsFamily),
-      sessionCopy_(impersonations_, host.processes(), host.session(), windowsFamily,
+      users_(platform.registry, platform.files, platform.identity, windowsFamily),
+      impersonations_(platform.identity, users_, windowsFamily),
+      sessionCopy_(impersonations_, platform.processes, platform.session, windowsFamily,
                    std::move(agentProgram)),
-      idler_(host.session(), host.registry(), users_, sessionCopy_, log_),
-      windows_(host.powerProfile(), host.registry(), host.identity(), users_, windowsFamily, log_),
+      idler_(platform.session, platform.registry, users_, sessionCopy_, log_),
+      windows_(platform.powerProfile, platform.registry, platform.identity, users_, windowsFamily,
+               log_),
       schemes_(std::move(weekFile), std::move(today), windows_, impersonations_, idler_, log_) {}
 
 void SchemeServices::log(const std::string& line) const {

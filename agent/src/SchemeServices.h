@@ -10,13 +10,27 @@
 #include "TavLogonSensor.h"
 #include "UserProfile.h"
 #include "WindowsSchemeAdapter.h"
-#include "platform/Host.h"
+#include "platform/Files.h"
+#include "platform/Power.h"
+#include "platform/Processes.h"
+#include "platform/Registry.h"
+#include "platform/Sessions.h"
 #include "shared/uPowerSchemes.h"
 #include "uIdler.h"
 
 namespace dw {
 
-// The agent's user-session, idle-time and scheme objects, assembled over one host.
+// The areas of the machine that the session and scheme objects reach.
+struct SchemePlatform {
+  Registry& registry;
+  Files& files;
+  Identity& identity;
+  InteractiveSession& session;
+  ProcessLauncher& processes;
+  PowerProfile& powerProfile;
+};
+
+// The agent's user-session, idle-time and scheme objects, assembled over one machine.
 class SchemeServices {
  public:
   static constexpr int kServiceLogonInterval = 30000;
@@ -24,7 +38,7 @@ class SchemeServices {
 
   // today gives the service's current day (1 = Monday ... 7 = Sunday); agentProgram is the
   // agent's own program file, which the session copy runs.
-  SchemeServices(Host& host, int windowsFamily, std::filesystem::path weekFile,
+  SchemeServices(SchemePlatform platform, int windowsFamily, std::filesystem::path weekFile,
                  std::string agentProgram, std::function<int()> today, LogCallback log);
 
   [[nodiscard]] SchemeConfiguration& Schemes() { return schemes_; }

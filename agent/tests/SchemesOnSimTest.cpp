@@ -68,7 +68,9 @@ class SchemesOnSimTest : public ::testing::Test {
     ASSERT_TRUE(sim::addUser(*machine_, "bob", false));
     host_ = std::make_unique<sim::SimHost>(*machine_);
     services_ = std::make_unique<SchemeServices>(
-        *host_, kWinXP, root_ / "dwAgent.sch", "C:\\WINDOWS\\dwAgent.exe", [] { return kToday; },
+        SchemePlatform{host_->registry(), host_->files(), host_->identity(), host_->session(),
+                       host_->processes(), host_->powerProfile()},
+        kWinXP, root_ / "dwAgent.sch", "C:\\WINDOWS\\dwAgent.exe", [] { return kToday; },
         [this](const std::string& line) { log_.push_back(line); });
     machinePolicy0_ = machinePart(0);
   }
