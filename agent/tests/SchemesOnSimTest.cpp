@@ -168,6 +168,24 @@ TEST_F(SchemesOnSimTest, ConfigSchemeInstallsForTheMachineAndTheLoggedOnUser) {
   }
 }
 
+TEST_F(SchemesOnSimTest, PoliciesOfAnOldRevisionAreResetOnceAndTheWriteRetried) {
+  const auto sid = sidOf("alice");
+  auto old = defaultUserPowerSchemes()[2].policy;
+  old.Revision = 0;
+  ASSERT_TRUE(registry().writeValue(RegRoot::Users, userSchemeKey(sid, 2), "Policies",
+                                    RegValue::binaryValue(bytesOf(old.toBytes()))));
+  ASSERT_TRUE(sim::logonUser(*machine_, "alice"));
+  services_->Schemes().configureScheme(weekFor("Office Day"));
+  EXPECT_EQ(std::ranges::count(log_,
+                               "     >> Revision Level Error: Attempting to reset Power "
+                               "Policies <<"),
+            1);
+  EXPECT_TRUE(logged("     2nd Attempt successful"));
+  EXPECT_EQ(value(RegRoot::Users, userSchemeKey(sid, 2), "Policies"),
+            RegValue::binaryValue(bytesOf(defaultUserPowerSchemes()[2].policy.toBytes())));
+  EXPECT_EQ(value(RegRoot::Users, userSchemeKey(sid, 0), "Name"), RegValue::string("Office Day"));
+}
+
 TEST_F(SchemesOnSimTest, ActiveSchemeAndSchemeSettingsReplies) {
   EXPECT_EQ(services_->Schemes().activeSchemeInfo(), (SchemeName{"None", "None"}));
   services_->Schemes().configureScheme(weekFor("Office Day"));
