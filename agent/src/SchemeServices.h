@@ -7,28 +7,14 @@
 #include <string>
 
 #include "SchemeConfiguration.h"
+#include "SchemePlatform.h"
 #include "TavLogonSensor.h"
 #include "UserProfile.h"
 #include "WindowsSchemeAdapter.h"
-#include "platform/Files.h"
-#include "platform/Power.h"
-#include "platform/Processes.h"
-#include "platform/Registry.h"
-#include "platform/Sessions.h"
 #include "shared/uPowerSchemes.h"
 #include "uIdler.h"
 
 namespace dw {
-
-// The areas of the machine that the session and scheme objects reach.
-struct SchemePlatform {
-  Registry& registry;
-  Files& files;
-  Identity& identity;
-  InteractiveSession& session;
-  ProcessLauncher& processes;
-  PowerProfile& powerProfile;
-};
 
 // The agent's user-session, idle-time and scheme objects, assembled over one machine.
 class SchemeServices {

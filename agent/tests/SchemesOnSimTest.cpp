@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <asio/io_context.hpp>
 #include <filesystem>
 #include <memory>
 
 #include "SchemeServices.h"
+#include "SimAreas.h"
 #include "WindowsFamily.h"
 #include "shared/IniFile.h"
 #include "sim/MachineSetup.h"
 #include "sim/RegistryPaths.h"
-#include "sim/SimHost.h"
 
 namespace dw {
 namespace {
@@ -27,17 +28,16 @@ std::vector<std::uint8_t> bytesOf(std::span<const std::uint8_t> bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
-// The week the console would send: today's scheme with a few settings of its own.
+// A week with today's scheme setting a few values; the rest come from the active scheme.
 std::vector<std::string> weekFor(const std::string& name) {
-  TPowerScheme scheme;
-  scheme.SetName(name);
-  scheme.SetDescription(name + " for the office");
-  scheme.SetVideoTimeoutAC(kVideo);
-  scheme.SetIdleTimeoutAC(kIdle);
-  scheme.SetIdleActionAC(PowerActionSleep);
-  scheme.SetHibernateTimeoutAC(kHibernate);
+  const auto day = std::to_string(kToday);
   IniFile ini;
-  scheme.SaveToIniSection(ini, std::to_string(kToday));
+  ini.writeString(day, "Name", name);
+  ini.writeString(day, "Desc", name + " for the office");
+  ini.writeInteger(day, "VideoTimeoutAC", kVideo);
+  ini.writeInteger(day, "IdleTimeoutAC", kIdle);
+  ini.writeInteger(day, "IdleActionAC", PowerActionSleep);
+  ini.writeInteger(day, "HibernateTimeoutAC", kHibernate);
   return ini.lines();
 }
 
@@ -58,6 +58,7 @@ class SchemesOnSimTest : public ::testing::Test {
             ("dw-schemes-sim-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
+    log_.clear();
     sim::MachineConfig config;
     config.name = "PC";
     config.ip = "127.0.9.9";
@@ -66,12 +67,10 @@ class SchemesOnSimTest : public ::testing::Test {
     machine_ = std::make_unique<sim::Machine>(machine.value());
     ASSERT_TRUE(sim::addUser(*machine_, "alice", true));
     ASSERT_TRUE(sim::addUser(*machine_, "bob", false));
-    host_ = std::make_unique<sim::SimHost>(*machine_);
+    host_ = std::make_unique<SimAreas>(*machine_);
     services_ = std::make_unique<SchemeServices>(
-        SchemePlatform{host_->registry(), host_->files(), host_->identity(), host_->session(),
-                       host_->processes(), host_->powerProfile()},
-        kWinXP, root_ / "dwAgent.sch", "C:\\WINDOWS\\dwAgent.exe", [] { return kToday; },
-        [this](const std::string& line) { log_.push_back(line); });
+        host_->platform(), kWinXP, root_ / "dwAgent.sch", "C:\\WINDOWS\\dwAgent.exe",
+        [] { return kToday; }, [this](const std::string& line) { log_.push_back(line); });
     machinePolicy0_ = machinePart(0);
   }
   void TearDown() override {
@@ -87,7 +86,7 @@ class SchemesOnSimTest : public ::testing::Test {
   // Another view of the machine's registry, as a second program sees it.
   Registry& registry() {
     if (!reader_) {
-      reader_ = std::make_unique<sim::SimHost>(*machine_);
+      reader_ = std::make_unique<SimAreas>(*machine_);
     }
     return reader_->registry();
   }
@@ -104,15 +103,15 @@ class SchemesOnSimTest : public ::testing::Test {
         value(RegRoot::LocalMachine,
               std::string(sim::regpath::kMachinePowerPolicies) + "\\" + std::to_string(index),
               "Policies");
-    return policies ? MachinePowerPolicy::fromBytes(policies->binary).value_or({})
-                    : MachinePowerPolicy{};
+    const auto policy = policies ? MachinePowerPolicy::fromBytes(policies->binary) : std::nullopt;
+    return policy.value_or(MachinePowerPolicy{});
   }
   bool logged(std::string_view line) const { return std::ranges::find(log_, line) != log_.end(); }
 
   fs::path root_;
   std::unique_ptr<sim::Machine> machine_;
-  std::unique_ptr<sim::SimHost> host_;
-  std::unique_ptr<sim::SimHost> reader_;
+  std::unique_ptr<SimAreas> host_;
+  std::unique_ptr<SimAreas> reader_;
   std::unique_ptr<SchemeServices> services_;
   std::vector<std::string> log_;
   MachinePowerPolicy machinePolicy0_;
