@@ -1,19 +1,61 @@
 #include "SchemeServices.h"
 
+#include <asio/io_context.hpp>
+
+#include "SchemeConfiguration.h"
+#include "TavLogonSensor.h"
+#include "UserProfile.h"
+#include "WindowsSchemeAdapter.h"
+#include "uIdler.h"
+
 namespace dw {
+
+struct SchemeServices::Parts {
+  Parts(SchemePlatform platform, int windowsFamily, std::filesystem::path weekFile,
+        std::string agentProgram, std::function<int()> today, const LogCallback& log)
+      : users(platform.registry, platform.files, platform.identity, windowsFamily),
+        impersonations(platform.identity, users, windowsFamily),
+        sessionCopy(impersonations, platform.processes, platform.session, windowsFamily,
+                    std::move(agentProgram)),
+        idler(platform.session, platform.registry, users, sessionCopy, log),
+        windows(platform.powerProfile, platform.registry, platform.identity, users, windowsFamily,
+                log),
+        schemes(std::move(weekFile), std::move(today), windows, impersonations, idler, log) {}
+
+  UserLookup users;
+  ImpersonationMaker impersonations;
+  SessionCopy sessionCopy;
+  TIdler idler;
+  WindowsSchemeAdapter windows;
+  SchemeConfiguration schemes;
+  std::unique_ptr<TTavLogonSensor> TavLogonSensor1;
+};
 
 SchemeServices::SchemeServices(SchemePlatform platform, int windowsFamily,
                                std::filesystem::path weekFile, std::string agentProgram,
-                               std::function<int()> today, LogCallback log)
+                               std::function<void(const std::string&)> log)
     : log_(std::move(log)),
-      users_(platform.registry, platform.files, platform.identity, windowsFamily),
-      impersonations_(platform.identity, users_, windowsFamily),
-      sessionCopy_(impersonations_, platform.processes, platform.session, windowsFamily,
-                   std::move(agentProgram)),
-      idler_(platform.session, platform.registry, users_, sessionCopy_, log_),
-      windows_(platform.powerProfile, platform.registry, platform.identity, users_, windowsFamily,
-               log_),
-      schemes_(std::move(weekFile), std::move(today), windows_, impersonations_, idler_, log_) {}
+      parts_(std::make_unique<Parts>(
+          platform, windowsFamily, std::move(weekFile), std::move(agentProgram),
+          [this] { return day_.load(); }, log_)) {}
+
+SchemeServices::~SchemeServices() = default;
+
+SchemeCommands& SchemeServices::Commands() {
+  return parts_->schemes;
+}
+
+SchemeConfiguration& SchemeServices::Schemes() {
+  return parts_->schemes;
+}
+
+UserIdleTime& SchemeServices::Idle() {
+  return parts_->idler;
+}
+
+LoggedOnUser& SchemeServices::User() {
+  return parts_->users;
+}
 
 void SchemeServices::log(const std::string& line) const {
   if (log_) {
@@ -21,20 +63,26 @@ void SchemeServices::log(const std::string& line) const {
   }
 }
 
+void SchemeServices::ApplyCorrectScheme(int day) {
+  SetCurrentDay(day);
+  parts_->schemes.ApplyCorrectScheme();
+}
+
 void SchemeServices::StartLogonSensor(asio::io_context& io, int logonInterval, int logoffInterval) {
-  TavLogonSensor1 =
-      std::make_unique<TTavLogonSensor>(std::make_unique<AsioIntervalTimer>(io), users_);
-  TavLogonSensor1->SetOnLogon([this] { TavLogonSensor1Logon(); });
-  TavLogonSensor1->SetOnLogoff([this] { TavLogonSensor1Logoff(); });
-  TavLogonSensor1->SetCheckForLogonInterval(logonInterval);
-  TavLogonSensor1->SetCheckForLogoffInterval(logoffInterval);
-  TavLogonSensor1->Start();
+  auto& sensor = parts_->TavLogonSensor1;
+  sensor =
+      std::make_unique<TTavLogonSensor>(std::make_unique<AsioIntervalTimer>(io), parts_->users);
+  sensor->SetOnLogon([this] { TavLogonSensor1Logon(); });
+  sensor->SetOnLogoff([this] { TavLogonSensor1Logoff(); });
+  sensor->SetCheckForLogonInterval(logonInterval);
+  sensor->SetCheckForLogoffInterval(logoffInterval);
+  sensor->Start();
 }
 
 void SchemeServices::TavLogonSensor1Logon() {
   log(std::string(31, '>'));
   log("Logon detected");
-  schemes_.ApplyCorrectScheme();
+  parts_->schemes.ApplyCorrectScheme();
 }
 
 }  // namespace dw

@@ -1,35 +1,48 @@
 #pragma once
 
-#include <asio/io_context.hpp>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "SchemeConfiguration.h"
+#include "CommandRoles.h"
 #include "SchemePlatform.h"
-#include "TavLogonSensor.h"
-#include "UserProfile.h"
-#include "WindowsSchemeAdapter.h"
-#include "shared/uPowerSchemes.h"
-#include "uIdler.h"
+
+namespace asio {
+class io_context;
+}
 
 namespace dw {
 
-// The agent's user-session, idle-time and scheme objects, assembled over one machine.
+class LoggedOnUser;
+class SchemeConfiguration;
+class UserIdleTime;
+
+// The agent's user-session, idle-time and scheme objects, assembled over one machine. The
+// header stays free of the scheme model so that the service's start-up code can include it
+// beside the platform's host.
 class SchemeServices {
  public:
   static constexpr int kServiceLogonInterval = 30000;
   static constexpr int kServiceLogoffInterval = 15000;
 
-  // today gives the service's current day (1 = Monday ... 7 = Sunday); agentProgram is the
-  // agent's own program file, which the session copy runs.
+  // agentProgram is the agent's own program file, which the session copy runs.
   SchemeServices(SchemePlatform platform, int windowsFamily, std::filesystem::path weekFile,
-                 std::string agentProgram, std::function<int()> today, LogCallback log);
+                 std::string agentProgram, std::function<void(const std::string&)> log);
+  ~SchemeServices();
+  SchemeServices(const SchemeServices&) = delete;
+  SchemeServices& operator=(const SchemeServices&) = delete;
 
-  [[nodiscard]] SchemeConfiguration& Schemes() { return schemes_; }
-  [[nodiscard]] UserIdleTime& Idle() { return idler_; }
-  [[nodiscard]] LoggedOnUser& User() { return users_; }
+  [[nodiscard]] SchemeCommands& Commands();
+  [[nodiscard]] SchemeConfiguration& Schemes();
+  [[nodiscard]] UserIdleTime& Idle();
+  [[nodiscard]] LoggedOnUser& User();
+
+  // The service's current day (1 = Monday ... 7 = Sunday), which every scheme look-up uses.
+  void SetCurrentDay(int day) { day_ = day; }
+  // Applies the day's scheme, which becomes the current day.
+  void ApplyCorrectScheme(int day);
 
   // Starts noticing logons on the service's loop; each logon applies the correct scheme.
   void StartLogonSensor(asio::io_context& io, int logonInterval = kServiceLogonInterval,
@@ -38,16 +51,13 @@ class SchemeServices {
   void TavLogonSensor1Logoff() {}
 
  private:
+  struct Parts;
+
   void log(const std::string& line) const;
 
-  LogCallback log_;
-  UserLookup users_;
-  ImpersonationMaker impersonations_;
-  SessionCopy sessionCopy_;
-  TIdler idler_;
-  WindowsSchemeAdapter windows_;
-  SchemeConfiguration schemes_;
-  std::unique_ptr<TTavLogonSensor> TavLogonSensor1;
+  std::function<void(const std::string&)> log_;
+  std::atomic<int> day_{1};
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace dw

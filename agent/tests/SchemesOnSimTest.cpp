@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "SchemeConfiguration.h"
 #include "SchemeServices.h"
 #include "SimAreas.h"
 #include "WindowsFamily.h"
@@ -70,7 +71,8 @@ class SchemesOnSimTest : public ::testing::Test {
     host_ = std::make_unique<SimAreas>(*machine_);
     services_ = std::make_unique<SchemeServices>(
         host_->platform(), kWinXP, root_ / "dwAgent.sch", "C:\\WINDOWS\\dwAgent.exe",
-        [] { return kToday; }, [this](const std::string& line) { log_.push_back(line); });
+        [this](const std::string& line) { log_.push_back(line); });
+    services_->SetCurrentDay(kToday);
     machinePolicy0_ = machinePart(0);
   }
   void TearDown() override {
