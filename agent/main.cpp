@@ -7,9 +7,12 @@
 #include "HostHelpers.h"
 #include "Install9x.h"
 #include "PendingCommands.h"
+#include "SchemeServiceWork.h"
+#include "SchemeServices.h"
 #include "ServiceHelpers.h"
 #include "ServiceSwitches.h"
 #include "srvmain.h"
+#include "uIdler.h"
 
 namespace {
 
@@ -21,11 +24,23 @@ std::string upper(std::string text) {
 
 int runService(dw::Host& host, const std::string& program) {
   const auto paths = dw::AgentPaths::forProgram(program, dw::GetAgentDataFolder(host.files()));
-  dw::PendingServiceWork work;
-  dw::StoringSchemeCommands schemes(paths.weekFile);
+  // The scheme areas log to the service's debug log, which the service module owns.
+  dw::TdwAgentServ* module = nullptr;
+  dw::SchemeServices schemes({host.registry(), host.files(), host.identity(), host.session(),
+                              host.processes(), host.powerProfile()},
+                             dw::GetWindowsFamily(host.system()), paths.weekFile, program,
+                             [&module](const std::string& line) {
+                               if (module != nullptr) {
+                                 module->WriteToLog(line);
+                               }
+                             });
+  dw::PendingServiceWork pending;
+  dw::SchemeServiceWork work(pending, schemes, host.clock(),
+                             [&module]() -> asio::io_context& { return module->MessageLoop(); });
   dw::IdlePowerCommands power;
   dw::StoringJobCommands jobs(paths.jobsFile);
-  dw::TdwAgentServ service(host, paths, work, schemes, power, jobs);
+  dw::TdwAgentServ service(host, paths, work, schemes.Commands(), power, jobs);
+  module = &service;
   const auto result = host.serviceFramework().run(dw::kAgentServiceName, service);
   if (!result) {
     std::cerr << "dwAgent: " << dw::errorText(result.error()) << "\n";
@@ -51,8 +66,8 @@ int main(int argc, char** argv) {
   if (word == "/INSTALL9X") {
     dw::Install9x(h.files(), h.serviceControl(), h.processes(), dw::GetWindowsFamily(h.system()),
                   program);
-  } else if (word == "/IDLETIME" || word == "/RESETIDLE") {
-    // The session helper modes belong to the idle-time hand-over, not built yet.
+  } else if (dw::RunSessionCopyMode(word, h.session(), h.registry())) {
+    // The session copy has handed its result over; it never starts the service.
   } else if (!dw::RunServiceSwitch(word, h.serviceControl(), program)) {
     runService(h, program);
   }

@@ -13,29 +13,6 @@ void StoreReceivedLines(const std::filesystem::path& file, const std::vector<std
   (void)writeFileAtomically(file, text);
 }
 
-StoringSchemeCommands::StoringSchemeCommands(std::filesystem::path weekFile)
-    : weekFile_(std::move(weekFile)) {}
-
-SchemeName StoringSchemeCommands::activeSchemeInfo() {
-  return {"None", "None"};
-}
-
-void StoringSchemeCommands::configureScheme(const std::vector<std::string>& weekFile) {
-  StoreReceivedLines(weekFile_, weekFile);
-}
-
-std::string StoringSchemeCommands::activateScheme() {
-  return "OK";
-}
-
-std::vector<SchemeName> StoringSchemeCommands::schemeNames(bool) {
-  return {};
-}
-
-std::optional<std::vector<std::string>> StoringSchemeCommands::schemeSettings(std::string_view) {
-  return std::nullopt;
-}
-
 SuspendStateInfo IdlePowerCommands::suspendState() {
   return {};
 }

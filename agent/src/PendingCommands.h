@@ -6,22 +6,6 @@
 
 namespace dw {
 
-// Until the scheme engine arrives: the weekly scheme file is stored as sent, and the PC reports
-// no scheme for today and no Windows schemes.
-class StoringSchemeCommands : public SchemeCommands {
- public:
-  explicit StoringSchemeCommands(std::filesystem::path weekFile);
-
-  SchemeName activeSchemeInfo() override;
-  void configureScheme(const std::vector<std::string>& weekFile) override;
-  std::string activateScheme() override;
-  std::vector<SchemeName> schemeNames(bool loggedOnUser) override;
-  std::optional<std::vector<std::string>> schemeSettings(std::string_view name) override;
-
- private:
-  std::filesystem::path weekFile_;
-};
-
 // Until power events and power commands arrive: no events, no adapter, commands not carried out.
 class IdlePowerCommands : public PowerCommands {
  public:

@@ -61,6 +61,8 @@ class TdwAgentServ : public ServiceHandler, public HostCommands {
   void WriteToLog(std::string_view message, bool forceHeader = false) {
     log_.WriteToLog(message, forceHeader);
   }
+  // The message loop, for the areas that run their timers on it.
+  [[nodiscard]] asio::io_context& MessageLoop() { return io_; }
   // The port the server listens on; 0 before start-up or when binding failed.
   [[nodiscard]] std::uint16_t listeningPort() const { return server_.port(); }
 

@@ -34,7 +34,7 @@ bool SessionCopy::RunAsLoggedOnUser(std::string_view switchText) {
 }
 
 TIdler::TIdler(InteractiveSession& session, Registry& registry, LoggedOnUser& user,
-               SessionCopyRunner& sessionCopy, LogCallback log)
+               SessionCopyRunner& sessionCopy, std::function<void(const std::string&)> log)
     : session_(session),
       registry_(registry),
       user_(user),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,6 @@
 #include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform/Sessions.h"
-#include "shared/uPowerSchemes.h"
 
 namespace dw {
 
@@ -58,7 +58,7 @@ class UserIdleTime {
 class TIdler : public UserIdleTime {
  public:
   TIdler(InteractiveSession& session, Registry& registry, LoggedOnUser& user,
-         SessionCopyRunner& sessionCopy, LogCallback log);
+         SessionCopyRunner& sessionCopy, std::function<void(const std::string&)> log);
 
   [[nodiscard]] std::uint32_t GetUserIdleSeconds() override;
   void ResetIdleTimers() override;
@@ -70,7 +70,7 @@ class TIdler : public UserIdleTime {
   Registry& registry_;
   LoggedOnUser& user_;
   SessionCopyRunner& sessionCopy_;
-  LogCallback log_;
+  std::function<void(const std::string&)> log_;
 };
 
 // Two presses and releases of Ctrl in the calling program's session.

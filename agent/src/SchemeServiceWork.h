@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+
+#include "SchemeServices.h"
+#include "ServiceWork.h"
+#include "platform/Clock.h"
+
+namespace dw {
+
+// The service's start-up steps and timed events, with the scheme configuration and the logon
+// sensor joined to those of the other areas: the day's scheme is applied at start-up, at each
+// logon and at each new day.
+class SchemeServiceWork : public ServiceWork {
+ public:
+  // loop gives the service's message loop once the service runs.
+  SchemeServiceWork(ServiceWork& others, SchemeServices& schemes, Clock& clock,
+                    std::function<asio::io_context&()> loop);
+
+  void restoreSession() override { others_.restoreSession(); }
+  void applyCorrectScheme(int day) override;
+  void loadJobs() override { others_.loadJobs(); }
+  void startLogonSensor() override;
+  void autoOverrideTimer() override { others_.autoOverrideTimer(); }
+  void dailyTimer() override;
+  void powerEvent(std::uint32_t eventCode) override { others_.powerEvent(eventCode); }
+  void sessionChange(std::uint32_t eventCode) override { others_.sessionChange(eventCode); }
+
+ private:
+  ServiceWork& others_;
+  SchemeServices& schemes_;
+  Clock& clock_;
+  std::function<asio::io_context&()> loop_;
+  int day_ = 0;
+};
+
+}  // namespace dw
