@@ -15,6 +15,7 @@
 #include "shared/IniFile.h"
 #include "sim/MachineSetup.h"
 #include "sim/RegistryPaths.h"
+#include "uIdler.h"
 
 namespace dw {
 namespace {
@@ -208,6 +209,27 @@ TEST_F(SchemesOnSimTest, LoggedOnUserIsFoundThroughTheShell) {
   EXPECT_EQ(services_->User().GetLoggedOnUserSid(), sidOf("alice"));
   ASSERT_TRUE(sim::logoffUser(*machine_));
   EXPECT_EQ(services_->User().GetLoggedOnUserSid(), std::nullopt);
+}
+
+TEST_F(SchemesOnSimTest, IdleTimeComesFromTheUsersSessionThroughTheSessionCopy) {
+  const auto windows = machine_->windowsDirectory();
+  ASSERT_TRUE(windows);
+  fs::copy_file(DW_AGENT_PROGRAM, windows.value() / "dwAgent.exe");
+  ASSERT_TRUE(sim::logonUser(*machine_, "alice"));
+  constexpr std::int64_t kAnHour = 3600 * 1000;
+  ASSERT_TRUE(machine_->updateConfig(
+      [&](sim::MachineConfig& config) { config.session.lastInputMs -= kAnHour; }));
+
+  const auto seconds = services_->Idle().GetUserIdleSeconds();
+  // The copy ran in alice's session and left its measurement in her hive.
+  const auto handedOver =
+      value(RegRoot::Users, sidOf("alice") + "\\" + std::string(kAgentUserKey), kIdleValue);
+  ASSERT_TRUE(handedOver);
+  EXPECT_EQ(handedOver->dword, seconds);
+  EXPECT_GE(seconds, 3600u);
+
+  services_->Idle().ResetIdleTimers();
+  EXPECT_LT(services_->Idle().GetUserIdleSeconds(), 3600u);
 }
 
 TEST_F(SchemesOnSimTest, LogonIsNoticedAndTheSchemeApplied) {
