@@ -70,6 +70,10 @@ class SchemesOnSimTest : public ::testing::Test {
     ASSERT_TRUE(sim::addUser(*machine_, "alice", true));
     ASSERT_TRUE(sim::addUser(*machine_, "bob", false));
     host_ = std::make_unique<SimAreas>(*machine_);
+    if (const auto users = host_->platform().identity.processes();
+        !users && users.error().code == errc::CallNotImplemented) {
+      GTEST_SKIP() << "the simulated PC has no processes and users yet";
+    }
     services_ = std::make_unique<SchemeServices>(
         host_->platform(), kWinXP, root_ / "dwAgent.sch", "C:\\WINDOWS\\dwAgent.exe",
         [this](const std::string& line) { log_.push_back(line); });
