@@ -49,7 +49,7 @@ class SchemeConfigurationTest : public ::testing::Test {
   SchemeConfigurationTest() {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    for (const std::string identity : {std::string(), kSid}) {
+    for (const std::string& identity : {std::string(), kSid}) {
       for (std::uint32_t i = 0; i < 6; ++i) {
         profile.store(identity).schemes[i] = {i, "Default " + std::to_string(i), "",
                                               defaultPolicy(i)};
