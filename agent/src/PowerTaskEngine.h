@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+
+#include "PowerRoles.h"
+#include "SessionFile.h"
+#include "shared/PowerActions.h"
+#include "shared/uSchemeTasks.h"
+
+namespace dw {
+
+// The power task engine: carries out today's power tasks (shut down, hibernate, suspend) at their
+// minute once the user has been idle long enough, keeps a repeating task in force for the rest of
+// the day, and records every action in the action log. Reloading today's tasks, the timer ticks,
+// resumes and the scheme commands come from different threads; one lock serialises them.
+class PowerTaskEngine {
+ public:
+  struct Collaborators {
+    std::filesystem::path weekFile;  // the weekly scheme file
+    DateTimeClock now;
+    LogWriter log;
+    UserIdle& idle;
+    MachinePower& power;
+    TActionLogFileWriter& actions;
+    SessionFile& session;
+    // False on systems without user idle time: tasks that need idle time never run there.
+    bool idleTimeSupported = true;
+    // Turns the 10-second task timer on or off.
+    std::function<void(bool)> enableTaskTimer;
+  };
+
+  explicit PowerTaskEngine(Collaborators collaborators);
+
+  // The engine's part of the service start-up: the session times, the power-on after a shutdown
+  // the agent ordered, and today's day number. Today's tasks come with the scheme applied next.
+  void Start();
+
+  // Today's tasks from the weekly scheme file; true when the file was read.
+  bool LoadDailyTasks();
+  // One tick of the task timer.
+  void CheckTasks();
+  // The day check of the 60-second timer: true when a new day began (Last Override is then 0 and
+  // the caller applies the new day's scheme).
+  bool CheckNewDay();
+
+  // A resume from suspend or hibernation: completes the last action record and holds off tasks
+  // for a while.
+  void ResumeDetected();
+  // Both session times to 0 and saved (a new week of schemes arrived).
+  void ResetSessionTimes();
+  void SaveSessionTimes();
+  void SetShutdownMarker();
+  // Appends a record with this code and the current date-time; a failure is logged and ignored.
+  void RecordAction(std::uint8_t code);
+
+  // Test and status views.
+  [[nodiscard]] int CurrentDay() const;
+  [[nodiscard]] DateTime LastOverride() const;
+  [[nodiscard]] DateTime LastResume() const;
+  [[nodiscard]] int TaskCount() const;
+  // The position of the repeating task in force in today's list; -1 for none.
+  [[nodiscard]] int CurrentRepeatingTask() const;
+
+ private:
+  void findInitialRepeatingTask();
+  void performTaskIfIdle(const TSchemeTask& task);
+  [[nodiscard]] bool isIdleEnough(std::int32_t idleMinutes, std::uint32_t& idleSeconds);
+  void performPowerTask(const TSchemeTask& task);
+  void saveSessionTimes();
+
+  Collaborators c_;
+  mutable std::mutex mutex_;
+  TSchemeTasks tasks_;
+  int currentRepeating_ = -1;
+  int currentDay_ = 0;
+  SessionFile::Times times_;
+};
+
+}  // namespace dw

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PowerRoles.h"
+#include "shared/DateTime.h"
+#include "shared/IniFile.h"
+#include "shared/PowerActions.h"
+
+namespace dw::testing {
+
+// A folder of its own under the system's temporary folder, removed at the end of the test.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("dw-agenttasks-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] std::filesystem::path operator/(std::string_view name) const {
+    return path_ / name;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A date-time from its calendar fields; the test fails loudly on a bad one.
+inline DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  return encodeDateTime({year, month, day, hour, minute, second, 0}).value();
+}
+
+inline constexpr DateTime kSecond = 1.0 / 86400;
+
+// The log lines a component wrote.
+struct LogLines {
+  std::vector<std::string> lines;
+  LogWriter writer() {
+    return [this](std::string_view line) { lines.emplace_back(line); };
+  }
+  [[nodiscard]] bool contains(std::string_view text) const {
+    for (const auto& line : lines) {
+      if (line.find(text) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// Records the power requests; each can be told to fail. The action log at the moment of the
+// request is kept, to see that the record came first.
+class FakeMachinePower : public MachinePower {
+ public:
+  explicit FakeMachinePower(std::filesystem::path actionLog) : actionLog_(std::move(actionLog)) {}
+
+  void EnableShutdownPrivilege() override { requests.emplace_back("privilege"); }
+  std::optional<std::string> PowerOff() override { return request("poweroff"); }
+  std::optional<std::string> Shutdown() override { return request("shutdown"); }
+  std::optional<std::string> SetSuspendState(bool hibernate) override {
+    return request(hibernate ? "hibernate" : "suspend");
+  }
+
+  std::vector<std::string> requests;
+  std::vector<std::size_t> recordsAtRequest;
+  std::optional<std::string> error;
+
+ private:
+  std::optional<std::string> request(const char* what) {
+    requests.emplace_back(what);
+    TActionLogReader reader;
+    (void)reader.LoadFromFile(actionLog_);
+    recordsAtRequest.push_back(reader.Count());
+    return error;
+  }
+
+  std::filesystem::path actionLog_;
+};
+
+inline std::vector<TDWAction> ReadActions(const std::filesystem::path& file) {
+  TActionLogReader reader;
+  (void)reader.LoadFromFile(file);
+  return reader.Items();
+}
+
+}  // namespace dw::testing
