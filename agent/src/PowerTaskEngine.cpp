@@ -51,10 +51,10 @@ bool PowerTaskEngine::LoadDailyTasks() {
     c_.log("No scheme for today - no daily tasks to load");
   }
   if (tasks_.Count() == 0) {
-    c_.enableTaskTimer(false);
+    taskTimerEnabled_ = false;
   } else {
     findInitialRepeatingTask();
-    c_.enableTaskTimer(true);
+    taskTimerEnabled_ = true;
   }
   c_.log("Completed Loading Daily Tasks");
   return true;
@@ -78,6 +78,16 @@ void PowerTaskEngine::findInitialRepeatingTask() {
     c_.log("   No initial repeating task");
   }
   c_.log("Initial Repeating Task Check completed");
+}
+
+void PowerTaskEngine::AutoOverrideTimerTimer() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (!taskTimerEnabled_) {
+      return;
+    }
+  }
+  CheckTasks();
 }
 
 void PowerTaskEngine::CheckTasks() {
@@ -249,6 +259,11 @@ DateTime PowerTaskEngine::LastResume() const {
 int PowerTaskEngine::TaskCount() const {
   const std::lock_guard lock(mutex_);
   return tasks_.Count();
+}
+
+bool PowerTaskEngine::TaskTimerEnabled() const {
+  const std::lock_guard lock(mutex_);
+  return taskTimerEnabled_;
 }
 
 int PowerTaskEngine::CurrentRepeatingTask() const {

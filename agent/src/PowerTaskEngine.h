@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 
 #include "PowerRoles.h"
@@ -28,8 +27,6 @@ class PowerTaskEngine {
     SessionFile& session;
     // False on systems without user idle time: tasks that need idle time never run there.
     bool idleTimeSupported = true;
-    // Turns the 10-second task timer on or off.
-    std::function<void(bool)> enableTaskTimer;
   };
 
   explicit PowerTaskEngine(Collaborators collaborators);
@@ -38,9 +35,12 @@ class PowerTaskEngine {
   // the agent ordered, and today's day number. Today's tasks come with the scheme applied next.
   void Start();
 
-  // Today's tasks from the weekly scheme file; true when the file was read.
+  // Today's tasks from the weekly scheme file; true when the file was read. Turns the task timer
+  // on when there are tasks, off when the day has none, and leaves it when there is no file.
   bool LoadDailyTasks();
-  // One tick of the task timer.
+  // One tick of the 10-second task timer: the task check while the timer is on.
+  void AutoOverrideTimerTimer();
+  // The task check itself.
   void CheckTasks();
   // The day check of the 60-second timer: true when a new day began (Last Override is then 0 and
   // the caller applies the new day's scheme).
@@ -63,6 +63,7 @@ class PowerTaskEngine {
   [[nodiscard]] int TaskCount() const;
   // The position of the repeating task in force in today's list; -1 for none.
   [[nodiscard]] int CurrentRepeatingTask() const;
+  [[nodiscard]] bool TaskTimerEnabled() const;
 
  private:
   void findInitialRepeatingTask();
@@ -75,6 +76,7 @@ class PowerTaskEngine {
   mutable std::mutex mutex_;
   TSchemeTasks tasks_;
   int currentRepeating_ = -1;
+  bool taskTimerEnabled_ = true;
   int currentDay_ = 0;
   SessionFile::Times times_;
 };

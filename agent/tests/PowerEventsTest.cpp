@@ -83,7 +83,6 @@ class PowerEventsTest : public ::testing::Test {
       .power = power,
       .actions = actions,
       .session = session,
-      .enableTaskTimer = [](bool) {},
   }};
   PowerEvents events{{
       .log = log.writer(),

@@ -68,7 +68,6 @@ class PowerTaskEngineTest : public ::testing::Test {
         .actions = actions,
         .session = session,
         .idleTimeSupported = idleTimeSupported,
-        .enableTaskTimer = [this](bool on) { taskTimer = on; },
     });
     engine->Start();
     engine->LoadDailyTasks();
@@ -82,7 +81,7 @@ class PowerTaskEngineTest : public ::testing::Test {
 
   void tick(DateTime at) {
     now = at;
-    engine->CheckTasks();
+    engine->AutoOverrideTimerTimer();
   }
 
   std::filesystem::path weekFile() const { return folder / "dwAgent.sch"; }
@@ -97,7 +96,6 @@ class PowerTaskEngineTest : public ::testing::Test {
   TActionLogFileWriter actions{actionFile(), [this] { return now; }};
   SessionFile session{folder / "Session.ini"};
   bool idleTimeSupported = true;
-  std::optional<bool> taskTimer;
   std::unique_ptr<PowerTaskEngine> engine;
 };
 
@@ -299,25 +297,40 @@ TEST_F(PowerTaskEngineTest, LoadingTodaysTasksSetsTheTaskTimer) {
   // No week file: nothing loaded, the timer keeps its state.
   start(monday(8, 0));
   EXPECT_FALSE(engine->LoadDailyTasks());
-  EXPECT_FALSE(taskTimer.has_value());
+  EXPECT_TRUE(engine->TaskTimerEnabled());
 
   writeWeek(1, "Monday scheme", {{.hour = 9}, {.hour = 10}});
   writeWeek(2, "Tuesday scheme", {{.hour = 9}});
   EXPECT_TRUE(engine->LoadDailyTasks());
   EXPECT_EQ(engine->TaskCount(), 2);
-  EXPECT_EQ(taskTimer, true);
+  EXPECT_TRUE(engine->TaskTimerEnabled());
   EXPECT_TRUE(log.contains("Daily tasks loaded from scheme: 'Monday scheme'"));
 
   writeWeek(1, "", {{.hour = 9}});  // no scheme for the day: its tasks do not count
   EXPECT_TRUE(engine->LoadDailyTasks());
   EXPECT_EQ(engine->TaskCount(), 0);
-  EXPECT_EQ(taskTimer, false);
+  EXPECT_FALSE(engine->TaskTimerEnabled());
   EXPECT_TRUE(log.contains("No scheme for today - no daily tasks to load"));
 
-  std::ofstream(weekFile(), std::ios::trunc) << "\r\n";  // a week without schemes
-  taskTimer = true;
+  std::filesystem::remove(weekFile());
+  EXPECT_FALSE(engine->LoadDailyTasks());
+  EXPECT_FALSE(engine->TaskTimerEnabled());  // still off from the day without tasks
+
+  writeWeek(1, "Monday scheme", {{.hour = 9}});
   EXPECT_TRUE(engine->LoadDailyTasks());
-  EXPECT_EQ(taskTimer, false);
+  std::ofstream(weekFile(), std::ios::trunc) << "\r\n";  // a week without schemes
+  EXPECT_TRUE(engine->LoadDailyTasks());
+  EXPECT_FALSE(engine->TaskTimerEnabled());
+}
+
+TEST_F(PowerTaskEngineTest, TheTaskTimerChecksNothingWhileOff) {
+  idle.seconds = 3600;
+  startWith(monday(8, 0), {{.type = 2, .hour = 9, .minute = 0}});
+  std::ofstream(weekFile(), std::ios::trunc) << "\r\n";
+  engine->LoadDailyTasks();
+  tick(monday(9, 0));
+  EXPECT_TRUE(power.requests.empty());
+  EXPECT_FALSE(log.contains("Checking tasks"));
 }
 
 TEST_F(PowerTaskEngineTest, ANewDayClearsLastOverrideOnce) {
