@@ -3,8 +3,6 @@
 // [Defrag], Milliseconds (how long a run takes, default 2000, at most 600000) and ExitCode
 // (default 0). Each run appends "start <parameters>" and "end <parameters> <code>" to
 // Defrag.log beside the program, so that tests can see which drives were done and in what order.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
