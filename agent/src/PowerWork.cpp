@@ -111,6 +111,10 @@ std::unique_ptr<SchemeCommands> AgentPowerWork::withTasks(SchemeCommands& scheme
   return std::make_unique<TaskSchemeCommands>(schemes, parts_->engine);
 }
 
+void AgentPowerWork::Shutdown() {
+  parts_->defrag.Terminate();
+}
+
 void AgentPowerWork::restoreSession() {
   parts_->engine.Start();
 }

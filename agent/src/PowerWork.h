@@ -51,6 +51,8 @@ class AgentPowerWork : public ServiceWork {
   // Wraps the scheme commands so that a new week clears the session times and reloads today's
   // tasks, and an activation reloads them.
   [[nodiscard]] std::unique_ptr<SchemeCommands> withTasks(SchemeCommands& schemes);
+  // Ends the defrag worker once its running program is done; after this nothing logs any more.
+  void Shutdown();
 
   void restoreSession() override;
   void applyCorrectScheme(int day) override;

@@ -17,12 +17,18 @@ TDefragThread::TDefragThread(DefragMachine& machine, ProgramRunner& runner, LogW
 }
 
 TDefragThread::~TDefragThread() {
+  Terminate();
+}
+
+void TDefragThread::Terminate() {
   {
     const std::lock_guard lock(mutex_);
     terminate_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) {
+    thread_.join();
+  }
 }
 
 std::optional<TDefragThread::StartResult> TDefragThread::Wake() {

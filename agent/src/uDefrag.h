@@ -52,7 +52,7 @@ class TDefragThread {
   };
 
   TDefragThread(DefragMachine& machine, ProgramRunner& runner, LogWriter log, bool windows9x);
-  // Lets a running pass (and its program) finish, then ends the thread.
+  // Terminates the thread.
   ~TDefragThread();
   TDefragThread(const TDefragThread&) = delete;
   TDefragThread& operator=(const TDefragThread&) = delete;
@@ -63,6 +63,9 @@ class TDefragThread {
   [[nodiscard]] bool Busy() const;
   // Blocks until no pass is running.
   void WaitIdle();
+  // Lets a running pass finish its program (skipping further drives), then ends the thread;
+  // later wake-ups answer busy.
+  void Terminate();
 
  private:
   void run();
