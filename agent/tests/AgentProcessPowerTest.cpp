@@ -1,0 +1,356 @@
+// The real agent on a simulated PC carrying out power tasks, handing over its action log and
+// running the defragmenter, driven from outside with dwsim and a raw client over loopback.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <asio.hpp>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "PowerTestSupport.h"
+#include "RawClient.h"
+#include "shared/IniFile.h"
+#include "shared/PowerActions.h"
+#include "shared/ProtocolFraming.h"
+
+namespace dw {
+namespace {
+
+constexpr std::uint16_t kPort = 5960;
+// Polls of the machine's state: at most this many, 100 ms apart.
+constexpr int kPolls = 400;
+
+// A program run to its end: exit code and what it wrote.
+struct Ran {
+  int code = -1;
+  std::string output;
+};
+
+// Runs a program without a shell and collects its output.
+Ran runProgram(const std::vector<std::string>& args) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) {
+    return {};
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipeEnds[1], 1);
+    ::dup2(pipeEnds[1], 2);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    std::vector<char*> argv;
+    for (const auto& arg : args) {
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeEnds[1]);
+  Ran ran;
+  char buffer[512];
+  for (ssize_t size; (size = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    ran.output.append(buffer, static_cast<std::size_t>(size));
+  }
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+// A program left running in the background until the object goes.
+class Background {
+ public:
+  explicit Background(const std::vector<std::string>& args) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      std::vector<char*> argv;
+      for (const auto& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+      }
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+  }
+  ~Background() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+void pause100ms() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// One PC of its own fleet, on, with alice logged on and the agent running.
+class AgentProcessPowerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto pid = static_cast<unsigned>(::getpid());
+    address_ =
+        "127.202." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
+    dwsim({"create", fleet(), "PC", "--ip", address_, "--windows", "5.1", "--user", "alice"});
+    dwsim({"install", fleet(), "PC", DW_AGENT_PROGRAM, "--port", std::to_string(kPort)});
+    dwsim({"power", fleet(), "PC", "on"});
+    dwsim({"logon", fleet(), "PC", "alice"});
+  }
+  void TearDown() override { runProgram({DW_DWSIM_PROGRAM, "power", fleet(), "PC", "off"}); }
+
+  void dwsim(std::vector<std::string> args) {
+    args.insert(args.begin(), DW_DWSIM_PROGRAM);
+    const auto ran = runProgram(args);
+    ASSERT_EQ(ran.code, 0) << ran.output;
+  }
+  std::string fleet() const { return folder_.path().string(); }
+  std::filesystem::path root() const { return folder_.path() / "PC"; }
+
+  std::string powerState() {
+    return runProgram({DW_DWSIM_PROGRAM, "power", fleet(), "PC", "state"}).output;
+  }
+  // Waits (bounded) until dwsim reports the state; false when it never does.
+  bool waitForState(const std::string& state) {
+    for (int i = 0; i < kPolls; ++i) {
+      if (powerState().find(state) != std::string::npos) {
+        return true;
+      }
+      pause100ms();
+    }
+    return false;
+  }
+
+  std::unique_ptr<RawClient> greeted() {
+    auto client = std::make_unique<RawClient>();
+    EXPECT_TRUE(client->connect(address_, kPort));
+    EXPECT_EQ(client->lines(3).size(), 3U);
+    return client;
+  }
+
+  // Sends a week with one task at 10:00 on every day, then sets the user's idle time and the
+  // machine's clock to 10:00, so that the next tick of the task timer finds the task due.
+  void taskAtTen(int type, int idleMinutes, int userIdleSeconds) {
+    IniFile week;
+    for (int day = 1; day <= 7; ++day) {
+      const auto section = std::to_string(day);
+      week.writeString(section, "Name", "Ten o'clock");
+      week.writeBool(section, "SetWPS", false);
+      TSchemeTasks tasks;
+      auto& task = tasks.AddTask();
+      task.SetTaskType(static_cast<std::uint8_t>(type));
+      task.SetOffset(10 * 60);
+      task.SetIdle(idleMinutes);
+      tasks.SaveToIni(week, section + " Tasks");
+    }
+    std::string request = "CONFIGSCHEME\r\nAll\r\nAll Schemes\r\n";
+    AppendLineBlock(request, week.lines());
+    const auto client = greeted();
+    client->sendLine("LOG.ON");
+    const auto reply = client->line().value_or("");
+    ASSERT_EQ(reply.rfind("OK, logging to ", 0), 0U) << reply;
+    logFile_ = reply.substr(15);
+    client->send(request);
+    ASSERT_EQ(client->line(), "OK");
+    client->sendLine("BYE");
+    dwsim({"idle", fleet(), "PC", std::to_string(userIdleSeconds)});
+    dwsim({"clock", fleet(), "PC", "10:00"});
+  }
+
+  // The action records "EVENTS 0" hands over; none for "NONE".
+  std::optional<std::vector<TDWAction>> events() {
+    const auto client = greeted();
+    client->sendLine("EVENTS");
+    client->sendLine("0");
+    const auto reply = client->line();
+    if (reply != "OK") {
+      EXPECT_EQ(reply, "NONE");
+      return std::nullopt;
+    }
+    std::string body;
+    EXPECT_TRUE(client->byteBlock(body));
+    EXPECT_EQ(client->line(), "OK");
+    TActionLogReader reader;
+    reader.LoadFromStream(body);
+    EXPECT_TRUE(reader.Valid());
+    return reader.Items();
+  }
+  // Waits (bounded) until the first record has its wake time.
+  std::vector<TDWAction> completedEvents() {
+    for (int i = 0; i < kPolls; ++i) {
+      auto records = events();
+      if (records && !records->empty() && (*records)[0].IsCompleted()) {
+        return *records;
+      }
+      pause100ms();
+    }
+    return {};
+  }
+
+  std::string debugLog() {
+    std::ifstream in(logFile_);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  testing::TempFolder folder_;
+  std::string address_;
+  std::filesystem::path logFile_;
+};
+
+// The magic packet for the machine's MAC, sent to the fleet's receiver.
+void wakeByMagicPacket(const std::filesystem::path& fleet, const std::filesystem::path& machine) {
+  IniFile fleetIni;
+  IniFile machineIni;
+  ASSERT_TRUE(machineIni.loadFromFile(machine / "machine.ini"));
+  std::string mac;
+  for (const char c : machineIni.readString("Machine", "MAC", "")) {
+    if (std::isxdigit(static_cast<unsigned char>(c))) {
+      mac += c;
+    }
+  }
+  ASSERT_EQ(mac.size(), 12U);
+  std::vector<std::uint8_t> packet(6, 0xFF);
+  for (int copy = 0; copy < 16; ++copy) {
+    for (int i = 0; i < 6; ++i) {
+      packet.push_back(static_cast<std::uint8_t>(std::stoi(mac.substr(i * 2, 2), nullptr, 16)));
+    }
+  }
+  int port = 0;
+  for (int i = 0; i < kPolls && port == 0; ++i) {
+    if (fleetIni.loadFromFile(fleet / "fleet.ini")) {
+      port = fleetIni.readInteger("Receiver", "Port", 0);
+    }
+    if (port == 0) {
+      pause100ms();
+    }
+  }
+  ASSERT_NE(port, 0) << "the fleet's receiver did not start";
+  const auto address = asio::ip::make_address(fleetIni.readString("Receiver", "Address", ""));
+  ASSERT_TRUE(address.is_loopback());
+  asio::io_context io;
+  asio::ip::udp::socket socket(io, asio::ip::udp::v4());
+  socket.send_to(asio::buffer(packet),
+                 asio::ip::udp::endpoint(address, static_cast<std::uint16_t>(port)));
+}
+
+TEST_F(AgentProcessPowerTest, SuspendsAnIdlePcAtTheTaskTimeAndRecordsTheSleep) {
+  ASSERT_NO_FATAL_FAILURE(taskAtTen(2, 5, 3600));
+  ASSERT_TRUE(waitForState("suspended")) << powerState();
+  EXPECT_FALSE(RawClient().connect(address_, kPort));  // unreachable while asleep
+
+  Background receiver({DW_DWSIM_PROGRAM, "serve", fleet()});
+  ASSERT_NO_FATAL_FAILURE(wakeByMagicPacket(folder_.path(), root()));
+  ASSERT_TRUE(waitForState("on")) << powerState();
+
+  const auto records = completedEvents();
+  ASSERT_EQ(records.size(), 1U);
+  EXPECT_EQ(records[0].code, kActionSuspend);
+  EXPECT_NE(records[0].wakeTime, 0);
+  EXPECT_GT(records[0].Duration(), 0);
+}
+
+TEST_F(AgentProcessPowerTest, ShutsDownAndRecordsThePowerOnAtTheNextStart) {
+  ASSERT_NO_FATAL_FAILURE(taskAtTen(0, 5, 3600));
+  ASSERT_TRUE(waitForState("off")) << powerState();
+  dwsim({"power", fleet(), "PC", "on"});
+
+  const auto records = completedEvents();
+  ASSERT_EQ(records.size(), 1U);
+  EXPECT_EQ(records[0].code, kActionShutdown);
+  EXPECT_GT(records[0].Duration(), 0);
+}
+
+TEST_F(AgentProcessPowerTest, LeavesAUserWhoIsNotIdleLongEnoughAlone) {
+  ASSERT_NO_FATAL_FAILURE(taskAtTen(2, 5, 60));
+  bool declined = false;
+  for (int i = 0; i < kPolls && !declined; ++i) {
+    declined = debugLog().find("PC is not idle enough or has just resumed") != std::string::npos;
+    if (!declined) {
+      pause100ms();
+    }
+  }
+  ASSERT_TRUE(declined) << "the task was never checked";
+  EXPECT_NE(powerState().find("on"), std::string::npos);
+  EXPECT_FALSE(events().has_value());
+}
+
+TEST_F(AgentProcessPowerTest, DefragmentsOnRequestAndAnswersBusyMeanwhile) {
+  const auto system = root() / "C" / "WINDOWS" / "System32";
+  std::filesystem::copy_file(DW_DEFRAG_PROGRAM, system / "Defrag.Exe");
+  std::ofstream(system / "Defrag.ini") << "[Defrag]\nMilliseconds=3000\n";
+
+  const auto first = greeted();
+  const auto second = greeted();
+  first->sendLine("DEFRAG");
+  EXPECT_EQ(first->line(), "OK");
+  second->sendLine("DEFRAG");
+  EXPECT_EQ(second->line(), "BUSY");
+
+  std::string line;
+  for (int i = 0; i < kPolls && line.empty(); ++i) {
+    std::ifstream log(system / "Defrag.log");
+    if (!std::getline(log, line)) {
+      pause100ms();
+    }
+  }
+  EXPECT_EQ(line, "start C:");
+}
+
+TEST_F(AgentProcessPowerTest, AnswersBadRequestsWithoutFailing) {
+  TActionLogStreamWriter stored;
+  stored.Append(kActionHibernate, 46000.5);
+  std::ofstream(root() / "C" / "WINDOWS" / kActionLogFileName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(stored.bytes().data()),
+             static_cast<std::streamsize>(stored.bytes().size()));
+  const auto client = greeted();
+  struct Exchange {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string reply;
+  };
+  const Exchange exchanges[] = {
+      {"events since text", {"EVENTS", "yesterday"}, "OK"},
+      {"events since nan", {"EVENTS", "nan"}, "OK"},
+      {"events since huge", {"EVENTS", std::string(300, '9')}, "OK"},
+      {"events since the record", {"EVENTS", "46000.5"}, "NONE"},
+      {"defrag without the program", {"DEFRAG"}, "FAIL: Defrag.exe not found"},
+  };
+  for (const auto& exchange : exchanges) {
+    SCOPED_TRACE(exchange.name);
+    for (const auto& line : exchange.lines) {
+      client->sendLine(line);
+    }
+    EXPECT_EQ(client->line(), exchange.reply);
+    if (exchange.reply == "OK") {
+      std::string body;
+      EXPECT_TRUE(client->byteBlock(body));
+      EXPECT_EQ(body, std::string(stored.bytes().begin(), stored.bytes().end()));
+      EXPECT_EQ(client->line(), "OK");
+    }
+  }
+  std::string junk = "CONFIGJOBS\r\n";
+  AppendLineBlock(junk, {"[Jobs", "0 Frequency=x", "\x01\x02", "[Jobs]", "0 Frequency=-7"});
+  client->send(junk);
+  EXPECT_EQ(client->line(), "OK");
+  client->sendLine("SUSPENDSTATE");
+  EXPECT_EQ(client->lines(2).size(), 2U);
+  client->sendLine("GETMAC");
+  const auto mac = client->line().value_or("");
+  EXPECT_EQ(mac.size(), 17U) << mac;
+}
+
+}  // namespace
+}  // namespace dw
