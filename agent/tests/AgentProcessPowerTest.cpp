@@ -16,6 +16,7 @@
 #include "shared/IniFile.h"
 #include "shared/PowerActions.h"
 #include "shared/ProtocolFraming.h"
+#include "shared/uSchemeTasks.h"
 
 namespace dw {
 namespace {
