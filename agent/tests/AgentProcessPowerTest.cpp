@@ -25,6 +25,17 @@ constexpr std::uint16_t kPort = 5960;
 // Polls of the machine's state: at most this many, 100 ms apart.
 constexpr int kPolls = 400;
 
+// Replaces the (forked) process with the program; arguments as given, program path first.
+[[noreturn]] void execProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
 // A program run to its end: exit code and what it wrote.
 struct Ran {
   int code = -1;
@@ -43,13 +54,7 @@ Ran runProgram(const std::vector<std::string>& args) {
     ::dup2(pipeEnds[1], 2);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
-    std::vector<char*> argv;
-    for (const auto& arg : args) {
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    execProgram(args);
   }
   ::close(pipeEnds[1]);
   Ran ran;
@@ -73,13 +78,7 @@ class Background {
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, 1);
       ::dup2(null, 2);
-      std::vector<char*> argv;
-      for (const auto& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-      }
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
+      execProgram(args);
     }
   }
   ~Background() {

@@ -23,12 +23,6 @@ class FakePowerInfo : public MachinePowerInfo {
   std::vector<std::array<std::uint8_t, 6>> macs;
 };
 
-class NoIdle : public UserIdle {
- public:
-  std::uint32_t GetUserIdleSeconds() override { return 0; }
-  void ResetIdleTimers() override {}
-};
-
 // A record as an outside reader of the documented layout sees it.
 struct WireRecord {
   std::uint32_t code;
@@ -63,27 +57,11 @@ std::optional<std::vector<WireRecord>> DecodeEvents(const std::string& body) {
   return records;
 }
 
-class PowerEventsTest : public ::testing::Test {
+class PowerEventsTest : public testing::EngineFixture {
  protected:
-  std::filesystem::path actionFile() const { return folder / kActionLogFileName; }
-
-  testing::TempFolder folder;
-  DateTime now = At(2026, 12, 14, 9, 0);
-  testing::LogLines log;
-  NoIdle idle;
-  testing::FakeMachinePower power{actionFile()};
   FakePowerInfo info;
-  TActionLogFileWriter actions{actionFile(), [this] { return now; }};
-  SessionFile session{folder / "Session.ini"};
-  PowerTaskEngine engine{{
-      .weekFile = folder / "dwAgent.sch",
-      .now = [this] { return now; },
-      .log = log.writer(),
-      .idle = idle,
-      .power = power,
-      .actions = actions,
-      .session = session,
-  }};
+  std::unique_ptr<PowerTaskEngine> enginePtr = makeEngine();
+  PowerTaskEngine& engine = *enginePtr;
   PowerEvents events{{
       .log = log.writer(),
       .engine = engine,

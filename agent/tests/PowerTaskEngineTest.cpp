@@ -12,15 +12,6 @@ namespace {
 using testing::At;
 using testing::kSecond;
 
-class FakeIdle : public UserIdle {
- public:
-  std::uint32_t GetUserIdleSeconds() override { return seconds; }
-  void ResetIdleTimers() override { ++resets; }
-
-  std::uint32_t seconds = 0;
-  int resets = 0;
-};
-
 struct TaskSpec {
   std::uint8_t type = 2;
   int hour = 0;
@@ -37,7 +28,7 @@ DateTime monday(int hour, int minute, int second = 0) {
   return At(kYear, kMonth, kMonday, hour, minute, second);
 }
 
-class PowerTaskEngineTest : public ::testing::Test {
+class PowerTaskEngineTest : public testing::EngineFixture {
  protected:
   // The week file with a scheme for the day holding these tasks.
   void writeWeek(int day, const std::string& name, const std::vector<TaskSpec>& specs) {
@@ -59,16 +50,7 @@ class PowerTaskEngineTest : public ::testing::Test {
 
   PowerTaskEngine& start(DateTime at) {
     now = at;
-    engine = std::make_unique<PowerTaskEngine>(PowerTaskEngine::Collaborators{
-        .weekFile = weekFile(),
-        .now = [this] { return now; },
-        .log = log.writer(),
-        .idle = idle,
-        .power = power,
-        .actions = actions,
-        .session = session,
-        .idleTimeSupported = idleTimeSupported,
-    });
+    engine = makeEngine(idleTimeSupported);
     engine->Start();
     engine->LoadDailyTasks();
     return *engine;
@@ -84,17 +66,8 @@ class PowerTaskEngineTest : public ::testing::Test {
     engine->AutoOverrideTimerTimer();
   }
 
-  std::filesystem::path weekFile() const { return folder / "dwAgent.sch"; }
   std::vector<TDWAction> records() const { return testing::ReadActions(actionFile()); }
-  std::filesystem::path actionFile() const { return folder / kActionLogFileName; }
 
-  testing::TempFolder folder;
-  DateTime now = monday(8, 0);
-  testing::LogLines log;
-  FakeIdle idle;
-  testing::FakeMachinePower power{actionFile()};
-  TActionLogFileWriter actions{actionFile(), [this] { return now; }};
-  SessionFile session{folder / "Session.ini"};
   bool idleTimeSupported = true;
   std::unique_ptr<PowerTaskEngine> engine;
 };

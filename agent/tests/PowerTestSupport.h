@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "PowerRoles.h"
+#include "PowerTaskEngine.h"
 #include "shared/DateTime.h"
 #include "shared/IniFile.h"
 #include "shared/PowerActions.h"
@@ -96,5 +100,41 @@ inline std::vector<TDWAction> ReadActions(const std::filesystem::path& file) {
   (void)reader.LoadFromFile(file);
   return reader.Items();
 }
+
+class FakeIdle : public UserIdle {
+ public:
+  std::uint32_t GetUserIdleSeconds() override { return seconds; }
+  void ResetIdleTimers() override { ++resets; }
+
+  std::uint32_t seconds = 0;
+  int resets = 0;
+};
+
+// The task engine's collaborators in a folder of the test's own, on a manual clock.
+class EngineFixture : public ::testing::Test {
+ protected:
+  [[nodiscard]] std::unique_ptr<PowerTaskEngine> makeEngine(bool idleTimeSupported = true) {
+    return std::make_unique<PowerTaskEngine>(PowerTaskEngine::Collaborators{
+        .weekFile = weekFile(),
+        .now = [this] { return now; },
+        .log = log.writer(),
+        .idle = idle,
+        .power = power,
+        .actions = actions,
+        .session = session,
+        .idleTimeSupported = idleTimeSupported,
+    });
+  }
+  [[nodiscard]] std::filesystem::path weekFile() const { return folder / "dwAgent.sch"; }
+  [[nodiscard]] std::filesystem::path actionFile() const { return folder / kActionLogFileName; }
+
+  TempFolder folder;
+  DateTime now = At(2026, 12, 14, 8, 0);  // a Monday
+  LogLines log;
+  FakeIdle idle;
+  FakeMachinePower power{actionFile()};
+  TActionLogFileWriter actions{actionFile(), [this] { return now; }};
+  SessionFile session{folder / "Session.ini"};
+};
 
 }  // namespace dw::testing
