@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shared/IniFile.h"
+#include "shared/uPowerSchemes.h"
 
 namespace dw {
 namespace {
@@ -12,6 +13,12 @@ constexpr DateTime kMinute = 1.0 / (24 * 60);
 constexpr DateTime kResumeGrace = 2 * kMinute;
 constexpr DateTime kOverrideGrace = 5 * kMinute;
 constexpr std::uint8_t kWakeEventType = 3;
+
+// Only the day's name and tasks matter here, not the Windows settings a scheme falls back on.
+class NoActivePolicy : public ActivePolicySource {
+ public:
+  std::optional<PowerPolicy> readActivePolicy() override { return std::nullopt; }
+};
 
 }  // namespace
 
@@ -42,11 +49,12 @@ bool PowerTaskEngine::LoadDailyTasks() {
     return false;
   }
   c_.log("Loading daily tasks for: " + std::string(EnglishDayName(currentDay_)));
-  const auto day = std::to_string(currentDay_);
-  const auto name = week.readString(day, "Name", "");
-  if (!name.empty()) {
-    c_.log("Daily tasks loaded from scheme: '" + name + "'");
-    tasks_.LoadFromIni(week, day + " Tasks");
+  TPowerScheme scheme;
+  NoActivePolicy settingsNotNeeded;
+  scheme.LoadDayFromWeek(week.lines(), currentDay_, settingsNotNeeded);
+  if (!scheme.Name().empty()) {
+    c_.log("Daily tasks loaded from scheme: '" + scheme.Name() + "'");
+    tasks_.CopyFrom(&scheme.Tasks());
   } else {
     c_.log("No scheme for today - no daily tasks to load");
   }
