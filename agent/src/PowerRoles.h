@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "shared/DateTime.h"
-
 namespace dw {
 
 // Narrow roles through which the power task engine, the power events and the maintenance jobs
@@ -17,8 +15,6 @@ namespace dw {
 
 // One line of the agent's debug log.
 using LogWriter = std::function<void(std::string_view)>;
-// The current local date-time.
-using DateTimeClock = std::function<DateTime()>;
 
 // The interactive user's input idle time.
 class UserIdle {

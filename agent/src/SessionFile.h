@@ -13,6 +13,9 @@
 
 namespace dw {
 
+// The current local date-time.
+using DateTimeClock = std::function<DateTime()>;
+
 // A date-time as Session.ini holds it: short date and long time, "dd/mm/yyyy hh:nn:ss".
 // Invalid values are written as 0 (30/12/1899 00:00:00).
 [[nodiscard]] std::string SessionDateTimeText(DateTime value);

@@ -1,0 +1,77 @@
+// The defrag worker on a simulated PC: the real process launcher runs the Defrag.Exe stand-in
+// on each fixed drive in turn while the worker holds the keep-awake execution state.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "PlatformPower.h"
+#include "sim/SimHost.h"
+#include "uDefrag.h"
+
+namespace dw {
+namespace {
+
+class DefragOnSimTest : public ::testing::Test {
+ protected:
+  DefragOnSimTest() {
+    std::random_device random;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("dw-defrag-sim-" + std::to_string(random()) + std::to_string(random()));
+    sim::MachineConfig config;
+    config.name = "PC01";
+    config.ip = "127.0.1.2";
+    auto created = sim::Machine::create(folder_ / "PC01", config);
+    EXPECT_TRUE(created.ok()) << (created.ok() ? "" : created.error().message);
+    host_ = std::make_unique<sim::SimHost>(std::move(created).value());
+  }
+  ~DefragOnSimTest() override {
+    host_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::filesystem::path systemFolder() { return host_->files().systemDirectory(); }
+  std::string defragLog() {
+    std::ifstream in(systemFolder() / "Defrag.log");
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<sim::SimHost> host_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(DefragOnSimTest, RunsTheStandInOnEveryFixedDriveAndRestoresTheState) {
+  std::filesystem::create_directories(host_->machine().root() / "D");
+  std::filesystem::copy_file(DW_DEFRAG_PROGRAM, systemFolder() / kDefragProgram);
+  std::ofstream(systemFolder() / "Defrag.ini") << "[Defrag]\nMilliseconds=100\nExitCode=0\n";
+
+  PlatformDefragMachine machine(host_->powerControl(), host_->files());
+  PlatformProgramRunner runner(host_->processes(),
+                               [this](std::string_view l) { log_.emplace_back(l); });
+  TDefragThread worker(
+      machine, runner, [this](std::string_view l) { log_.emplace_back(l); }, false);
+  const auto result = worker.Wake();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(result->success) << result->error;
+  worker.WaitIdle();
+  EXPECT_EQ(defragLog(), "start C:\nend C: 0\nstart D:\nend D: 0\n");
+  // The worker's own thread set and restored its state; this thread's is untouched.
+  EXPECT_EQ(host_->powerControl().setThreadExecutionState(0).valueOr(1), 0U);
+}
+
+TEST_F(DefragOnSimTest, MissingProgramFailsTheStart) {
+  PlatformDefragMachine machine(host_->powerControl(), host_->files());
+  PlatformProgramRunner runner(host_->processes(), [](std::string_view) {});
+  TDefragThread worker(
+      machine, runner, [](std::string_view) {}, false);
+  const auto result = worker.Wake();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->success);
+  EXPECT_EQ(result->error, "Defrag.exe not found");
+}
+
+}  // namespace
+}  // namespace dw
