@@ -44,6 +44,7 @@ class DefragOnSimTest : public ::testing::Test {
 };
 
 TEST_F(DefragOnSimTest, RunsTheStandInOnEveryFixedDriveAndRestoresTheState) {
+  ASSERT_FALSE(systemFolder().empty());
   std::filesystem::create_directories(host_->machine().root() / "D");
   std::filesystem::copy_file(DW_DEFRAG_PROGRAM, systemFolder() / kDefragProgram);
   std::ofstream(systemFolder() / "Defrag.ini") << "[Defrag]\nMilliseconds=100\nExitCode=0\n";
