@@ -40,7 +40,6 @@ class DefragOnSimTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   std::unique_ptr<sim::SimHost> host_;
-  std::vector<std::string> log_;
 };
 
 TEST_F(DefragOnSimTest, RunsTheStandInOnEveryFixedDriveAndRestoresTheState) {
@@ -50,20 +49,21 @@ TEST_F(DefragOnSimTest, RunsTheStandInOnEveryFixedDriveAndRestoresTheState) {
   std::ofstream(systemFolder() / "Defrag.ini") << "[Defrag]\nMilliseconds=100\nExitCode=0\n";
 
   PlatformDefragMachine machine(host_->powerControl(), host_->files());
-  PlatformProgramRunner runner(host_->processes(),
-                               [this](std::string_view l) { log_.emplace_back(l); });
+  PlatformProgramRunner runner(host_->processes(), [](std::string_view) {});
   TDefragThread worker(
-      machine, runner, [this](std::string_view l) { log_.emplace_back(l); }, false);
+      machine, runner, [](std::string_view) {}, false);
+  ASSERT_TRUE(host_->powerControl().setThreadExecutionState(execution::Continuous));
   const auto result = worker.Wake();
   ASSERT_TRUE(result.has_value());
   EXPECT_TRUE(result->success) << result->error;
   worker.WaitIdle();
   EXPECT_EQ(defragLog(), "start C:\nend C: 0\nstart D:\nend D: 0\n");
-  // The worker's own thread set and restored its state; this thread's is untouched.
-  EXPECT_EQ(host_->powerControl().setThreadExecutionState(0).valueOr(1), 0U);
+  // The keep-awake state was given up again: what was in force before is back.
+  EXPECT_EQ(host_->powerControl().setThreadExecutionState(0).valueOr(0), execution::Continuous);
 }
 
 TEST_F(DefragOnSimTest, MissingProgramFailsTheStart) {
+  ASSERT_FALSE(systemFolder().empty());
   PlatformDefragMachine machine(host_->powerControl(), host_->files());
   PlatformProgramRunner runner(host_->processes(), [](std::string_view) {});
   TDefragThread worker(
