@@ -126,7 +126,7 @@ class AgentProcessPowerTest : public ::testing::Test {
   // Waits (bounded) until dwsim reports the state; false when it never does.
   bool waitForState(const std::string& state) {
     for (int i = 0; i < kPolls; ++i) {
-      if (powerState().find(state) != std::string::npos) {
+      if (powerState() == "PC " + state + "\n") {
         return true;
       }
       pause100ms();
@@ -283,7 +283,7 @@ TEST_F(AgentProcessPowerTest, LeavesAUserWhoIsNotIdleLongEnoughAlone) {
     }
   }
   ASSERT_TRUE(declined) << "the task was never checked";
-  EXPECT_NE(powerState().find("on"), std::string::npos);
+  EXPECT_EQ(powerState(), "PC on\n");
   EXPECT_FALSE(events().has_value());
 }
 
