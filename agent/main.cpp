@@ -4,9 +4,10 @@
 #include <iostream>
 #include <string>
 
+#include "ClockDateTime.h"
 #include "HostHelpers.h"
 #include "Install9x.h"
-#include "PendingCommands.h"
+#include "PowerWork.h"
 #include "SchemeServiceWork.h"
 #include "SchemeServices.h"
 #include "ServiceHelpers.h"
@@ -34,14 +35,28 @@ int runService(dw::Host& host, const std::string& program) {
                                  module->WriteToLog(line);
                                }
                              });
-  dw::PendingServiceWork pending;
-  dw::SchemeServiceWork work(pending, schemes, host.clock(),
+  dw::AgentPowerWork power(
+      {.weekFile = paths.weekFile,
+       .jobsFile = paths.jobsFile,
+       .sessionFile = paths.dataFolder / "Session.ini",
+       .actionLog = std::filesystem::path(host.files().windowsDirectory()) / "DWActions.dat",
+       .now = [&host] { return dw::LocalDateTimeOf(host.clock().localTime()); },
+       .log =
+           [&module](std::string_view line) {
+             if (module != nullptr) {
+               module->WriteToLog(line);
+             }
+           },
+       .windowsFamily = dw::GetWindowsFamily(host.system())},
+      {host.powerControl(), host.powerProfile(), host.identity(), host.session(), host.network(),
+       host.files(), host.processes()});
+  dw::SchemeServiceWork work(power, schemes, host.clock(),
                              [&module]() -> asio::io_context& { return module->MessageLoop(); });
-  dw::IdlePowerCommands power;
-  dw::StoringJobCommands jobs(paths.jobsFile);
-  dw::TdwAgentServ service(host, paths, work, schemes.Commands(), power, jobs);
+  const auto schemeCommands = power.withTasks(schemes.Commands());
+  dw::TdwAgentServ service(host, paths, work, *schemeCommands, power.power(), power.jobs());
   module = &service;
   const auto result = host.serviceFramework().run(dw::kAgentServiceName, service);
+  power.Shutdown();
   if (!result) {
     std::cerr << "dwAgent: " << dw::errorText(result.error()) << "\n";
   }

@@ -17,7 +17,6 @@
 
 #include "AgentCommands.h"
 #include "CommandServer.h"
-#include "PendingCommands.h"
 #include "PowerBenchParts.h"
 #include "shared/ProtocolFraming.h"
 
@@ -39,6 +38,21 @@ struct QuietHost : dw::HostCommands {
   void uninstall() override {}
   void clientConnected() override {}
   void clientDisconnected() override {}
+};
+
+struct NoSchemes : dw::SchemeCommands {
+  dw::SchemeName activeSchemeInfo() override { return {"None", "None"}; }
+  void configureScheme(const std::vector<std::string>&) override {}
+  std::string activateScheme() override { return "OK"; }
+  std::vector<dw::SchemeName> schemeNames(bool) override { return {}; }
+  std::optional<std::vector<std::string>> schemeSettings(std::string_view) override {
+    return std::nullopt;
+  }
+};
+
+struct NoJobs : dw::JobCommands {
+  std::string defrag() override { return "BUSY"; }
+  void configureJobs(const std::vector<std::string>&) override {}
 };
 
 struct StillClock : dw::Clock {
@@ -142,8 +156,8 @@ int main() {
   QuietHost host;
   StillClock clock;
   dw::DebugLog log({"dwAgent.exe", "0.0.0.0", "Windows XP"}, clock, {});
-  dw::StoringSchemeCommands schemes(folder / "dwAgent.sch");
-  dw::StoringJobCommands jobs(folder / "dwAgent.pjb");
+  NoSchemes schemes;
+  NoJobs jobs;
   const auto power = dw::bench::MakeEventsCommands(folder);
   dw::AgentCommands commands(host, schemes, *power, jobs, log);
   dw::CommandServer server(io, commands, commands);

@@ -1,6 +1,6 @@
 #include "MaintenanceJobs.h"
 
-#include "shared/AtomicFile.h"
+#include "PendingCommands.h"
 #include "shared/IniFile.h"
 
 namespace dw {
@@ -95,16 +95,11 @@ void MaintenanceJobs::configureJobs(const std::vector<std::string>& lines) {
   c_.log("Received ConfigJobs Command");
   c_.log("New Job Details:");
   c_.log("   Jobs: ");
-  std::string text;
   for (const auto& line : lines) {
     c_.log("     " + line);
-    text += line;
-    text += "\r\n";
   }
   c_.log("Saving the Job details to file");
-  if (!writeFileAtomically(c_.jobsFile, text)) {
-    c_.log("Could not save the jobs file: " + c_.jobsFile.string());
-  }
+  StoreReceivedLines(c_.jobsFile, lines);
   {
     const std::lock_guard lock(mutex_);
     jobs_.Reset();

@@ -46,6 +46,18 @@ class RawClient {
       }
     }
   }
+  // The next counted byte block; false when the connection closed or nothing came in time.
+  bool byteBlock(std::string& bytes) {
+    for (;;) {
+      const auto status = reader_.readByteBlock(bytes);
+      if (status != FrameStatus::NeedMore) {
+        return status == FrameStatus::Complete;
+      }
+      if (!fill()) {
+        return false;
+      }
+    }
+  }
   std::vector<std::string> lines(int count) {
     std::vector<std::string> got;
     for (int i = 0; i < count; ++i) {
