@@ -29,31 +29,6 @@ class PendingPowerProfile : public PowerProfile {
   Result<std::uint32_t> systemExecutionState() override { return pending(); }
 };
 
-class PendingIdentity : public Identity {
- public:
-  Result<std::vector<ProcessEntry>> processes() override { return pending(); }
-  Result<std::string> processUserSid(std::uint32_t) override { return pending(); }
-  Result<std::string> accountName(std::string_view) override { return pending(); }
-  Result<void> enablePrivilege(std::string_view) override { return pending(); }
-  Result<std::unique_ptr<AccessToken>> consoleUserToken() override { return pending(); }
-  Result<void> impersonate(const AccessToken&) override { return pending(); }
-  void revertToSelf() override {}
-  std::string currentUserName() override { return {}; }
-  std::string currentUserSid() override { return {}; }
-  Result<std::string> profilePath(std::string_view) override { return pending(); }
-  Result<std::unique_ptr<UserProfile>> loadUserProfile(const AccessToken&, std::string_view,
-                                                       std::string_view) override {
-    return pending();
-  }
-};
-
-class PendingSession : public InteractiveSession {
- public:
-  Result<std::chrono::milliseconds> inputIdleTime() override { return pending(); }
-  Result<void> sendKey(std::uint16_t, bool) override { return pending(); }
-  Result<void> allowDesktopAccess(const AccessToken&) override { return pending(); }
-};
-
 class PendingFiles : public Files {
  public:
   std::string windowsDirectory() override { return {}; }
@@ -79,12 +54,6 @@ class PendingFirewall : public Firewall {
 }  // namespace
 std::unique_ptr<PowerProfile> makeSimPowerProfile(const Machine&, Registry&) {
   return std::make_unique<PendingPowerProfile>();
-}
-std::unique_ptr<Identity> makeSimIdentity(const Machine&) {
-  return std::make_unique<PendingIdentity>();
-}
-std::unique_ptr<InteractiveSession> makeSimSession(const Machine&) {
-  return std::make_unique<PendingSession>();
 }
 std::unique_ptr<Files> makeSimFiles(const Machine&, Registry&) {
   return std::make_unique<PendingFiles>();
