@@ -56,6 +56,7 @@ constexpr Message kMessages[] = {
     {errc::UserNotFound, "The user name could not be found."},
     {errc::TimedOut, "The connection attempt timed out."},
     {errc::HostNotFound, "No such host is known."},
+    {errc::StatusInvalidParameter, "An invalid parameter was passed to a service or function."},
     {errc::StatusAccessDenied,
      "A process has requested access to an object, but has not been "
      "granted those access rights."},

@@ -10,25 +10,6 @@ SysError pending() {
   return sysError(errc::CallNotImplemented);
 }
 
-class PendingPowerProfile : public PowerProfile {
- public:
-  Result<std::vector<PowerSchemeEntry>> enumSchemes() override { return pending(); }
-  Result<std::uint32_t> activeScheme() override { return pending(); }
-  Result<PowerPolicy> readScheme(std::uint32_t) override { return pending(); }
-  Result<void> writeScheme(std::uint32_t, const std::string&, const std::string&,
-                           const PowerPolicy&) override {
-    return pending();
-  }
-  Result<void> setActiveScheme(std::uint32_t) override { return pending(); }
-  bool canUserWriteSchemes() override { return false; }
-  Result<PowerCapabilities> capabilities() override { return pending(); }
-  Result<AdministratorPowerPolicy> administratorPolicy() override { return pending(); }
-  Result<void> setAdministratorPolicy(const AdministratorPowerPolicy&) override {
-    return pending();
-  }
-  Result<std::uint32_t> systemExecutionState() override { return pending(); }
-};
-
 class PendingFiles : public Files {
  public:
   std::string windowsDirectory() override { return {}; }
@@ -52,9 +33,6 @@ class PendingFirewall : public Firewall {
 };
 
 }  // namespace
-std::unique_ptr<PowerProfile> makeSimPowerProfile(const Machine&, Registry&) {
-  return std::make_unique<PendingPowerProfile>();
-}
 std::unique_ptr<Files> makeSimFiles(const Machine&, Registry&) {
   return std::make_unique<PendingFiles>();
 }
