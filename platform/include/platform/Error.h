@@ -68,6 +68,7 @@ inline constexpr std::uint32_t NoSuchPrivilege = 1313;
 inline constexpr std::uint32_t PrivilegeNotHeld = 1314;
 inline constexpr std::uint32_t NoneMapped = 1332;
 inline constexpr std::uint32_t RpcServerUnavailable = 1722;
+inline constexpr std::uint32_t ResourceTypeNotFound = 1813;
 inline constexpr std::uint32_t UserNotFound = 2221;
 inline constexpr std::uint32_t TimedOut = 10060;
 inline constexpr std::uint32_t HostNotFound = 11001;

@@ -228,8 +228,10 @@ class SimIdentity : public Identity {
       }
       const IniFile ini = IniFile::parse(readWholeFile(file).value_or(""));
       const std::string image = ini.value("Process", "Image");
+      // Processes of the local system account carry no SID.
+      const std::string sid = ini.value("Process", "SID");
       records.push_back(ProcessRecord{ProcessEntry{pid, nativeOf(image), fileNameOf(image)},
-                                      ini.value("Process", "SID", kSystemSid)});
+                                      sid.empty() ? std::string(kSystemSid) : sid});
     }
     return records;
   }
