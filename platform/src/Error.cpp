@@ -53,8 +53,11 @@ constexpr Message kMessages[] = {
     {errc::PrivilegeNotHeld, "A required privilege is not held by the client."},
     {errc::NoneMapped, "No mapping between account names and security IDs was done."},
     {errc::RpcServerUnavailable, "The RPC server is unavailable."},
+    {errc::ResourceTypeNotFound, "The specified resource type cannot be found in the image file."},
+    {errc::UserNotFound, "The user name could not be found."},
     {errc::TimedOut, "The connection attempt timed out."},
     {errc::HostNotFound, "No such host is known."},
+    {errc::StatusInvalidParameter, "An invalid parameter was passed to a service or function."},
     {errc::StatusAccessDenied,
      "A process has requested access to an object, but has not been "
      "granted those access rights."},

@@ -114,6 +114,17 @@ std::optional<Policy> decode(std::span<const std::uint8_t> bytes, Walk walk) {
   return policy;
 }
 
+template <class Admin, class F>
+void walkAdmin(Admin& p, F& f) {
+  f(p.MinSleep);
+  f(p.MaxSleep);
+  f(p.MinVideoTimeout);
+  f(p.MaxVideoTimeout);
+  f(p.MinSpindownTimeout);
+  f(p.MaxSpindownTimeout);
+}
+
+constexpr auto kWalkAdmin = [](auto& policy, auto& f) { walkAdmin(policy, f); };
 constexpr auto kWalkUser = [](auto& policy, auto& f) { walkUser(policy, f); };
 constexpr auto kWalkMachine = [](auto& policy, auto& f) { walkMachine(policy, f); };
 
@@ -134,6 +145,16 @@ std::array<std::uint8_t, MachinePowerPolicy::kSize> MachinePowerPolicy::toBytes(
 std::optional<MachinePowerPolicy> MachinePowerPolicy::fromBytes(
     std::span<const std::uint8_t> bytes) {
   return decode<MachinePowerPolicy>(bytes, kWalkMachine);
+}
+
+std::array<std::uint8_t, AdministratorPowerPolicy::kSize> AdministratorPowerPolicy::toBytes()
+    const {
+  return encode(*this, kWalkAdmin);
+}
+
+std::optional<AdministratorPowerPolicy> AdministratorPowerPolicy::fromBytes(
+    std::span<const std::uint8_t> bytes) {
+  return decode<AdministratorPowerPolicy>(bytes, kWalkAdmin);
 }
 
 std::array<std::uint8_t, PowerPolicy::kSize> PowerPolicy::toBytes() const {

@@ -68,9 +68,12 @@ inline constexpr std::uint32_t NoSuchPrivilege = 1313;
 inline constexpr std::uint32_t PrivilegeNotHeld = 1314;
 inline constexpr std::uint32_t NoneMapped = 1332;
 inline constexpr std::uint32_t RpcServerUnavailable = 1722;
+inline constexpr std::uint32_t ResourceTypeNotFound = 1813;
+inline constexpr std::uint32_t UserNotFound = 2221;
 inline constexpr std::uint32_t TimedOut = 10060;
 inline constexpr std::uint32_t HostNotFound = 11001;
 // NTSTATUS values of the power information call.
+inline constexpr std::uint32_t StatusInvalidParameter = 0xC000000D;
 inline constexpr std::uint32_t StatusAccessDenied = 0xC0000022;
 inline constexpr std::uint32_t StatusBufferTooSmall = 0xC0000023;
 }  // namespace errc

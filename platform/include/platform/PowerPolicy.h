@@ -117,14 +117,19 @@ struct PowerPolicy {
   bool operator==(const PowerPolicy&) const = default;
 };
 
-// ADMINISTRATOR_POWER_POLICY, 24 bytes.
+// ADMINISTRATOR_POWER_POLICY, 24 bytes stored.
 struct AdministratorPowerPolicy {
+  static constexpr std::size_t kSize = 24;
+
   std::uint32_t MinSleep = 0;
   std::uint32_t MaxSleep = 0;
   std::uint32_t MinVideoTimeout = 0;
   std::uint32_t MaxVideoTimeout = 0;
   std::uint32_t MinSpindownTimeout = 0;
   std::uint32_t MaxSpindownTimeout = 0;
+
+  std::array<std::uint8_t, kSize> toBytes() const;
+  static std::optional<AdministratorPowerPolicy> fromBytes(std::span<const std::uint8_t> bytes);
 
   bool operator==(const AdministratorPowerPolicy&) const = default;
 };

@@ -15,4 +15,8 @@ std::string threadSid(const Machine& machine);
 void impersonateOnThread(const Machine& machine, std::string sid);
 void revertThread(const Machine& machine);
 
+// Privileges this process has enabled in its token on a machine.
+void markPrivilegeEnabled(const Machine& machine, std::string_view privilege);
+bool privilegeEnabled(const Machine& machine, std::string_view privilege);
+
 }  // namespace dw::sim
