@@ -104,6 +104,7 @@ TEST_F(SimServices, ManagerErrors) {
   ASSERT_TRUE(scm->createService(testService("One")));
   ServiceConfig disabled = testService("Off", "", ServiceStartType::Disabled);
   ASSERT_TRUE(scm->createService(disabled));
+  EXPECT_EQ(scm->startService("One").error().code, errc::NotReady);  // the machine is off
   PowerManager(*machine_).powerOn();
   ASSERT_TRUE(scm->createService(testService("Idle", "", ServiceStartType::Demand)));
 

@@ -55,7 +55,8 @@ class ServiceManager {
   // ServiceDoesNotExist for an unknown name, ServiceAlreadyRunning.
   virtual Result<void> startService(std::string_view name) = 0;
   // Sends the stop control; gives the state reported back. ServiceNotActive when not running,
-  // ServiceCannotAcceptControl when the service refuses.
+  // InvalidServiceControl while the service refuses stops, ServiceCannotAcceptControl while it
+  // is starting or stopping, ServiceRequestTimeout when it does not answer.
   virtual Result<ServiceState> stopService(std::string_view name) = 0;
   // Marks the service for deletion; it goes once it has stopped.
   virtual Result<void> deleteService(std::string_view name) = 0;
@@ -76,8 +77,17 @@ class ServiceControl {
                                                        ServiceManagerAccess access) = 0;
 };
 
+// Session change event codes (sessionChange).
+namespace sessionEvent {
+inline constexpr std::uint32_t Logon = 5;
+inline constexpr std::uint32_t Logoff = 6;
+}  // namespace sessionEvent
+
 // What a service program does on the framework's requests. The framework calls these on its own
-// thread; implementations hand them to their event loop.
+// thread, one at a time, while run() goes on; implementations hand work to their event loop.
+// The system waits for each call: powerEvent(Suspend) returns before the machine sleeps, so
+// what must be recorded before the sleep is done in the call itself (under the recorder's own
+// lock), not posted to a loop that may be the very thread asking to suspend.
 class ServiceHandler {
  public:
   virtual ~ServiceHandler() = default;

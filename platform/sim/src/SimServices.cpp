@@ -85,6 +85,10 @@ class SimServiceManager : public ServiceManager {
       return sysError(errc::ServiceDisabled);
     if (r.state != ServiceState::Stopped)
       return sysError(errc::ServiceAlreadyRunning);
+    // Registering needs no running machine; starting a program does.
+    if (!runtime_.isOn())
+      return SysError{errc::NotReady,
+                      "The machine is " + std::string(powerStateName(runtime_.powerState())) + "."};
     const auto args = splitCommandLine(r.config.commandLine);
     if (args.empty())
       return sysError(errc::FileNotFound);
@@ -99,7 +103,8 @@ class SimServiceManager : public ServiceManager {
     request.image = image.value();
     request.args = args;
     request.environment = {{"DOZEWELL_MACHINE", machine_.root().string()},
-                           {"DOZEWELL_SERVICE", r.config.name}};
+                           {"DOZEWELL_SERVICE", r.config.name},
+                           {"DOZEWELL_SID", ""}};
     request.output = logs / (toLower(r.config.name) + ".log");
     const Spawned spawned = spawnDetached(request);
     if (spawned.error != 0)
