@@ -49,7 +49,7 @@ TEST_F(SimServices, RefusesToStopWhileTheServiceSaysSo) {
 
   auto refused = scm->stopService("busy");
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().code, errc::InvalidServiceControl);
+  EXPECT_EQ(refused.error().code, errc::ServiceCannotAcceptControl);
   EXPECT_EQ(scm->queryState("Busy").value(), ServiceState::Running);
 
   asio::write(client, asio::buffer(std::string("bye\n")));

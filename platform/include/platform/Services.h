@@ -55,8 +55,8 @@ class ServiceManager {
   // ServiceDoesNotExist for an unknown name, ServiceAlreadyRunning.
   virtual Result<void> startService(std::string_view name) = 0;
   // Sends the stop control; gives the state reported back. ServiceNotActive when not running,
-  // InvalidServiceControl while the service refuses stops, ServiceCannotAcceptControl while it
-  // is starting or stopping, ServiceRequestTimeout when it does not answer.
+  // ServiceCannotAcceptControl while the service refuses stops or is starting or stopping,
+  // ServiceRequestTimeout when it does not answer.
   virtual Result<ServiceState> stopService(std::string_view name) = 0;
   // Marks the service for deletion; it goes once it has stopped.
   virtual Result<void> deleteService(std::string_view name) = 0;

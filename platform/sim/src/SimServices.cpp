@@ -57,7 +57,7 @@ class SimServiceManager : public ServiceManager {
         break;
     }
     if (!record->acceptsStop)
-      return sysError(errc::InvalidServiceControl);
+      return sysError(errc::ServiceCannotAcceptControl);
     return runtime_.sendServiceControl(record->pid, "stop");
   }
 
@@ -260,6 +260,8 @@ class SimServiceFramework : public ServiceFramework {
       reportStatus(ServiceState::Paused, 0);
       return controlReplyOk(ServiceState::Paused);
     }
+    if ((control == "stop" || control == "pause") && !acceptStop_)
+      return controlReplyError(errc::ServiceCannotAcceptControl);
     if (control == "continue" && state == ServiceState::Paused) {
       handler.continueRequested();
       reportStatus(ServiceState::Running, 0);
