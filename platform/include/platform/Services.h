@@ -92,6 +92,9 @@ class ServiceHandler {
  public:
   virtual ~ServiceHandler() = default;
 
+  // The start-up steps (listening and the like). The service counts as running once this has
+  // returned, so that whoever started it (a power-on, say) finds it ready.
+  virtual void start() {}
   // The service's work; returns when the service has been told to stop.
   virtual void run() = 0;
   // A stop request (also at system shutdown); the framework has checked that stops are accepted.
@@ -110,7 +113,8 @@ class ServiceFramework {
  public:
   virtual ~ServiceFramework() = default;
 
-  // Runs the named service until handler.run() returns; reports running before and stopped after.
+  // Runs the named service: handler.start(), then running is reported, then handler.run() until
+  // it returns, then stopped is reported. Requests arrive from the moment start() is called.
   virtual Result<void> run(std::string_view serviceName, ServiceHandler& handler) = 0;
   // While false, stop and pause requests are refused (ServiceCannotAcceptControl to the sender).
   virtual void setAcceptStopAndPause(bool accept) = 0;

@@ -175,6 +175,7 @@ class SimServiceFramework : public ServiceFramework {
       ControlChannelServer channel(
           runtime_.processes().channelPath(::getpid()),
           [&](std::string_view request) { return dispatch(request, handler); });
+      handler.start();
       reportStatus(ServiceState::Running, 0);
       handler.run();
       reportStatus(ServiceState::Stopped, 0);
