@@ -49,7 +49,7 @@ TEST_F(SimServices, RefusesToStopWhileTheServiceSaysSo) {
 
   auto refused = scm->stopService("busy");
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().code, errc::InvalidServiceControl);
+  EXPECT_EQ(refused.error().code, errc::ServiceCannotAcceptControl);
   EXPECT_EQ(scm->queryState("Busy").value(), ServiceState::Running);
 
   asio::write(client, asio::buffer(std::string("bye\n")));
@@ -104,6 +104,7 @@ TEST_F(SimServices, ManagerErrors) {
   ASSERT_TRUE(scm->createService(testService("One")));
   ServiceConfig disabled = testService("Off", "", ServiceStartType::Disabled);
   ASSERT_TRUE(scm->createService(disabled));
+  EXPECT_EQ(scm->startService("One").error().code, errc::NotReady);  // the machine is off
   PowerManager(*machine_).powerOn();
   ASSERT_TRUE(scm->createService(testService("Idle", "", ServiceStartType::Demand)));
 

@@ -55,7 +55,8 @@ class ServiceManager {
   // ServiceDoesNotExist for an unknown name, ServiceAlreadyRunning.
   virtual Result<void> startService(std::string_view name) = 0;
   // Sends the stop control; gives the state reported back. ServiceNotActive when not running,
-  // ServiceCannotAcceptControl when the service refuses.
+  // ServiceCannotAcceptControl while the service refuses stops or is starting or stopping,
+  // ServiceRequestTimeout when it does not answer.
   virtual Result<ServiceState> stopService(std::string_view name) = 0;
   // Marks the service for deletion; it goes once it has stopped.
   virtual Result<void> deleteService(std::string_view name) = 0;
@@ -76,12 +77,24 @@ class ServiceControl {
                                                        ServiceManagerAccess access) = 0;
 };
 
+// Session change event codes (sessionChange).
+namespace sessionEvent {
+inline constexpr std::uint32_t Logon = 5;
+inline constexpr std::uint32_t Logoff = 6;
+}  // namespace sessionEvent
+
 // What a service program does on the framework's requests. The framework calls these on its own
-// thread; implementations hand them to their event loop.
+// thread, one at a time, while run() goes on; implementations hand work to their event loop.
+// The system waits for each call: powerEvent(Suspend) returns before the machine sleeps, so
+// what must be recorded before the sleep is done in the call itself (under the recorder's own
+// lock), not posted to a loop that may be the very thread asking to suspend.
 class ServiceHandler {
  public:
   virtual ~ServiceHandler() = default;
 
+  // The start-up steps (listening and the like). The service counts as running once this has
+  // returned, so that whoever started it (a power-on, say) finds it ready.
+  virtual void start() {}
   // The service's work; returns when the service has been told to stop.
   virtual void run() = 0;
   // A stop request (also at system shutdown); the framework has checked that stops are accepted.
@@ -100,7 +113,8 @@ class ServiceFramework {
  public:
   virtual ~ServiceFramework() = default;
 
-  // Runs the named service until handler.run() returns; reports running before and stopped after.
+  // Runs the named service: handler.start(), then running is reported, then handler.run() until
+  // it returns, then stopped is reported. Requests arrive from the moment start() is called.
   virtual Result<void> run(std::string_view serviceName, ServiceHandler& handler) = 0;
   // While false, stop and pause requests are refused (ServiceCannotAcceptControl to the sender).
   virtual void setAcceptStopAndPause(bool accept) = 0;

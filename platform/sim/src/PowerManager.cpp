@@ -113,26 +113,30 @@ std::vector<ServiceStartFailure> PowerManager::powerOn() {
                            .count();
       (void)machine_.updateConfig([&](MachineConfig& c) { c.bootedMs = now; });
       runtime_.setPowerState(PowerState::On);
-      return startAutomaticServices();
+      std::vector<std::string> automatic;
+      for (const auto& record : runtime_.services().all()) {
+        if (record.config.startType == ServiceStartType::Automatic)
+          automatic.push_back(record.config.name);
+      }
+      return startServices(automatic);
     }
   }
   wake();
   return {};
 }
 
-std::vector<ServiceStartFailure> PowerManager::startAutomaticServices() {
+std::vector<ServiceStartFailure> PowerManager::startServices(
+    const std::vector<std::string>& names) {
   std::vector<ServiceStartFailure> failures;
   auto manager = makeSimServiceControl(machine_)->open("", ServiceManagerAccess::All);
   if (!manager)
     return {{"", manager.error()}};
   std::vector<std::string> started;
-  for (const auto& record : runtime_.services().all()) {
-    if (record.config.startType != ServiceStartType::Automatic)
-      continue;
-    if (auto result = manager.value()->startService(record.config.name); !result) {
-      failures.push_back({record.config.name, result.error()});
+  for (const auto& name : names) {
+    if (auto result = manager.value()->startService(name); !result) {
+      failures.push_back({name, result.error()});
     } else {
-      started.push_back(record.config.name);
+      started.push_back(name);
     }
   }
   // A started service counts once it reports running; one that ends first has failed.
@@ -159,6 +163,14 @@ std::vector<ServiceStartFailure> PowerManager::startAutomaticServices() {
 }
 
 Result<void> PowerManager::suspend(bool hibernate) {
+  auto config = machine_.config();
+  if (!config)
+    return config.error();
+  const PowerCapabilities& can = config.value().power;
+  const bool able = hibernate ? can.systemS4 && can.hiberFilePresent
+                              : can.systemS1 || can.systemS2 || can.systemS3;
+  if (!able)
+    return sysError(errc::NotSupported);
   PowerLock lock(runtime_.powerLockFile());
   if (!runtime_.isOn())
     return SysError{errc::InvalidParameter,
@@ -188,9 +200,11 @@ bool PowerManager::wake() {
 
 void PowerManager::shutdown() {
   PowerLock lock(runtime_.powerLockFile());
-  const PowerState state = runtime_.powerState();
-  if (state == PowerState::Off)
+  if (runtime_.powerState() == PowerState::Off) {
+    // Nothing should run on a machine that is off; what does (left by a crash) goes.
+    runtime_.processes().endAll(kProcessEndGraceMs);
     return;
+  }
   runtime_.setPowerState(PowerState::ShuttingDown);
   const pid_t self = isOwnProcess(runtime_) ? ::getpid() : 0;
   // A frozen machine is thawed for its shutdown, as a sleeping PC is woken to be turned off.

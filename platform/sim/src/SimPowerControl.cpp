@@ -15,14 +15,6 @@ class SimPowerControl : public PowerControl {
       : machine_(std::move(machine)), runtime_(machine_.root()), execution_(runtime_) {}
 
   Result<void> setSuspendState(bool hibernate, bool, bool) override {
-    auto config = machine_.config();
-    if (!config)
-      return config.error();
-    const PowerCapabilities& can = config.value().power;
-    const bool able = hibernate ? can.systemS4 && can.hiberFilePresent
-                                : can.systemS1 || can.systemS2 || can.systemS3;
-    if (!able)
-      return sysError(errc::NotSupported);
     return PowerManager(machine_).suspend(hibernate);
   }
 

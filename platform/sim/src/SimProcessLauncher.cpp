@@ -9,6 +9,8 @@
 #include "sim/MachineRuntime.h"
 #include "sim/SimHost.h"
 #include "sim/Spawn.h"
+#include "sim/Text.h"
+#include "sim/ThreadIdentity.h"
 
 namespace dw::sim {
 
@@ -43,6 +45,8 @@ class SimProcessLauncher : public ProcessLauncher {
       : machine_(std::move(machine)), runtime_(machine_.root()) {}
 
   Result<std::unique_ptr<Process>> start(const ProcessStart& request) override {
+    if (!runtime_.isOn())
+      return sysError(errc::NotReady);
     // The program may be named in the machine's own form or as a file of its root; either way
     // it must be a file of this machine.
     auto image = isWindowsPath(request.program) ? machine_.paths().toHost(request.program)
@@ -55,13 +59,18 @@ class SimProcessLauncher : public ProcessLauncher {
       return SysError{errc::FileNotFound, systemMessage(errc::FileNotFound)};
 
     auto args = splitCommandLine("\"" + *windowsName + "\" " + request.arguments);
-    const std::string sid = request.user ? request.user->userSid() : std::string();
+    // Without a token the program runs as its starter, whose identity it inherits.
+    const std::string sid = request.user ? request.user->userSid() : processSid();
     SpawnRequest spawn;
     spawn.image = image.value();
     spawn.args = std::move(args);
     spawn.environment = {{"DOZEWELL_MACHINE", machine_.root().string()},
                          {"DOZEWELL_SID", sid},
                          {"DOZEWELL_SERVICE", ""}};
+    // Nobody is there to read what it prints: it goes to the machine's log folder.
+    const fs::path logs = runtime_.runFolder() / "log";
+    fs::create_directories(logs, ec);
+    spawn.output = logs / (toLower(image.value().stem().string()) + ".log");
     const Spawned spawned = spawnDetached(spawn);
     if (spawned.error != 0)
       return spawnError(spawned.error, *windowsName);

@@ -57,7 +57,7 @@ class SimServiceManager : public ServiceManager {
         break;
     }
     if (!record->acceptsStop)
-      return sysError(errc::InvalidServiceControl);
+      return sysError(errc::ServiceCannotAcceptControl);
     return runtime_.sendServiceControl(record->pid, "stop");
   }
 
@@ -85,6 +85,10 @@ class SimServiceManager : public ServiceManager {
       return sysError(errc::ServiceDisabled);
     if (r.state != ServiceState::Stopped)
       return sysError(errc::ServiceAlreadyRunning);
+    // Registering needs no running machine; starting a program does.
+    if (!runtime_.isOn())
+      return SysError{errc::NotReady,
+                      "The machine is " + std::string(powerStateName(runtime_.powerState())) + "."};
     const auto args = splitCommandLine(r.config.commandLine);
     if (args.empty())
       return sysError(errc::FileNotFound);
@@ -99,7 +103,8 @@ class SimServiceManager : public ServiceManager {
     request.image = image.value();
     request.args = args;
     request.environment = {{"DOZEWELL_MACHINE", machine_.root().string()},
-                           {"DOZEWELL_SERVICE", r.config.name}};
+                           {"DOZEWELL_SERVICE", r.config.name},
+                           {"DOZEWELL_SID", ""}};
     request.output = logs / (toLower(r.config.name) + ".log");
     const Spawned spawned = spawnDetached(request);
     if (spawned.error != 0)
@@ -170,6 +175,7 @@ class SimServiceFramework : public ServiceFramework {
       ControlChannelServer channel(
           runtime_.processes().channelPath(::getpid()),
           [&](std::string_view request) { return dispatch(request, handler); });
+      handler.start();
       reportStatus(ServiceState::Running, 0);
       handler.run();
       reportStatus(ServiceState::Stopped, 0);
@@ -255,6 +261,8 @@ class SimServiceFramework : public ServiceFramework {
       reportStatus(ServiceState::Paused, 0);
       return controlReplyOk(ServiceState::Paused);
     }
+    if ((control == "stop" || control == "pause") && !acceptStop_)
+      return controlReplyError(errc::ServiceCannotAcceptControl);
     if (control == "continue" && state == ServiceState::Paused) {
       handler.continueRequested();
       reportStatus(ServiceState::Running, 0);

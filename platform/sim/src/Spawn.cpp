@@ -40,8 +40,10 @@ struct ExecImage {
       if (!replaced)
         envStore.push_back(std::move(entry));
     }
-    for (const auto& [key, value] : r.environment)
-      envStore.push_back(key + "=" + value);
+    for (const auto& [key, value] : r.environment) {
+      if (!value.empty())
+        envStore.push_back(key + "=" + value);
+    }
     for (auto& a : argStore)
       argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -15,10 +15,36 @@
 
 namespace {
 
+// While a client is connected the service refuses to stop; "bye" from it lifts that.
+void serveClient(dw::ServiceFramework& framework, asio::ip::tcp::socket socket) {
+  framework.setAcceptStopAndPause(false);
+  asio::write(socket, asio::buffer(std::string("busy\n")));
+  asio::streambuf line;
+  std::error_code ec;
+  asio::read_until(socket, line, '\n', ec);
+  framework.setAcceptStopAndPause(true);
+  asio::write(socket, asio::buffer(std::string("ok\n")), ec);
+}
+
 class TestService : public dw::ServiceHandler {
  public:
-  TestService(dw::Host& host, asio::io_context& io, bool withChild)
-      : host_(host), io_(io), withChild_(withChild), guard_(io.get_executor()) {}
+  TestService(dw::Host& host, asio::io_context& io, dw::ServiceFramework& framework, bool withChild)
+      : host_(host),
+        io_(io),
+        framework_(framework),
+        withChild_(withChild),
+        guard_(io.get_executor()),
+        acceptor_(io) {}
+
+  // Listens on the machine's address before it counts as running; the port goes to the log.
+  void start() override {
+    const auto address = asio::ip::make_address(host_.network().localAddresses().at(0));
+    acceptor_.open(address.is_v4() ? asio::ip::tcp::v4() : asio::ip::tcp::v6());
+    acceptor_.bind({address, 0});
+    acceptor_.listen();
+    say("port " + std::to_string(acceptor_.local_endpoint().port()));
+    accept();
+  }
 
   void run() override {
     if (withChild_) {
@@ -41,22 +67,22 @@ class TestService : public dw::ServiceHandler {
   static void say(const std::string& line) { std::cout << line << std::endl; }
 
  private:
+  void accept() {
+    acceptor_.async_accept([this](const std::error_code& error, asio::ip::tcp::socket socket) {
+      if (error)
+        return;
+      std::thread(serveClient, std::ref(framework_), std::move(socket)).detach();
+      accept();
+    });
+  }
+
   dw::Host& host_;
   asio::io_context& io_;
+  dw::ServiceFramework& framework_;
   bool withChild_;
   asio::executor_work_guard<asio::io_context::executor_type> guard_;
+  asio::ip::tcp::acceptor acceptor_;
 };
-
-// While a client is connected the service refuses to stop; "bye" from it lifts that.
-void serveClient(dw::ServiceFramework& framework, asio::ip::tcp::socket socket) {
-  framework.setAcceptStopAndPause(false);
-  asio::write(socket, asio::buffer(std::string("busy\n")));
-  asio::streambuf line;
-  std::error_code ec;
-  asio::read_until(socket, line, '\n', ec);
-  framework.setAcceptStopAndPause(true);
-  asio::write(socket, asio::buffer(std::string("ok\n")), ec);
-}
 
 int record(const char* file, int argc, char** argv) {
   std::ofstream out(file);
@@ -89,20 +115,7 @@ int main(int argc, char** argv) {
 
   asio::io_context io;
   dw::ServiceFramework& framework = host.value()->serviceFramework();
-  const auto address = asio::ip::make_address(host.value()->network().localAddresses().at(0));
-  asio::ip::tcp::acceptor acceptor(io, {address, 0});
-  TestService::say("port " + std::to_string(acceptor.local_endpoint().port()));
-  std::function<void()> accept = [&] {
-    acceptor.async_accept([&](const std::error_code& error, asio::ip::tcp::socket socket) {
-      if (error)
-        return;
-      std::thread(serveClient, std::ref(framework), std::move(socket)).detach();
-      accept();
-    });
-  };
-  accept();
-
-  TestService service(*host.value(), io, withChild);
+  TestService service(*host.value(), io, framework, withChild);
   auto ran = framework.run(name ? name : "TestService", service);
   TestService::say(ran ? "stopped" : "run failed: " + dw::errorText(ran.error()));
   return ran ? 0 : 1;

@@ -31,7 +31,7 @@ class PowerManager {
   // Announces the suspend broadcast, marks the machine suspended or hibernated and freezes its
   // processes; unreachable from then on. When the caller is itself a process of the machine it
   // freezes last and this returns once the machine has been woken. InvalidParameter (with a
-  // message) when the machine is not on.
+  // message) when the machine is not on, NotSupported when its hardware cannot sleep that way.
   Result<void> suspend(bool hibernate);
 
   // Thaws a suspended or hibernated machine and delivers the resume broadcasts; false when the
@@ -45,9 +45,10 @@ class PowerManager {
 
   [[nodiscard]] PowerState state() const { return runtime_.powerState(); }
 
- private:
-  std::vector<ServiceStartFailure> startAutomaticServices();
+  // Starts services of the running machine; returns once each runs or has failed.
+  std::vector<ServiceStartFailure> startServices(const std::vector<std::string>& names);
 
+ private:
   Machine machine_;
   MachineRuntime runtime_;
 };

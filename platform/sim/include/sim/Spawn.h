@@ -16,7 +16,8 @@ namespace dw::sim {
 struct SpawnRequest {
   std::filesystem::path image;    // the program file on this host
   std::vector<std::string> args;  // the argument vector, program name first
-  std::vector<std::pair<std::string, std::string>> environment;  // set on top of ours
+  // Set on top of ours; an empty value removes the variable.
+  std::vector<std::pair<std::string, std::string>> environment;
   std::filesystem::path output;  // standard output and error appended here; empty: inherited
 };
 

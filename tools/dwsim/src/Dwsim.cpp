@@ -1,0 +1,516 @@
+#include "Dwsim.h"
+
+#include <algorithm>
+#include <asio.hpp>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <iomanip>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/Services.h"
+#include "sim/FileStore.h"
+#include "sim/Fleet.h"
+#include "sim/Ini.h"
+#include "sim/MachineRuntime.h"
+#include "sim/MachineSetup.h"
+#include "sim/PowerManager.h"
+#include "sim/SimHost.h"
+#include "sim/Text.h"
+#include "sim/WakeReceiver.h"
+
+namespace dw::dwsim {
+
+namespace fs = std::filesystem;
+using namespace dw::sim;
+
+namespace {
+
+constexpr const char* kAgentService = "dwAgent";
+constexpr const char* kAgentProgram = "dwAgent.exe";
+constexpr const char* kAgentDisplayName = "Dozewell Agent";
+constexpr const char* kAgentDescription =
+    "The client agent for Dozewell provides centralised active power management for your PC";
+constexpr int kDefaultAgentPort = 5960;
+
+// A failure to report: the message is the whole line the user sees.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The arguments of one command: its words in order, and the values of its --options.
+struct Args {
+  std::vector<std::string> words;
+  std::multimap<std::string, std::string> options;
+  std::vector<std::string> flags;
+
+  std::optional<std::string> option(const std::string& name) const {
+    const auto it = options.find(name);
+    return it == options.end() ? std::nullopt : std::optional(it->second);
+  }
+  bool flag(const std::string& name) const {
+    return std::find(flags.begin(), flags.end(), name) != flags.end();
+  }
+};
+
+struct Command {
+  const char* name;
+  std::size_t words;  // words after the command name
+  const char* usage;
+  std::vector<std::string> valueOptions;
+  std::vector<std::string> flagOptions;
+  std::function<int(const Args&, std::ostream&, std::ostream&)> run;
+};
+
+template <class T>
+T orFail(Result<T> result, const std::string& what) {
+  if (!result)
+    throw Failure(what + ": " + errorText(result.error()));
+  return std::move(result).value();
+}
+
+void orFail(Result<void> result, const std::string& what) {
+  if (!result)
+    throw Failure(what + ": " + errorText(result.error()));
+}
+
+Fleet openFleet(const std::string& folder) {
+  auto fleet = Fleet::open(folder);
+  if (!fleet)
+    throw Failure("no fleet at " + folder);
+  return std::move(fleet).value();
+}
+
+Machine openMachine(const std::string& folder, const std::string& name) {
+  auto machine = openFleet(folder).findByName(name);
+  if (!machine)
+    throw Failure("the fleet " + folder + " has no machine " + name);
+  return *machine;
+}
+
+std::int64_t utcNowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+long long parseNumber(const std::string& text, long long low, long long high, const char* what) {
+  const auto value = parseInteger(text);
+  if (!value || *value < low || *value > high)
+    throw Failure(std::string("not a valid ") + what + ": " + text);
+  return *value;
+}
+
+// "5.1" and the like for the NT family; "95", "98" and "me" for the Windows 95 family.
+void applyWindowsVersion(const std::string& text, MachineConfig& c) {
+  struct Family {
+    const char* name;
+    std::uint32_t minor;
+  };
+  constexpr Family nineX[] = {{"95", 0}, {"98", 10}, {"me", 90}};
+  for (const auto& [name, minor] : nineX) {
+    if (iequals(text, name)) {
+      c.os = OsVersion{1, 4, minor, 0, 1, ""};
+      c.windowsDir = "C:\\WINDOWS";
+      return;
+    }
+  }
+  const auto dot = text.find('.');
+  const auto major = parseInteger(text.substr(0, dot));
+  const auto minor =
+      dot == std::string::npos ? std::optional<long long>(0) : parseInteger(text.substr(dot + 1));
+  if (!major || !minor || *major < 3 || *major > 10 || *minor < 0 || *minor > 99)
+    throw Failure("not a Windows version: " + text + " (use 5.1, 6.0, 98 ...)");
+  c.os.platformId = 2;
+  c.os.major = static_cast<std::uint32_t>(*major);
+  c.os.minor = static_cast<std::uint32_t>(*minor);
+  // Windows 2000 and older NT install into WINNT.
+  c.windowsDir = *major < 5 || (*major == 5 && *minor == 0) ? "C:\\WINNT" : "C:\\WINDOWS";
+}
+
+int createCommand(const Args& a, std::ostream& out, std::ostream&) {
+  MachineConfig c;
+  c.name = a.words[1];
+  // A desktop of its time: standby and hibernation work.
+  c.power.systemS1 = true;
+  c.power.systemS3 = true;
+  c.power.systemS4 = true;
+  c.power.hiberFilePresent = true;
+  if (auto ip = a.option("--ip"))
+    c.ip = *ip;
+  if (auto macText = a.option("--mac")) {
+    const auto mac = parseMac(*macText);
+    if (!mac)
+      throw Failure("not a MAC address: " + *macText);
+    c.mac = *mac;
+  }
+  if (auto version = a.option("--windows"))
+    applyWindowsVersion(*version, c);
+  if (a.flag("--server"))
+    c.os.productType = 3;
+  const auto users = a.options.equal_range("--user");
+  for (auto it = users.first; it != users.second; ++it)
+    c.users.push_back(SimUser{it->second, "", true, ""});
+  auto fleet = orFail(Fleet::create(a.words[0]), "cannot create the fleet " + a.words[0]);
+  const Machine machine = orFail(fleet.addMachine(c), "cannot create " + c.name);
+  const MachineConfig made = orFail(machine.config(), "cannot read " + c.name);
+  out << made.name << " " << made.ip << " " << macText(made.mac) << "\n";
+  return 0;
+}
+
+// Replaces a file so that a running copy of the old program keeps running.
+void copyProgram(const fs::path& from, const fs::path& to) {
+  fs::path temp = to;
+  temp += ".new";
+  std::error_code ec;
+  fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
+  if (!ec)
+    fs::permissions(temp,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    ec);
+  if (!ec)
+    fs::rename(temp, to, ec);
+  if (ec)
+    throw Failure("cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
+}
+
+int installCommand(const Args& a, std::ostream& out, std::ostream& err) {
+  const Machine machine = openMachine(a.words[0], a.words[1]);
+  const fs::path program = a.words[2];
+  std::error_code ec;
+  if (!fs::is_regular_file(program, ec))
+    throw Failure("no program file " + program.string());
+  const auto port = a.option("--port");
+  if (port)
+    parseNumber(*port, 1, 65535, "port");
+  const MachineConfig config = orFail(machine.config(), "cannot read " + a.words[1]);
+  const fs::path windows = orFail(machine.windowsDirectory(), "no Windows directory");
+
+  auto manager = orFail(makeSimServiceControl(machine)->open("", ServiceManagerAccess::All),
+                        "cannot open the service manager of " + config.name);
+  if (auto state = manager->queryState(kAgentService); state) {
+    if (state.value() != ServiceState::Stopped)
+      throw Failure(std::string(kAgentService) + " is running on " + config.name +
+                    ": power it off first");
+    orFail(manager->deleteService(kAgentService),
+           "cannot remove the old " + std::string(kAgentService));
+  }
+  copyProgram(program, windows / kAgentProgram);
+
+  const fs::path settings = windows / "dwAgent.INI";
+  IniFile ini = IniFile::parse(readWholeFile(settings).value_or(""));
+  if (port || !ini.get("Settings", "Comms Port"))
+    ini.set("Settings", "Comms Port", port.value_or(std::to_string(kDefaultAgentPort)));
+  orFail(writeFileAtomic(settings, ini.text()), "cannot write " + settings.string());
+
+  ServiceConfig service;
+  service.name = kAgentService;
+  service.displayName = kAgentDisplayName;
+  service.description = kAgentDescription;
+  service.commandLine = config.windowsDir + "\\" + kAgentProgram + " /nostartedbyscm";
+  service.startType = ServiceStartType::Automatic;
+  service.errorControl = ServiceErrorControl::Ignore;
+  orFail(manager->createService(service), "cannot register " + std::string(kAgentService));
+  out << kAgentService << " installed on " << config.name << ", port "
+      << ini.value("Settings", "Comms Port") << "\n";
+
+  if (!MachineRuntime(machine.root()).isOn())
+    return 0;
+  const auto failures = PowerManager(machine).startServices({kAgentService});
+  for (const auto& f : failures)
+    err << "dwsim: " << config.name << ": service " << f.service
+        << " failed: " << errorText(f.error) << "\n";
+  return failures.empty() ? 0 : 1;
+}
+
+int powerCommand(const Args& a, std::ostream& out, std::ostream& err) {
+  const Machine machine = openMachine(a.words[0], a.words[1]);
+  const std::string& name = a.words[1];
+  const std::string& what = a.words[2];
+  PowerManager power(machine);
+  if (what == "on") {
+    const auto failures = power.powerOn();
+    for (const auto& f : failures)
+      err << "dwsim: " << name << ": service " << f.service << " failed: " << errorText(f.error)
+          << "\n";
+    out << name << " " << powerStateName(power.state()) << "\n";
+    return failures.empty() ? 0 : 1;
+  }
+  if (what == "off") {
+    power.shutdown();
+  } else if (what == "suspend" || what == "hibernate") {
+    orFail(power.suspend(what == "hibernate"), "cannot " + what + " " + name);
+  } else if (what == "wake") {
+    if (!power.wake())
+      throw Failure(name + " is not asleep (" + std::string(powerStateName(power.state())) + ")");
+  } else if (what != "state") {
+    throw Failure("unknown power action " + what + " (on, off, suspend, hibernate, wake, state)");
+  }
+  out << name << " " << powerStateName(power.state()) << "\n";
+  return 0;
+}
+
+Machine runningMachine(const Args& a) {
+  Machine machine = openMachine(a.words[0], a.words[1]);
+  if (!MachineRuntime(machine.root()).isOn())
+    throw Failure(a.words[1] + " is not on");
+  return machine;
+}
+
+int logonCommand(const Args& a, std::ostream& out, std::ostream&) {
+  const Machine machine = runningMachine(a);
+  orFail(logonUser(machine, a.words[2]), "cannot log " + a.words[2] + " on");
+  MachineRuntime(machine.root()).broadcastSessionChange(sessionEvent::Logon);
+  out << a.words[2] << " logged on to " << a.words[1] << "\n";
+  return 0;
+}
+
+int logoffCommand(const Args& a, std::ostream& out, std::ostream&) {
+  const Machine machine = runningMachine(a);
+  orFail(logoffUser(machine), "cannot log off");
+  MachineRuntime(machine.root()).broadcastSessionChange(sessionEvent::Logoff);
+  out << a.words[1] << ": nobody logged on\n";
+  return 0;
+}
+
+int idleCommand(const Args& a, std::ostream& out, std::ostream&) {
+  const Machine machine = openMachine(a.words[0], a.words[1]);
+  const long long seconds = parseNumber(a.words[2], 0, 10LL * 365 * 86400, "number of seconds");
+  const std::int64_t lastInput = utcNowMs() - seconds * 1000;
+  orFail(machine.updateConfig([&](MachineConfig& c) { c.session.lastInputMs = lastInput; }),
+         "cannot set the idle time");
+  out << a.words[1] << " idle for " << seconds << " s\n";
+  return 0;
+}
+
+int clockCommand(const Args& a, std::ostream& out, std::ostream&) {
+  const Machine machine = openMachine(a.words[0], a.words[1]);
+  const std::string& text = a.words[2];
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || text.size() - colon != 3)
+    throw Failure("not a time of day (HH:MM): " + text);
+  const long long hour = parseNumber(text.substr(0, colon), 0, 23, "hour");
+  const long long minute = parseNumber(text.substr(colon + 1), 0, 59, "minute");
+  // The machine keeps today's date and shows HH:MM:00 now.
+  const std::int64_t nowMs = utcNowMs();
+  const std::time_t now = static_cast<std::time_t>(nowMs / 1000);
+  std::tm target{};
+  localtime_r(&now, &target);
+  target.tm_hour = static_cast<int>(hour);
+  target.tm_min = static_cast<int>(minute);
+  target.tm_sec = 0;
+  target.tm_isdst = -1;
+  const std::int64_t offset = static_cast<std::int64_t>(std::mktime(&target)) * 1000 - nowMs;
+  orFail(machine.updateConfig([&](MachineConfig& c) { c.clockOffsetMs = offset; }),
+         "cannot set the clock");
+  out << a.words[1] << " clock " << text << "\n";
+  return 0;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\')
+      out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string formatValue(const RegValue& v) {
+  std::ostringstream s;
+  switch (v.type) {
+    case RegType::String:
+      return quoted(v.text);
+    case RegType::ExpandString:
+      return "expand:" + quoted(v.text);
+    case RegType::DWord:
+      s << "dword:" << std::hex << std::setw(8) << std::setfill('0') << v.dword;
+      return s.str();
+    case RegType::MultiString:
+      s << "multi:";
+      for (std::size_t i = 0; i < v.strings.size(); ++i)
+        s << (i ? "," : "") << quoted(v.strings[i]);
+      return s.str();
+    case RegType::Binary:
+      s << "hex:";
+      for (std::size_t i = 0; i < v.binary.size(); ++i)
+        s << (i ? "," : "") << std::hex << std::setw(2) << std::setfill('0') << int{v.binary[i]};
+      return s.str();
+  }
+  return {};
+}
+
+// One key in the form the system's registry editor exports, then its subkeys the same way.
+void dumpKey(Registry& registry, RegRoot root, const std::string& path, const std::string& shown,
+             std::ostream& out) {
+  out << "[" << shown << "]\n";
+  for (const auto& name : orFail(registry.valueNames(root, path), "cannot read " + shown)) {
+    const auto value = orFail(registry.readValue(root, path, name), "cannot read " + name);
+    out << (name.empty() ? "@" : quoted(name)) << "=" << formatValue(value) << "\n";
+  }
+  out << "\n";
+  for (const auto& sub : orFail(registry.subKeys(root, path), "cannot read " + shown))
+    dumpKey(registry, root, path.empty() ? sub : path + "\\" + sub, shown + "\\" + sub, out);
+}
+
+int regCommand(const Args& a, std::ostream& out, std::ostream&) {
+  const Machine machine = openMachine(a.words[0], a.words[1]);
+  std::string path = a.words[2];
+  while (!path.empty() && path.back() == '\\')
+    path.pop_back();
+  const auto slash = path.find('\\');
+  const std::string rootText = path.substr(0, slash);
+  const std::string below = slash == std::string::npos ? "" : path.substr(slash + 1);
+  RegRoot root = RegRoot::LocalMachine;
+  std::string shown;
+  std::string keyPath = below;
+  if (iequals(rootText, "HKLM") || iequals(rootText, "HKEY_LOCAL_MACHINE")) {
+    shown = "HKEY_LOCAL_MACHINE";
+  } else if (iequals(rootText, "HKU") || iequals(rootText, "HKEY_USERS")) {
+    root = RegRoot::Users;
+    shown = "HKEY_USERS";
+  } else if (iequals(rootText, "HKCU") || iequals(rootText, "HKEY_CURRENT_USER")) {
+    // The logged-on user's hive: what a program in the user's session sees.
+    const auto config = orFail(machine.config(), "cannot read " + a.words[1]);
+    const SimUser* user = config.findUser(config.session.user);
+    if (config.session.user.empty() || !user)
+      throw Failure("nobody is logged on to " + a.words[1]);
+    root = RegRoot::Users;
+    shown = "HKEY_CURRENT_USER";
+    keyPath = below.empty() ? user->sid : user->sid + "\\" + below;
+  } else {
+    throw Failure("unknown registry root " + rootText + " (HKLM, HKU, HKCU)");
+  }
+  if (!below.empty())
+    shown += "\\" + below;
+  auto registry = makeSimRegistry(machine);
+  if (!registry->keyExists(root, keyPath))
+    throw Failure("no registry key " + a.words[2]);
+  dumpKey(*registry, root, keyPath, shown, out);
+  return 0;
+}
+
+int listCommand(const Args& a, std::ostream& out, std::ostream&) {
+  const Fleet fleet = openFleet(a.words[0]);
+  out << std::left << std::setw(16) << "NAME" << std::setw(16) << "ADDRESS" << std::setw(19)
+      << "MAC" << std::setw(12) << "STATE"
+      << "USER\n";
+  for (const auto& name : fleet.machineNames()) {
+    const auto machine = fleet.findByName(name);
+    const auto config = machine ? machine->config() : Result<MachineConfig>(sysError(2));
+    if (!config) {
+      out << std::setw(16) << name << "(unreadable)\n";
+      continue;
+    }
+    const MachineConfig& c = config.value();
+    out << std::setw(16) << c.name << std::setw(16) << c.ip << std::setw(19) << macText(c.mac)
+        << std::setw(12) << powerStateName(MachineRuntime(machine->root()).powerState())
+        << c.session.user << "\n";
+  }
+  return 0;
+}
+
+int serveCommand(const Args& a, std::ostream& out, std::ostream&) {
+  Fleet fleet = openFleet(a.words[0]);
+  const auto port = a.option("--port");
+  const auto portNumber =
+      static_cast<std::uint16_t>(port ? parseNumber(*port, 0, 65535, "port") : 0);
+  asio::io_context io;
+  std::unique_ptr<WakeReceiver> receiver;
+  try {
+    receiver = std::make_unique<WakeReceiver>(
+        io, fleet, portNumber, [&](const std::string& line) { out << line << std::endl; });
+  } catch (const std::system_error& e) {
+    throw Failure("cannot listen on 127.0.0.1 port " + std::to_string(portNumber) + ": " +
+                  e.what());
+  }
+  asio::signal_set signals(io, SIGINT, SIGTERM);
+  signals.async_wait([&](const std::error_code&, int) { io.stop(); });
+  out << "receiving broadcasts for " << fleet.folder().string() << " on 127.0.0.1 port "
+      << receiver->port() << std::endl;
+  io.run();
+  return 0;
+}
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table = {
+      {"create",
+       2,
+       "create FLEET NAME [--ip ADDR] [--mac MAC] [--windows 5.1] [--server] [--user USER]...",
+       {"--ip", "--mac", "--windows", "--user"},
+       {"--server"},
+       createCommand},
+      {"install", 3, "install FLEET NAME PROGRAM [--port PORT]", {"--port"}, {}, installCommand},
+      {"power", 3, "power FLEET NAME on|off|suspend|hibernate|wake|state", {}, {}, powerCommand},
+      {"logon", 3, "logon FLEET NAME USER", {}, {}, logonCommand},
+      {"logoff", 2, "logoff FLEET NAME", {}, {}, logoffCommand},
+      {"idle", 3, "idle FLEET NAME SECONDS", {}, {}, idleCommand},
+      {"clock", 3, "clock FLEET NAME HH:MM", {}, {}, clockCommand},
+      {"reg", 3, "reg FLEET NAME KEYPATH", {}, {}, regCommand},
+      {"list", 1, "list FLEET", {}, {}, listCommand},
+      {"serve", 1, "serve FLEET [--port PORT]", {"--port"}, {}, serveCommand},
+  };
+  return table;
+}
+
+void usage(std::ostream& err) {
+  err << "usage:\n";
+  for (const auto& c : commands())
+    err << "  dwsim " << c.usage << "\n";
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0] == "--help" || args[0] == "help") {
+    usage(args.empty() ? err : out);
+    return args.empty() ? 2 : 0;
+  }
+  const auto command = std::find_if(commands().begin(), commands().end(),
+                                    [&](const Command& c) { return args[0] == c.name; });
+  if (command == commands().end()) {
+    err << "dwsim: unknown command " << args[0] << "\n";
+    usage(err);
+    return 2;
+  }
+  Args parsed;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto& values = command->valueOptions;
+    const auto& flags = command->flagOptions;
+    if (std::find(values.begin(), values.end(), arg) != values.end()) {
+      if (i + 1 == args.size()) {
+        err << "dwsim: " << arg << " needs a value\nusage: dwsim " << command->usage << "\n";
+        return 2;
+      }
+      parsed.options.emplace(arg, args[++i]);
+    } else if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+      parsed.flags.push_back(arg);
+    } else if (arg.starts_with("--")) {
+      err << "dwsim: unknown option " << arg << "\nusage: dwsim " << command->usage << "\n";
+      return 2;
+    } else {
+      parsed.words.push_back(arg);
+    }
+  }
+  if (parsed.words.size() != command->words) {
+    err << "dwsim: wrong number of arguments\nusage: dwsim " << command->usage << "\n";
+    return 2;
+  }
+  try {
+    return command->run(parsed, out, err);
+  } catch (const Failure& e) {
+    err << "dwsim: " << e.what() << "\n";
+  } catch (const std::exception& e) {
+    err << "dwsim: " << e.what() << "\n";
+  }
+  return 1;
+}
+
+}  // namespace dw::dwsim

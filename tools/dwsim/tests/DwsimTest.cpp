@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <asio.hpp>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Dwsim.h"
+#include "TempDir.h"
+#include "sim/Fleet.h"
+#include "sim/MachineRuntime.h"
+#include "sim/MagicPacket.h"
+#include "sim/PowerManager.h"
+#include "sim/Spawn.h"
+#include "sim/WakeReceiver.h"
+
+namespace dw::dwsim {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class Dwsim : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (auto fleet = sim::Fleet::open(fleet_)) {
+      for (const auto& name : fleet.value().machineNames())
+        sim::PowerManager(*fleet.value().findByName(name)).shutdown();
+    }
+  }
+
+  Outcome dwsim(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int code = run(args, out, err);
+    return {code, out.str(), err.str()};
+  }
+
+  std::string serviceLog() const {
+    std::ifstream in(fleet_ / "PC01" / "run" / "log" / "dwagent.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  test::TempDir folder_;
+  const fs::path fleet_ = folder_.path() / "office";
+  const std::string fleet = fleet_.string();
+};
+
+TEST_F(Dwsim, EveryErrorIsAClearMessageAndANonZeroExit) {
+  ASSERT_EQ(dwsim({"create", fleet, "PC01"}).code, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, 2, "usage:"},
+      {{"bogus"}, 2, "unknown command bogus"},
+      {{"create", fleet}, 2, "wrong number of arguments"},
+      {{"create", fleet, "PC02", "--ip"}, 2, "--ip needs a value"},
+      {{"create", fleet, "PC02", "--frob"}, 2, "unknown option --frob"},
+      {{"create", fleet, "PC01"}, 1, "cannot create PC01"},
+      {{"create", fleet, "bad name!"}, 1, "cannot create bad name!"},
+      {{"create", fleet, "PC02", "--ip", "10.1.1.1"}, 1, "cannot create PC02"},
+      {{"create", fleet, "PC02", "--mac", "zz"}, 1, "not a MAC address: zz"},
+      {{"create", fleet, "PC02", "--windows", "x"}, 1, "not a Windows version: x"},
+      {{"power", (folder_.path() / "none").string(), "PC01", "on"}, 1, "no fleet at"},
+      {{"power", fleet, "PC99", "on"}, 1, "has no machine PC99"},
+      {{"power", fleet, "PC01", "jump"}, 1, "unknown power action jump"},
+      {{"power", fleet, "PC01", "wake"}, 1, "PC01 is not asleep (off)"},
+      {{"power", fleet, "PC01", "suspend"}, 1, "cannot suspend PC01"},
+      {{"logon", fleet, "PC01", "alice"}, 1, "PC01 is not on"},
+      {{"idle", fleet, "PC01", "-3"}, 1, "not a valid number of seconds: -3"},
+      {{"clock", fleet, "PC01", "25:00"}, 1, "not a valid hour: 25"},
+      {{"clock", fleet, "PC01", "7:5"}, 1, "not a time of day (HH:MM): 7:5"},
+      {{"reg", fleet, "PC01", "HKXX\\Software"}, 1, "unknown registry root HKXX"},
+      {{"reg", fleet, "PC01", "HKLM\\No\\Such"}, 1, "no registry key HKLM\\No\\Such"},
+      {{"reg", fleet, "PC01", "HKCU\\Control Panel"}, 1, "nobody is logged on to PC01"},
+      {{"install", fleet, "PC01", "/no/such/program"}, 1, "no program file /no/such/program"},
+      {{"install", fleet, "PC01", DW_SIM_TEST_SERVICE, "--port", "70000"},
+       1,
+       "not a valid port: 70000"},
+  };
+  for (const auto& [args, code, message] : cases) {
+    std::string line;
+    for (const auto& a : args)
+      line += a + " ";
+    SCOPED_TRACE(line);
+    const auto outcome = dwsim(args);
+    EXPECT_EQ(outcome.code, code);
+    EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+  }
+}
+
+TEST_F(Dwsim, DrivesAMachineThroughItsDay) {
+  ASSERT_EQ(dwsim({"create", fleet, "PC01", "--user", "alice", "--mac", "02-44-57-00-00-01"}).out,
+            "PC01 127.0.1.2 02-44-57-00-00-01\n");
+  // The test service stands in for the agent.
+  EXPECT_EQ(dwsim({"install", fleet, "PC01", DW_SIM_TEST_SERVICE, "--port", "6001"}).out,
+            "dwAgent installed on PC01, port 6001\n");
+  EXPECT_EQ(dwsim({"power", fleet, "PC01", "on"}).out, "PC01 on\n");
+  const sim::MachineRuntime runtime(fleet_ / "PC01");
+  const auto agent = runtime.services().find("dwAgent");
+  ASSERT_TRUE(agent);
+  EXPECT_EQ(agent->state, ServiceState::Running);
+  EXPECT_EQ(agent->config.commandLine, "C:\\WINDOWS\\dwAgent.exe /nostartedbyscm");
+  std::ifstream settings(fleet_ / "PC01" / "C" / "WINDOWS" / "dwAgent.INI");
+  std::stringstream settingsText;
+  settingsText << settings.rdbuf();
+  EXPECT_NE(settingsText.str().find("Comms Port=6001"), std::string::npos);
+
+  EXPECT_EQ(dwsim({"logon", fleet, "PC01", "alice"}).code, 0);
+  EXPECT_NE(serviceLog().find("session 5\n"), std::string::npos);
+  EXPECT_EQ(dwsim({"idle", fleet, "PC01", "600"}).code, 0);
+  EXPECT_EQ(dwsim({"clock", fleet, "PC01", "22:30"}).code, 0);
+  const auto dump = dwsim({"reg", fleet, "PC01", "HKCU\\Control Panel\\PowerCfg"});
+  EXPECT_EQ(dump.code, 0) << dump.err;
+  EXPECT_EQ(dump.out.rfind("[HKEY_CURRENT_USER\\Control Panel\\PowerCfg]\n", 0), 0u) << dump.out;
+  EXPECT_NE(dump.out.find("\"Policies\"=hex:"), std::string::npos);
+
+  const auto listed = dwsim({"list", fleet}).out;
+  EXPECT_NE(listed.find("PC01            127.0.1.2       02-44-57-00-00-01  on          alice"),
+            std::string::npos)
+      << listed;
+
+  EXPECT_EQ(dwsim({"power", fleet, "PC01", "suspend"}).out, "PC01 suspended\n");
+  EXPECT_EQ(sim::processState(agent->pid), 'T');
+  EXPECT_EQ(dwsim({"power", fleet, "PC01", "wake"}).out, "PC01 on\n");
+  EXPECT_NE(serviceLog().find("power 4\npower 18\npower 7\n"), std::string::npos);
+
+  EXPECT_EQ(dwsim({"power", fleet, "PC01", "off"}).out, "PC01 off\n");
+  EXPECT_FALSE(sim::processStartTime(agent->pid));
+  EXPECT_TRUE(runtime.processes().list().empty());
+  EXPECT_EQ(dwsim({"power", fleet, "PC01", "state"}).out, "PC01 off\n");
+}
+
+TEST_F(Dwsim, ServeWakesTheMachineOfAMagicPacket) {
+  ASSERT_EQ(dwsim({"create", fleet, "PC01", "--mac", "02-44-57-00-00-07"}).code, 0);
+  ASSERT_EQ(dwsim({"power", fleet, "PC01", "on"}).code, 0);
+  ASSERT_EQ(dwsim({"power", fleet, "PC01", "hibernate"}).out, "PC01 hibernated\n");
+
+  const pid_t server = ::fork();
+  if (server == 0) {
+    ::execl(DW_DWSIM, "dwsim", "serve", fleet.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(server, 0);
+  const auto fleetIndex = sim::Fleet::open(fleet_).value();
+  std::optional<sim::ReceiverAddress> receiver;
+  for (int i = 0; i < 1000 && !receiver; ++i) {
+    receiver = sim::fleetReceiver(fleetIndex);
+    if (!receiver)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(receiver);
+
+  asio::io_context io;
+  asio::ip::udp::socket socket(io, asio::ip::udp::v4());
+  socket.send_to(asio::buffer(sim::makeMagicPacket({2, 0x44, 0x57, 0, 0, 7})),
+                 {asio::ip::make_address(receiver->address), receiver->port});
+  const sim::MachineRuntime runtime(fleet_ / "PC01");
+  for (int i = 0; i < 1000 && !runtime.isOn(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(runtime.isOn());
+
+  ::kill(server, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(server, &status, 0), server);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(sim::fleetReceiver(fleetIndex));
+}
+
+}  // namespace
+}  // namespace dw::dwsim
