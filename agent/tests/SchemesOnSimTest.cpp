@@ -119,6 +119,8 @@ class SchemesOnSimTest : public ::testing::Test {
   std::unique_ptr<sim::Machine> machine_;
   std::unique_ptr<SimAreas> host_;
   std::unique_ptr<SimAreas> reader_;
+  // Declared before the services: their logon sensor's timer must not outlive its loop.
+  asio::io_context io_;
   std::unique_ptr<SchemeServices> services_;
   std::vector<std::string> log_;
   MachinePowerPolicy machinePolicy0_;
@@ -239,11 +241,10 @@ TEST_F(SchemesOnSimTest, IdleTimeComesFromTheUsersSessionThroughTheSessionCopy) 
 TEST_F(SchemesOnSimTest, LogonIsNoticedAndTheSchemeApplied) {
   services_->Schemes().SaveWeek(weekFor("Office Day"));
   ASSERT_TRUE(sim::logonUser(*machine_, "alice"));
-  asio::io_context io;
-  services_->StartLogonSensor(io, 10, 10);
+  services_->StartLogonSensor(io_, 10, 10);
   // Checks come every 10 ms; run the loop until one has noticed the user.
   for (int i = 0; i < 100 && !logged("Logon detected"); ++i) {
-    io.run_one_for(std::chrono::seconds(1));
+    io_.run_one_for(std::chrono::seconds(1));
   }
   ASSERT_TRUE(logged("Logon detected"));
   EXPECT_EQ(value(RegRoot::Users, userSchemeKey(sidOf("alice"), 0), "Name"),
