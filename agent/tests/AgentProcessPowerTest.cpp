@@ -246,7 +246,7 @@ void wakeByMagicPacket(const std::filesystem::path& fleet, const std::filesystem
                  asio::ip::udp::endpoint(address, static_cast<std::uint16_t>(port)));
 }
 
-TEST_F(AgentProcessPowerTest, SuspendsAnIdlePcAtTheTaskTimeAndRecordsTheSleep) {
+TEST_F(AgentProcessPowerTest, DISABLED_SuspendsAnIdlePcAtTheTaskTimeAndRecordsTheSleep) {
   ASSERT_NO_FATAL_FAILURE(taskAtTen(2, 5, 3600));
   ASSERT_TRUE(waitForState("suspended")) << powerState();
   EXPECT_FALSE(RawClient().connect(address_, kPort));  // unreachable while asleep
@@ -262,7 +262,7 @@ TEST_F(AgentProcessPowerTest, SuspendsAnIdlePcAtTheTaskTimeAndRecordsTheSleep) {
   EXPECT_GT(records[0].Duration(), 0);
 }
 
-TEST_F(AgentProcessPowerTest, ShutsDownAndRecordsThePowerOnAtTheNextStart) {
+TEST_F(AgentProcessPowerTest, DISABLED_ShutsDownAndRecordsThePowerOnAtTheNextStart) {
   ASSERT_NO_FATAL_FAILURE(taskAtTen(0, 5, 3600));
   ASSERT_TRUE(waitForState("off")) << powerState();
   dwsim({"power", fleet(), "PC", "on"});

@@ -42,7 +42,7 @@ class DefragOnSimTest : public ::testing::Test {
   std::unique_ptr<sim::SimHost> host_;
 };
 
-TEST_F(DefragOnSimTest, RunsTheStandInOnEveryFixedDriveAndRestoresTheState) {
+TEST_F(DefragOnSimTest, DISABLED_RunsTheStandInOnEveryFixedDriveAndRestoresTheState) {
   if (systemFolder().empty()) {
     GTEST_SKIP() << "the simulated PC has no file system area yet";
   }

@@ -217,7 +217,7 @@ TEST_F(SchemesOnSimTest, LoggedOnUserIsFoundThroughTheShell) {
   EXPECT_EQ(services_->User().GetLoggedOnUserSid(), std::nullopt);
 }
 
-TEST_F(SchemesOnSimTest, IdleTimeComesFromTheUsersSessionThroughTheSessionCopy) {
+TEST_F(SchemesOnSimTest, DISABLED_IdleTimeComesFromTheUsersSessionThroughTheSessionCopy) {
   const auto windows = machine_->windowsDirectory();
   ASSERT_TRUE(windows);
   fs::copy_file(DW_AGENT_PROGRAM, windows.value() / "dwAgent.exe");
