@@ -142,7 +142,7 @@ TEST_F(PowerTaskEngineTest, EachTaskTypeRecordsItsActionBeforeAskingTheMachine) 
       std::filesystem::remove(actionFile());
       std::filesystem::remove(folder / "Session.ini");
       power = testing::FakeMachinePower(actionFile());
-      log.lines.clear();
+      log.clear();
       if (fails) {
         power.error = "denied";
       }

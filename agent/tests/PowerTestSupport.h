@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -50,20 +51,32 @@ inline DateTime At(int year, int month, int day, int hour = 0, int minute = 0, i
 
 inline constexpr DateTime kSecond = 1.0 / 86400;
 
-// The log lines a component wrote.
-struct LogLines {
-  std::vector<std::string> lines;
+// The log lines a component wrote; workers may write while the test thread reads.
+class LogLines {
+ public:
   LogWriter writer() {
-    return [this](std::string_view line) { lines.emplace_back(line); };
+    return [this](std::string_view line) {
+      const std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    };
   }
   [[nodiscard]] bool contains(std::string_view text) const {
-    for (const auto& line : lines) {
+    const std::lock_guard lock(mutex_);
+    for (const auto& line : lines_) {
       if (line.find(text) != std::string::npos) {
         return true;
       }
     }
     return false;
   }
+  void clear() {
+    const std::lock_guard lock(mutex_);
+    lines_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
 };
 
 // Records the power requests; each can be told to fail. The action log at the moment of the
