@@ -3,6 +3,7 @@
 // agent's process id, its resident memory and CPU time. Loopback only; every loop is bounded.
 #include <unistd.h>
 
+#include <algorithm>
 #include <asio.hpp>
 #include <atomic>
 #include <chrono>
@@ -29,6 +30,7 @@ struct Options {
   std::uint16_t port = 5960;
   int pid = 0;
   int sessions = 2000;
+  int rounds = 5;
   int clients = 256;
   int roundTrips = 20;
 };
@@ -235,6 +237,12 @@ std::pair<int, int> concurrent(const tcp::endpoint& endpoint, const std::string&
   return {correct.load(), clients * roundTrips};
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const auto middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 struct Footprint {
   long rssKiB = -1;
   double cpuMs = -1;
@@ -280,6 +288,8 @@ Options parse(int argc, char** argv) {
       o.pid = std::stoi(value);
     else if (key == "--sessions")
       o.sessions = std::stoi(value);
+    else if (key == "--rounds")
+      o.rounds = std::stoi(value);
     else if (key == "--clients")
       o.clients = std::stoi(value);
     else if (key == "--round-trips")
@@ -316,12 +326,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   BaselineServer baseline(*version);
-  const auto [baseTime, baseFailed] = sequential(baseline.endpoint(), *version, options.sessions);
-  const auto [agentTime, agentFailed] = sequential(agent, *version, options.sessions);
+  // Rounds alternate the two servers so that a burst of load elsewhere on the machine falls on
+  // one round of each rather than on one side; the median round is reported.
+  std::vector<double> baseTimes, agentTimes, ratios;
+  int baseFailed = 0, agentFailed = 0;
+  for (int round = 0; round < std::clamp(options.rounds, 1, 50); ++round) {
+    const auto [baseTime, baseRoundFailed] =
+        sequential(baseline.endpoint(), *version, options.sessions);
+    const auto [agentTime, agentRoundFailed] = sequential(agent, *version, options.sessions);
+    baseTimes.push_back(baseTime);
+    agentTimes.push_back(agentTime);
+    ratios.push_back(agentTime / baseTime);
+    baseFailed += baseRoundFailed;
+    agentFailed += agentRoundFailed;
+  }
   std::printf(
-      "connection cost: %d sessions, agent %.3f s (%d failed), baseline %.3f s (%d failed), ratio "
-      "%.2f (target <= 1.5)\n",
-      options.sessions, agentTime, agentFailed, baseTime, baseFailed, agentTime / baseTime);
+      "connection cost: %d sessions x %zu rounds, median agent %.3f s (%d failed), baseline %.3f s "
+      "(%d failed), ratio %.2f (target <= 1.5; rounds %.2f to %.2f)\n",
+      options.sessions, ratios.size(), median(agentTimes), agentFailed, median(baseTimes),
+      baseFailed, median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+      *std::max_element(ratios.begin(), ratios.end()));
   const auto [correct, expected] = concurrent(agent, *version, options.clients, options.roundTrips);
   std::printf("concurrency: %d clients x %d round trips, %d of %d replies correct%s\n",
               options.clients, options.roundTrips, correct, expected,

@@ -26,7 +26,6 @@ ServiceRecord readRecord(const IniFile& ini, const std::string& section) {
   r.state = static_cast<ServiceState>(ini.integer(section, "State", 1));
   r.pid = static_cast<pid_t>(ini.integer(section, "Pid", 0));
   r.pidStart = static_cast<std::uint64_t>(ini.integer(section, "PidStart", 0));
-  r.acceptsStop = ini.boolean(section, "AcceptsStop", true);
   r.exitCode = static_cast<std::uint32_t>(ini.integer(section, "ExitCode", 0));
   return r;
 }
@@ -46,7 +45,6 @@ void writeRecord(IniFile& ini, const ServiceRecord& r) {
   ini.setInteger(c.name, "State", static_cast<long long>(r.state));
   ini.setInteger(c.name, "Pid", r.pid);
   ini.setInteger(c.name, "PidStart", static_cast<long long>(r.pidStart));
-  ini.setBoolean(c.name, "AcceptsStop", r.acceptsStop);
   ini.setInteger(c.name, "ExitCode", r.exitCode);
 }
 

@@ -56,8 +56,7 @@ class SimServiceManager : public ServiceManager {
       default:
         break;
     }
-    if (!record->acceptsStop)
-      return sysError(errc::ServiceCannotAcceptControl);
+    // Whether stops are accepted lives in the running program, which refuses the control itself.
     return runtime_.sendServiceControl(record->pid, "stop");
   }
 
@@ -115,7 +114,6 @@ class SimServiceManager : public ServiceManager {
     r.state = ServiceState::StartPending;
     r.pid = spawned.pid;
     r.pidStart = started.value_or(0);
-    r.acceptsStop = true;
     r.exitCode = 0;
     return {};
   }
@@ -183,11 +181,9 @@ class SimServiceFramework : public ServiceFramework {
     return {};
   }
 
-  void setAcceptStopAndPause(bool accept) override {
-    if (acceptStop_.exchange(accept) == accept)
-      return;
-    updateRecord([&](ServiceRecord& r) { r.acceptsStop = accept; });
-  }
+  // Kept in memory only: the control channel answers stop and pause from it, so a program that
+  // toggles it for every client costs nothing outside its own process.
+  void setAcceptStopAndPause(bool accept) override { acceptStop_ = accept; }
 
   void reportStatus(ServiceState state, std::uint32_t) override {
     {

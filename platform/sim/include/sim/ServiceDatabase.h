@@ -22,7 +22,6 @@ struct ServiceRecord {
   ServiceState state = ServiceState::Stopped;
   pid_t pid = 0;
   std::uint64_t pidStart = 0;  // start time of pid, see processStartTime
-  bool acceptsStop = true;
   std::uint32_t exitCode = 0;
 };
 
