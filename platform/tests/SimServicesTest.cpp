@@ -1,6 +1,9 @@
 #include <signal.h>
 
 #include <asio.hpp>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "SimFleetFixture.h"
 #include "sim/MachineRuntime.h"
@@ -61,6 +64,39 @@ TEST_F(SimServices, RefusesToStopWhileTheServiceSaysSo) {
   EXPECT_TRUE(waitForExit(pid, 10000));
   EXPECT_EQ(scm->queryState("Busy").value(), ServiceState::Stopped);
   EXPECT_NE(serviceLog("busy").find("stop\nstopped\n"), std::string::npos);
+}
+
+// Run by hand, without the service manager, the program is ended from its terminal; a client
+// that would make it refuse a stop must not keep it running.
+TEST_F(SimServices, RunByHandStopsOnInterruptOrTermination) {
+  PowerManager(*machine_).powerOn();
+  const auto image = machine_->windowsDirectory().value() / "TestSvc.exe";
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const auto output = folder_.path() / ("by-hand-" + std::to_string(signal) + ".log");
+    const Spawned spawned =
+        spawnDetached({image,
+                       {image.string()},
+                       {{"DOZEWELL_MACHINE", machine_->root().string()}, {"DOZEWELL_SERVICE", ""}},
+                       output});
+    ASSERT_EQ(spawned.error, 0);
+    const auto text = [&] {
+      std::ifstream in(output);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (int i = 0; i < 600 && portFromLog(text()) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(portFromLog(text()), 0) << text();
+
+    asio::io_context io;
+    asio::ip::tcp::socket client(io);
+    client.connect({asio::ip::make_address(machine_->config().value().ip), portFromLog(text())});
+    asio::streambuf reply;
+    asio::read_until(client, reply, '\n');  // "busy": a stop would now be refused
+    ASSERT_EQ(::kill(spawned.pid, signal), 0);
+    EXPECT_TRUE(waitForExit(spawned.pid, 30000));
+    EXPECT_NE(text().find("stop\nstopped\n"), std::string::npos) << text();
+  }
 }
 
 TEST_F(SimServices, PowerOnStartsAutomaticServicesAndPowerOffLeavesNoProcess) {

@@ -12,6 +12,7 @@
 #include "sim/MachineRuntime.h"
 #include "sim/SimHost.h"
 #include "sim/Spawn.h"
+#include "sim/StopSignals.h"
 #include "sim/Text.h"
 
 namespace dw::sim {
@@ -19,6 +20,9 @@ namespace dw::sim {
 namespace fs = std::filesystem;
 
 namespace {
+
+// As long as the service manager would wait for a stop to be taken.
+constexpr int kSignalStopTimeoutMs = 5000;
 
 // The service manager of one machine, as seen from any process of the host.
 class SimServiceManager : public ServiceManager {
@@ -170,11 +174,20 @@ class SimServiceFramework : public ServiceFramework {
     managed_ = record && record->pid == ::getpid() && startedAs && iequals(startedAs, name_);
     registerProcess();
     {
+      const auto channelPath = runtime_.processes().channelPath(::getpid());
       ControlChannelServer channel(
-          runtime_.processes().channelPath(::getpid()),
-          [&](std::string_view request) { return dispatch(request, handler); });
+          channelPath, [&](std::string_view request) { return dispatch(request, handler); });
       handler.start();
       reportStatus(ServiceState::Running, 0);
+      // Run by hand, the program is ended from its terminal: that stops it as the system's
+      // shutdown would (a stop could be refused while a client is connected), through the
+      // channel so that it is handled in turn with the other requests. Taken only once running,
+      // when a stop can be; until then the signal ends the program at once.
+      std::optional<StopSignals> signals;
+      if (!managed_)
+        signals.emplace([channelPath] {
+          (void)sendControlRequest(channelPath, "service shutdown", kSignalStopTimeoutMs);
+        });
       handler.run();
       reportStatus(ServiceState::Stopped, 0);
     }
