@@ -186,7 +186,7 @@ TEST_F(AgentProcessTest, SpeaksTheProtocol) {
   EXPECT_TRUE(client->closedByAgent());
 }
 
-TEST_F(AgentProcessTest, DISABLED_SwitchesLoggingRemotely) {
+TEST_F(AgentProcessTest, SwitchesLoggingRemotely) {
   const auto client = greeted();
   client->sendLine("LOG.ON");
   const auto reply = client->line().value_or("");
@@ -205,16 +205,17 @@ TEST_F(AgentProcessTest, DISABLED_SwitchesLoggingRemotely) {
   EXPECT_EQ(client->line(), "OK, Logging Disabled");
   EXPECT_NE(readFile(windowsFile("dwAgent.INI")).find("Debug=0\r\n"), std::string::npos);
 
-  const std::regex stamp(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)");
+  // Program file name, the machine's short date and long time, the message.
+  const std::string prefix = R"((^|\r\n)dwAgent\.exe - \d\d/\d\d/\d{4} \d\d:\d\d:\d\d - )";
   const auto text = readFile(log);
+  // The command is logged before it is carried out: logging was still off when LOG.ON came.
+  EXPECT_EQ(text.find("LOG.ON"), std::string::npos) << text;
   for (const std::string& line : std::vector<std::string>{
-           "Received Command: LOG.ON", "Logging enabled remotely", "Received Command: VER",
-           "Sent Version Information", "Received Command: LOG.OFF", "Running on: Windows XP",
-           "dwAgent v" + version_}) {
+           "Logging enabled remotely", "Received Command: VER", "Sent Version Information",
+           "Received Command: LOG.OFF", "Running on: Windows XP", "dwAgent v" + version_}) {
     SCOPED_TRACE(line);
-    const std::regex form("(^|\r\n)dwAgent(\\.exe)? - " +
-                          std::string(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)") + " - " +
-                          std::regex_replace(line, std::regex(R"([.])"), R"(\.)") + "\r\n");
+    const std::regex form(prefix + std::regex_replace(line, std::regex(R"([.])"), R"(\.)") +
+                          "\r\n");
     EXPECT_TRUE(std::regex_search(text, form)) << text;
   }
   EXPECT_NE(text.find(std::string(67, '=') + "\r\n"), std::string::npos);
