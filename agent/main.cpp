@@ -49,7 +49,7 @@ int runService(dw::Host& host, const std::string& program) {
            },
        .windowsFamily = dw::GetWindowsFamily(host.system())},
       {host.powerControl(), host.powerProfile(), host.identity(), host.session(), host.network(),
-       host.files(), host.processes()});
+       host.files(), host.processes(), schemes.Idle()});
   dw::SchemeServiceWork work(power, schemes, host.clock(),
                              [&module]() -> asio::io_context& { return module->MessageLoop(); });
   const auto schemeCommands = power.withTasks(schemes.Commands());

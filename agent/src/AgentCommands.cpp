@@ -90,9 +90,13 @@ CommandReply AgentCommands::handleCommand(const CommandRequest& request) {
       break;
     case Command::Events:
       if (const auto records = power_.events(request.lines.at(0))) {
+        // One buffer for the whole reply: the block can be megabytes.
         std::string block;
+        block.reserve(records->size() + 16);
+        AppendLine(block, "OK");
         AppendByteBlock(block, *records);
-        reply.line("OK").bytes(block).line("OK");
+        AppendLine(block, "OK");
+        reply.bytes(std::move(block));
       } else {
         reply.line("NONE");
       }

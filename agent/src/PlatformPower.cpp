@@ -1,13 +1,11 @@
 #include "PlatformPower.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace dw {
 namespace {
 
 constexpr std::string_view kShutdownPrivilege = "SeShutdownPrivilege";
-constexpr std::uint16_t kControlKey = 0x11;
 
 std::optional<std::string> failure(const Result<void>& result) {
   if (result) {
@@ -123,27 +121,6 @@ void PlatformProgramRunner::WaitForExit() {
   if (process_) {
     (void)process_->wait();
     process_.reset();
-  }
-}
-
-SessionUserIdle::SessionUserIdle(InteractiveSession& session, LogWriter log)
-    : session_(session), log_(std::move(log)) {}
-
-std::uint32_t SessionUserIdle::GetUserIdleSeconds() {
-  const auto idle = session_.inputIdleTime();
-  if (!idle || idle.value().count() < 0) {
-    return 0;
-  }
-  // Whole seconds, halves to even.
-  const double seconds = std::nearbyint(static_cast<double>(idle.value().count()) / 1000);
-  return static_cast<std::uint32_t>(std::min(seconds, 4294967295.0));
-}
-
-void SessionUserIdle::ResetIdleTimers() {
-  log_("     Resetting System Idle Timer");
-  for (int i = 0; i < 2; ++i) {
-    (void)session_.sendKey(kControlKey, false);
-    (void)session_.sendKey(kControlKey, true);
   }
 }
 

@@ -67,17 +67,4 @@ class PlatformProgramRunner : public ProgramRunner {
   std::unique_ptr<Process> process_;
 };
 
-// The idle time of the agent's own session, and synthetic key presses to reset it.
-class SessionUserIdle : public UserIdle {
- public:
-  SessionUserIdle(InteractiveSession& session, LogWriter log);
-
-  std::uint32_t GetUserIdleSeconds() override;
-  void ResetIdleTimers() override;
-
- private:
-  InteractiveSession& session_;
-  LogWriter log_;
-};
-
 }  // namespace dw

@@ -51,13 +51,12 @@ struct AgentPowerWork::Parts {
         machinePower(platform.powerControl, platform.identity),
         powerInfo(platform.powerProfile, platform.network),
         defragMachine(platform.powerControl, platform.files),
-        idle(platform.session, log),
         actions(setup.actionLog, now),
         session(setup.sessionFile),
         engine({.weekFile = setup.weekFile,
                 .now = now,
                 .log = log,
-                .idle = idle,
+                .idle = platform.idle,
                 .power = machinePower,
                 .actions = actions,
                 .session = session,
@@ -84,7 +83,6 @@ struct AgentPowerWork::Parts {
   PlatformMachinePower machinePower;
   PlatformPowerInfo powerInfo;
   PlatformDefragMachine defragMachine;
-  SessionUserIdle idle;
   TActionLogFileWriter actions;
   SessionFile session;
   PowerTaskEngine engine;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "CommandRoles.h"
+#include "PowerRoles.h"
 #include "ServiceWork.h"
 #include "platform/Files.h"
 #include "platform/Network.h"
@@ -36,6 +37,7 @@ struct PowerWorkPlatform {
   Network& network;
   Files& files;
   ProcessLauncher& processes;
+  UserIdle& idle;  // the logged-on user's idle time
 };
 
 // The task engine, the power events and the maintenance jobs, assembled on the platform: the

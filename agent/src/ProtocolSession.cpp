@@ -12,11 +12,12 @@ CommandReply& CommandReply::line(std::string_view text) {
   return *this;
 }
 
-CommandReply& CommandReply::bytes(std::string_view raw) {
+CommandReply& CommandReply::bytes(std::string raw) {
   if (steps_.empty() || steps_.back().action) {
-    steps_.emplace_back();
+    steps_.push_back({std::move(raw), {}});
+  } else {
+    steps_.back().bytes.append(raw);
   }
-  steps_.back().bytes.append(raw);
   return *this;
 }
 

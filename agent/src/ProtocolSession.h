@@ -29,7 +29,8 @@ class CommandReply {
   };
 
   CommandReply& line(std::string_view text);
-  CommandReply& bytes(std::string_view raw);
+  // Raw bytes; a large block passed as a temporary is moved, not copied.
+  CommandReply& bytes(std::string raw);
   CommandReply& then(std::function<void()> action);
   // The connection ends once the reply is sent.
   CommandReply& close();

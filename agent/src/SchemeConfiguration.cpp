@@ -44,7 +44,7 @@ void copyKeepingIndex(TPowerScheme& target, const TPowerScheme& source) {
 
 SchemeConfiguration::SchemeConfiguration(std::filesystem::path weekFile, std::function<int()> today,
                                          WindowsSchemeAdapter& windows,
-                                         ImpersonationFactory& impersonations, UserIdleTime& idle,
+                                         ImpersonationFactory& impersonations, UserIdle& idle,
                                          LogCallback log)
     : weekFile_(std::move(weekFile)),
       today_(std::move(today)),

@@ -27,7 +27,7 @@ class SchemeConfiguration : public SchemeCommands {
   // today gives the service's current day, 1 (Monday) to 7 (Sunday).
   SchemeConfiguration(std::filesystem::path weekFile, std::function<int()> today,
                       WindowsSchemeAdapter& windows, ImpersonationFactory& impersonations,
-                      UserIdleTime& idle, LogCallback log);
+                      UserIdle& idle, LogCallback log);
 
   // The weekly scheme file's lines; false (and no lines) when it is missing or unreadable.
   [[nodiscard]] bool LoadWeek(std::vector<std::string>& lines) const;
@@ -59,7 +59,7 @@ class SchemeConfiguration : public SchemeCommands {
   const std::function<int()> today_;
   WindowsSchemeAdapter& windows_;
   ImpersonationFactory& impersonations_;
-  UserIdleTime& idle_;
+  UserIdle& idle_;
   LogCallback log_;
   std::string lastActivationError_;
 };

@@ -49,7 +49,7 @@ SchemeConfiguration& SchemeServices::Schemes() {
   return parts_->schemes;
 }
 
-UserIdleTime& SchemeServices::Idle() {
+UserIdle& SchemeServices::Idle() {
   return parts_->idler;
 }
 

@@ -17,7 +17,7 @@ namespace dw {
 
 class LoggedOnUser;
 class SchemeConfiguration;
-class UserIdleTime;
+class UserIdle;
 
 // The agent's user-session, idle-time and scheme objects, assembled over one machine. The
 // header stays free of the scheme model so that the service's start-up code can include it
@@ -36,7 +36,7 @@ class SchemeServices {
 
   [[nodiscard]] SchemeCommands& Commands();
   [[nodiscard]] SchemeConfiguration& Schemes();
-  [[nodiscard]] UserIdleTime& Idle();
+  [[nodiscard]] UserIdle& Idle();
   [[nodiscard]] LoggedOnUser& User();
 
   // The service's current day (1 = Monday ... 7 = Sunday), which every scheme look-up uses.

@@ -23,17 +23,4 @@ class ServiceWork {
   virtual void sessionChange(std::uint32_t eventCode) = 0;
 };
 
-// Until those areas arrive: every step and event passes without effect.
-class PendingServiceWork : public ServiceWork {
- public:
-  void restoreSession() override {}
-  void applyCorrectScheme(int) override {}
-  void loadJobs() override {}
-  void startLogonSensor() override {}
-  void autoOverrideTimer() override {}
-  void dailyTimer() override {}
-  void powerEvent(std::uint32_t) override {}
-  void sessionChange(std::uint32_t) override {}
-};
-
 }  // namespace dw

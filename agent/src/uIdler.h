@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "PowerRoles.h"
 #include "UserProfile.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
@@ -45,17 +46,10 @@ class SessionCopy : public SessionCopyRunner {
   const std::string agentProgram_;
 };
 
-// The user's keyboard and mouse idle time as the task engine and the scheme activation see it.
-class UserIdleTime {
- public:
-  virtual ~UserIdleTime() = default;
-  // The logged-on user's idle seconds, else those of the agent's own session.
-  [[nodiscard]] virtual std::uint32_t GetUserIdleSeconds() = 0;
-  // Counts as input both in the agent's session and in the user's.
-  virtual void ResetIdleTimers() = 0;
-};
-
-class TIdler : public UserIdleTime {
+// The user's keyboard and mouse idle time as the task engine and the scheme activation see it:
+// the logged-on user's idle seconds, else those of the agent's own session; a reset counts as
+// input both in the agent's session and in the user's.
+class TIdler : public UserIdle {
  public:
   TIdler(InteractiveSession& session, Registry& registry, LoggedOnUser& user,
          SessionCopyRunner& sessionCopy, std::function<void(const std::string&)> log);

@@ -109,7 +109,7 @@ TEST_F(CommandServerTest, RunsActionsAfterTheirReplyAndClosesOnBye) {
 
 TEST_F(CommandServerTest, AFailingConnectionLeavesTheOthersServed) {
   const auto bystander = connect();
-  for (const std::string bad :
+  for (const std::string& bad :
        {std::string(kMaxProtocolLine + 1, 'x') + "\n", std::string("BOOM\r\n")}) {
     const auto client = connect();
     client->send(bad);

@@ -17,7 +17,7 @@ using namespace fakes;
 constexpr int kToday = 3;
 const std::string kSid = "S-1-5-21-7-8-9-1004";
 
-class RecordingIdle : public UserIdleTime {
+class RecordingIdle : public UserIdle {
  public:
   std::uint32_t GetUserIdleSeconds() override { return 0; }
   void ResetIdleTimers() override { ++resets; }

@@ -302,6 +302,10 @@ void TActionLogStreamWriter::AppendRecord(const TDWAction& action) {
   encodeRecord(bytes_.data() + at, action);
 }
 
+void TActionLogStreamWriter::Reserve(std::size_t records) {
+  bytes_.reserve(kActionLogHeaderSize + records * kActionRecordSize);
+}
+
 void TActionLogReader::clear() {
   items_.clear();
   valid_ = false;
@@ -379,6 +383,7 @@ std::size_t AppendActionsSince(const TActionLogReader& log, DateTime since,
   if (!std::isfinite(since) || since < 0) {
     since = 0;
   }
+  out.Reserve(log.Count());
   std::size_t selected = 0;
   for (const auto& action : log.Items()) {
     if (action.actionTime - since > kOneSecond) {

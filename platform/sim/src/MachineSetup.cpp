@@ -138,7 +138,7 @@ std::string findShellProgram(const Machine& machine, const MachineConfig& config
       }
     }
   }
-  for (const std::string folder : {config.windowsDir + "\\System32", config.windowsDir}) {
+  for (const std::string& folder : {config.windowsDir + "\\System32", config.windowsDir}) {
     const std::string candidate = folder + "\\" + shell;
     std::error_code ec;
     if (auto host = machine.paths().toHost(candidate); host && fs::exists(host.value(), ec)) {

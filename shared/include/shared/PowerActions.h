@@ -112,6 +112,8 @@ class TActionLogStreamWriter : public TActionLogWriter {
   void Append(std::uint8_t code, DateTime dateTime);
   // Adds a copy of a record as it was read, without the wake-up rule.
   void AppendRecord(const TDWAction& action);
+  // Makes room for the header and this many records, so that a long reply grows once.
+  void Reserve(std::size_t records);
 
   [[nodiscard]] const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
