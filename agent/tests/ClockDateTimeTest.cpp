@@ -17,6 +17,7 @@ TEST(ClockDateTimeTest, MachineClockToStoredForm) {
       {{2026, 12, 14, 1, 18, 0, 0, 0}, 46370.75},
       {{2024, 2, 29, 4, 0, 0, 0, 500}, 45351 + 0.5 / 86400},
       {{1899, 12, 29, 5, 6, 0, 0, 0}, -1.25},
+      {{2026, 2, 30, 1, 12, 0, 0, 0}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.time.year) + "-" + std::to_string(c.time.month) + "-" +

@@ -11,8 +11,7 @@ class SimHost;
 
 namespace dw {
 
-// The areas of a simulated machine, for tests that also use the shared date-time header (whose
-// LocalTime the platform's clock header would clash with).
+// The areas of a simulated machine that the scheme services take, behind a host the test owns.
 class SimAreas {
  public:
   explicit SimAreas(const sim::Machine& machine);

@@ -149,7 +149,7 @@ TEST_F(AdapterTest, RevisionMismatchResetsUserAndDefaultPoliciesOnceThenWritesAg
   EXPECT_TRUE(log.has("     2nd Attempt successful"));
 
   const auto& defaults = defaultUserPowerSchemes();
-  for (const std::string sid : {std::string(kSid), std::string(".DEFAULT")}) {
+  for (const std::string& sid : {std::string(kSid), std::string(".DEFAULT")}) {
     SCOPED_TRACE(sid);
     const std::string cfg = "\\" + sid + std::string(kUserPowerCfgKey);
     EXPECT_EQ(registry.get(RegRoot::Users, cfg, "CurrentPowerPolicy"), RegValue::string("0"));

@@ -129,23 +129,24 @@ std::optional<DateTime> dateTimeFromText(std::string_view text) {
   return value && split(*value) ? value : std::nullopt;
 }
 
-DateTime toDateTime(LocalTime time) {
+DateTime toDateTime(LocalTimePoint time) {
   const auto day = std::chrono::floor<std::chrono::days>(time);
   return compose(static_cast<long>((day - kEpoch).count()), (time - day).count());
 }
 
-std::optional<LocalTime> toLocalTime(DateTime value) {
+std::optional<LocalTimePoint> toLocalTime(DateTime value) {
   const auto parts = split(value);
   if (!parts) {
     return std::nullopt;
   }
-  return LocalTime{kEpoch + std::chrono::days{parts->day}} +
+  return LocalTimePoint{kEpoch + std::chrono::days{parts->day}} +
          std::chrono::milliseconds{parts->msOfDay};
 }
 
-LocalTime localTimeOf(std::chrono::system_clock::time_point time, std::chrono::minutes utcOffset) {
-  return LocalTime{std::chrono::floor<std::chrono::milliseconds>(time.time_since_epoch()) +
-                   utcOffset};
+LocalTimePoint localTimeOf(std::chrono::system_clock::time_point time,
+                           std::chrono::minutes utcOffset) {
+  return LocalTimePoint{std::chrono::floor<std::chrono::milliseconds>(time.time_since_epoch()) +
+                        utcOffset};
 }
 
 }  // namespace dw

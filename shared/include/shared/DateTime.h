@@ -26,7 +26,7 @@ struct CalendarDateTime {
 };
 
 // Wall-clock time without a time zone, to the millisecond.
-using LocalTime = std::chrono::local_time<std::chrono::milliseconds>;
+using LocalTimePoint = std::chrono::local_time<std::chrono::milliseconds>;
 
 inline constexpr double kMillisecondsPerDay = 86'400'000.0;
 
@@ -54,11 +54,11 @@ inline constexpr double kMillisecondsPerDay = 86'400'000.0;
 
 // Between wall-clock time points and the stored form; the platform's clock supplies the local
 // time, these only do the arithmetic.
-[[nodiscard]] DateTime toDateTime(LocalTime time);
+[[nodiscard]] DateTime toDateTime(LocalTimePoint time);
 // None for values that decodeDateTime refuses.
-[[nodiscard]] std::optional<LocalTime> toLocalTime(DateTime value);
+[[nodiscard]] std::optional<LocalTimePoint> toLocalTime(DateTime value);
 // A system clock point as wall-clock time, given the local clock's offset from UTC.
-[[nodiscard]] LocalTime localTimeOf(std::chrono::system_clock::time_point time,
-                                    std::chrono::minutes utcOffset);
+[[nodiscard]] LocalTimePoint localTimeOf(std::chrono::system_clock::time_point time,
+                                         std::chrono::minutes utcOffset);
 
 }  // namespace dw
