@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -57,7 +58,7 @@ class AgentProcessTest : public ::testing::Test {
     address_ =
         "127.201." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
     dwsim({"create", fleet_.path().string(), "PC", "--ip", address_, "--windows", "5.1", "--user",
-           "alice"});
+           "alice", "--defrag"});
     dwsim({"install", fleet_.path().string(), "PC", DW_AGENT_PROGRAM, "--port",
            std::to_string(kPort)});
     dwsim({"power", fleet_.path().string(), "PC", "on"});
@@ -288,6 +289,21 @@ TEST_F(AgentProcessTest, RefusesStopWhileAClientIsConnected) {
   ASSERT_TRUE(state);
   EXPECT_EQ(state.value(), ServiceState::Stopped);
   EXPECT_TRUE(second->closedByAgent());
+}
+
+// A PC as dwsim makes it has its defragmenter: the request starts it on every fixed drive.
+TEST_F(AgentProcessTest, DefragmentsEveryFixedDriveOfAFreshPc) {
+  std::filesystem::create_directories(root() / "D");
+  const auto system = windowsDir() / "System32";
+  std::ofstream(system / "Defrag.ini") << "[Defrag]\nMilliseconds=100\n";
+  const auto client = greeted();
+  client->sendLine("DEFRAG");
+  EXPECT_EQ(client->line(), "OK");
+  const std::string done = "start C:\nend C: 0\nstart D:\nend D: 0\n";
+  for (int i = 0; i < 600 && readFile(system / "Defrag.log") != done; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(readFile(system / "Defrag.log"), done);
 }
 
 TEST_F(AgentProcessTest, UninstallEndsTheProcessAndRemovesTheService) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PlatformPower.h"
+#include "sim/PowerManager.h"
 #include "sim/SimHost.h"
 #include "uDefrag.h"
 
@@ -25,8 +26,11 @@ class DefragOnSimTest : public ::testing::Test {
     auto created = sim::Machine::create(folder_ / "PC01", config);
     EXPECT_TRUE(created.ok()) << (created.ok() ? "" : created.error().message);
     host_ = std::make_unique<sim::SimHost>(std::move(created).value());
+    // A machine starts programs only while it runs.
+    EXPECT_TRUE(sim::PowerManager(host_->machine()).powerOn().empty());
   }
   ~DefragOnSimTest() override {
+    sim::PowerManager(host_->machine()).shutdown();
     host_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
@@ -42,7 +46,7 @@ class DefragOnSimTest : public ::testing::Test {
   std::unique_ptr<sim::SimHost> host_;
 };
 
-TEST_F(DefragOnSimTest, DISABLED_RunsTheStandInOnEveryFixedDriveAndRestoresTheState) {
+TEST_F(DefragOnSimTest, RunsTheStandInOnEveryFixedDriveAndRestoresTheState) {
   if (systemFolder().empty()) {
     GTEST_SKIP() << "the simulated PC has no file system area yet";
   }

@@ -37,6 +37,7 @@ constexpr const char* kAgentDisplayName = "Dozewell Agent";
 constexpr const char* kAgentDescription =
     "The client agent for Dozewell provides centralised active power management for your PC";
 constexpr int kDefaultAgentPort = 5960;
+constexpr const char* kDefragProgram = "Defrag.Exe";
 
 // A failure to report: the message is the whole line the user sees.
 struct Failure : std::runtime_error {
@@ -132,6 +133,30 @@ void applyWindowsVersion(const std::string& text, MachineConfig& c) {
   c.windowsDir = *major < 5 || (*major == 5 && *minor == 0) ? "C:\\WINNT" : "C:\\WINDOWS";
 }
 
+// Replaces a file so that a running copy of the old program keeps running.
+void copyProgram(const fs::path& from, const fs::path& to) {
+  fs::path temp = to;
+  temp += ".new";
+  std::error_code ec;
+  fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
+  if (!ec)
+    fs::permissions(temp,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    ec);
+  if (!ec)
+    fs::rename(temp, to, ec);
+  if (ec)
+    throw Failure("cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
+}
+
+// The stand-in for the system's defragmenter ships beside dwsim (the build puts it there).
+fs::path defragStandIn() {
+  std::error_code ec;
+  const auto self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : self.parent_path() / kDefragProgram;
+}
+
 int createCommand(const Args& a, std::ostream& out, std::ostream&) {
   MachineConfig c;
   c.name = a.words[1];
@@ -155,28 +180,23 @@ int createCommand(const Args& a, std::ostream& out, std::ostream&) {
   const auto users = a.options.equal_range("--user");
   for (auto it = users.first; it != users.second; ++it)
     c.users.push_back(SimUser{it->second, "", true, ""});
+  // Checked before anything is made, so that a failed create leaves no machine behind.
+  std::optional<fs::path> defrag;
+  if (a.flag("--defrag")) {
+    defrag = defragStandIn();
+    std::error_code ec;
+    if (!fs::is_regular_file(*defrag, ec))
+      throw Failure("no defragmenter stand-in at " + defrag->string());
+  }
   auto fleet = orFail(Fleet::create(a.words[0]), "cannot create the fleet " + a.words[0]);
   const Machine machine = orFail(fleet.addMachine(c), "cannot create " + c.name);
   const MachineConfig made = orFail(machine.config(), "cannot read " + c.name);
+  if (defrag) {
+    const fs::path windows = orFail(machine.windowsDirectory(), "no Windows directory");
+    copyProgram(*defrag, windows / "System32" / kDefragProgram);
+  }
   out << made.name << " " << made.ip << " " << macText(made.mac) << "\n";
   return 0;
-}
-
-// Replaces a file so that a running copy of the old program keeps running.
-void copyProgram(const fs::path& from, const fs::path& to) {
-  fs::path temp = to;
-  temp += ".new";
-  std::error_code ec;
-  fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
-  if (!ec)
-    fs::permissions(temp,
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                        fs::perms::others_read | fs::perms::others_exec,
-                    ec);
-  if (!ec)
-    fs::rename(temp, to, ec);
-  if (ec)
-    throw Failure("cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
 }
 
 int installCommand(const Args& a, std::ostream& out, std::ostream& err) {
@@ -442,9 +462,10 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
       {"create",
        2,
-       "create FLEET NAME [--ip ADDR] [--mac MAC] [--windows 5.1] [--server] [--user USER]...",
+       "create FLEET NAME [--ip ADDR] [--mac MAC] [--windows 5.1] [--server] [--user USER]... "
+       "[--defrag]",
        {"--ip", "--mac", "--windows", "--user"},
-       {"--server"},
+       {"--server", "--defrag"},
        createCommand},
       {"install", 3, "install FLEET NAME PROGRAM [--port PORT]", {"--port"}, {}, installCommand},
       {"power", 3, "power FLEET NAME on|off|suspend|hibernate|wake|state", {}, {}, powerCommand},

@@ -105,8 +105,14 @@ TEST_F(Dwsim, EveryErrorIsAClearMessageAndANonZeroExit) {
 }
 
 TEST_F(Dwsim, DrivesAMachineThroughItsDay) {
-  ASSERT_EQ(dwsim({"create", fleet, "PC01", "--user", "alice", "--mac", "02-44-57-00-00-01"}).out,
-            "PC01 127.0.1.2 02-44-57-00-00-01\n");
+  ASSERT_EQ(
+      dwsim({"create", fleet, "PC01", "--user", "alice", "--mac", "02-44-57-00-00-01", "--defrag"})
+          .out,
+      "PC01 127.0.1.2 02-44-57-00-00-01\n");
+  // The machine can defragment: the stand-in is its system folder's program.
+  const auto defrag = fleet_ / "PC01" / "C" / "WINDOWS" / "System32" / "Defrag.Exe";
+  EXPECT_TRUE(fs::is_regular_file(defrag));
+  EXPECT_NE(fs::status(defrag).permissions() & fs::perms::owner_exec, fs::perms::none);
   // The test service stands in for the agent.
   EXPECT_EQ(dwsim({"install", fleet, "PC01", DW_SIM_TEST_SERVICE, "--port", "6001"}).out,
             "dwAgent installed on PC01, port 6001\n");
