@@ -54,9 +54,12 @@ TdwAgentServ::TdwAgentServ(Host& host, AgentPaths paths, ServiceWork& work, Sche
 
 TdwAgentServ::~TdwAgentServ() = default;
 
-void TdwAgentServ::run() {
+void TdwAgentServ::start() {
   NtServiceStart();
   NtServiceExecute();
+}
+
+void TdwAgentServ::run() {
   io_.run();
 }
 

@@ -38,7 +38,9 @@ class TdwAgentServ : public ServiceHandler, public HostCommands {
                PowerCommands& power, JobCommands& jobs);
   ~TdwAgentServ() override;
 
-  // ServiceHandler: run is NtServiceStart and NtServiceExecute; stopRequested is NtServiceStop.
+  // ServiceHandler: start is NtServiceStart and NtServiceExecute, so that whoever started the
+  // service finds it listening; run is the request loop; stopRequested is NtServiceStop.
+  void start() override;
   void run() override;
   void stopRequested() override;
   void pauseRequested() override {}
