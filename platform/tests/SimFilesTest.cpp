@@ -2,6 +2,7 @@
 
 #include "SimMachineFixture.h"
 #include "sim/Fleet.h"
+#include "sim/MachineRuntime.h"
 
 namespace dw::sim {
 namespace {
@@ -46,6 +47,7 @@ TEST_F(SimFilesTest, CommonAppDataComesFromTheShellFoldersValueElseTheWindowsDir
 }
 
 TEST_F(SimFilesTest, MapsPathsOfTheMachineAndItsShares) {
+  MachineRuntime(root()).setPowerState(PowerState::On);
   struct Case {
     const char* path;
     std::string expected;  // empty: the path itself
@@ -96,6 +98,20 @@ TEST(SimFilesFleet, SharesOfAnotherMachineOfTheFleetLeadIntoItsRoot) {
   const fs::path source = dir.path() / "dwAgent.exe";
   touch(source);
 
+  // Only a machine that is on is on the network.
+  for (const auto state :
+       {PowerState::Off, PowerState::Suspended, PowerState::Hibernated, PowerState::ShuttingDown}) {
+    SCOPED_TRACE(std::string(powerStateName(state)));
+    MachineRuntime(other).setPowerState(state);
+    const auto copied = host.files().copyFile(source.string(), "\\\\PC02\\C$\\dwAgent.exe", true);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.error().code, errc::BadNetPath);
+    EXPECT_EQ(copied.error().message, "The network path was not found.");
+    EXPECT_EQ(host.files().nativePath("\\\\127.0.1.3\\Admin$").error().code, errc::BadNetPath);
+  }
+  EXPECT_FALSE(fs::exists(other / "C" / "dwAgent.exe"));
+
+  MachineRuntime(other).setPowerState(PowerState::On);
   ASSERT_TRUE(host.files().copyFile(source.string(), "\\\\pc02\\admin$\\dwAgent.exe", true).ok());
   EXPECT_TRUE(fs::exists(other / "C" / "WINDOWS" / "dwAgent.exe"));
   EXPECT_EQ(host.files().nativePath("\\\\127.0.1.3\\C$\\x").value(), (other / "C" / "x").string());

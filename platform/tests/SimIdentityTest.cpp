@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 #include "SimMachineFixture.h"
 #include "sim/FileStore.h"
 #include "sim/Ini.h"
 #include "sim/MachineSetup.h"
+#include "sim/Spawn.h"
 
 namespace dw::sim {
 namespace {
@@ -28,8 +31,14 @@ class SimIdentityTest : public test::SimMachineTest {
   Identity& identity() { return host().identity(); }
   InteractiveSession& session() { return host().session(); }
 
-  void registerProcess(std::uint32_t pid, const std::string& image, const std::string& sid) {
+  // An entry as the machine makes it, with the process's start time (none once it has ended).
+  void registerProcess(std::uint32_t pid, const std::string& image, const std::string& sid,
+                       std::optional<std::uint64_t> started = std::nullopt) {
+    if (!started) {
+      started = processStartTime(static_cast<pid_t>(pid));
+    }
     IniFile ini;
+    ini.set("Process", "Start", std::to_string(started.value_or(0)));
     ini.set("Process", "Image", image);
     ini.set("Process", "SID", sid);
     fs::create_directories(machine().runDir() / "proc");
@@ -129,11 +138,33 @@ TEST_F(SimIdentityTest, ListsTheMachinesLiveProcessesWithTheirOwners) {
   }
   ASSERT_GT(gone, 0);
   ::waitpid(gone, nullptr, 0);
+  // A process that has ended but that nobody has reaped (as under a container's first process
+  // that reaps nothing) has ended all the same.
+  int release[2];
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t unreaped = ::fork();
+  if (unreaped == 0) {
+    char byte;
+    ::close(release[1]);
+    (void)::read(release[0], &byte, 1);
+    ::_exit(0);
+  }
+  ASSERT_GT(unreaped, 0);
+  ::close(release[0]);
+  const auto unreapedStart = processStartTime(unreaped);
+  ASSERT_TRUE(unreapedStart);
+  ::close(release[1]);
+  for (int i = 0; i < 3000 && processState(unreaped) != 0; ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
   const auto self = static_cast<std::uint32_t>(::getpid());
   registerProcess(self, "C:\\Windows\\dwAgent.exe", "S-1-5-18");
   registerProcess(static_cast<std::uint32_t>(gone), "C:\\Windows\\gone.exe", "S-1-5-18");
+  registerProcess(static_cast<std::uint32_t>(unreaped), "C:\\Windows\\ended.exe", "S-1-5-18",
+                  unreapedStart);
 
   const auto processes = identity().processes().value();
+  ::waitpid(unreaped, nullptr, 0);
   ASSERT_EQ(processes.size(), 1u);
   EXPECT_EQ(processes[0].pid, self);
   EXPECT_EQ(processes[0].fileName, "dwAgent.exe");

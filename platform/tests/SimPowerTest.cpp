@@ -1,8 +1,13 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <asio.hpp>
+#include <cerrno>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -18,6 +23,29 @@
 namespace dw::sim {
 namespace {
 
+// Whether a TCP connection to the address is made within the time; a connection attempt that
+// nobody answers is given up then.
+bool connects(const std::string& address, std::uint16_t port, std::chrono::milliseconds within) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return false;
+  }
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  ::inet_pton(AF_INET, address.c_str(), &to.sin_addr);
+  bool made = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+  if (!made && errno == EINPROGRESS) {
+    pollfd wait{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t size = sizeof error;
+    made = ::poll(&wait, 1, static_cast<int>(within.count())) == 1 &&
+           ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  }
+  ::close(fd);
+  return made;
+}
+
 class SimPower : public SimFleetTest {
  protected:
   void SetUp() override {
@@ -26,6 +54,19 @@ class SimPower : public SimFleetTest {
     service.name = "Watcher";
     service.commandLine = "C:\\WINDOWS\\TestSvc.exe";
     ASSERT_TRUE(MachineRuntime(machine_->root()).services().create(service));
+  }
+
+  // The port the test service listens on (it says so first).
+  std::uint16_t watcherPort() const {
+    const std::string log = serviceLog("watcher");
+    const auto at = log.find("port ");
+    return at == std::string::npos ? 0 : static_cast<std::uint16_t>(std::stoi(log.substr(at + 5)));
+  }
+
+  // This process may ask for sleep and shutdown, as the machine's programs do once they have
+  // enabled the privilege.
+  void enableShutdownPrivilege() {
+    ASSERT_TRUE(makeSimIdentity(*machine_)->enablePrivilege("SeShutdownPrivilege"));
   }
 };
 
@@ -37,6 +78,8 @@ TEST_F(SimPower, WakePacketOverLoopbackWakesASuspendedMachine) {
   auto network = makeSimNetwork(*machine_);
   const std::string ip = machine_->config().value().ip;
   ASSERT_TRUE(network->icmpEcho(ip, std::chrono::milliseconds(0)));
+  const std::uint16_t port = watcherPort();
+  ASSERT_NE(port, 0);
 
   ASSERT_TRUE(power.suspend(false));
   EXPECT_EQ(power.state(), PowerState::Suspended);
@@ -44,6 +87,8 @@ TEST_F(SimPower, WakePacketOverLoopbackWakesASuspendedMachine) {
   EXPECT_EQ(network->icmpEcho(ip, std::chrono::milliseconds(0)).error().code, errc::TimedOut);
   EXPECT_FALSE(network->resolveMac(ip));
   EXPECT_NE(serviceLog("watcher").find("power 4\n"), std::string::npos);
+  // The frozen program's socket is still there, but the sleeping machine answers nobody.
+  EXPECT_FALSE(connects(ip, port, std::chrono::milliseconds(1500)));
 
   asio::io_context io;
   std::promise<std::string> woken;
@@ -59,6 +104,7 @@ TEST_F(SimPower, WakePacketOverLoopbackWakesASuspendedMachine) {
   EXPECT_NE(processState(pid), 'T');
   EXPECT_NE(serviceLog("watcher").find("power 4\npower 18\npower 7\n"), std::string::npos);
   EXPECT_TRUE(network->icmpEcho(ip, std::chrono::milliseconds(0)));
+  EXPECT_TRUE(connects(ip, port, std::chrono::seconds(30)));
 }
 
 TEST_F(SimPower, BroadcastFromTheMachineReachesTheFleetReceiver) {
@@ -100,6 +146,7 @@ TEST_F(SimPower, SuspendFromAProcessOfTheMachineReturnsAfterTheWake) {
   runtime.processes().add(
       {::getpid(), processStartTime(::getpid()).value(), "C:\\test.exe", "", ""});
   auto control = makeSimPowerControl(*machine_);
+  enableShutdownPrivilege();
 
   const pid_t self = ::getpid();
   // The waker is another process: this one is frozen whole. It wakes the machine as soon as it
@@ -127,9 +174,65 @@ TEST_F(SimPower, SleepNeedsTheHardwareForIt) {
   }));
   PowerManager(*machine_).powerOn();
   auto control = makeSimPowerControl(*machine_);
+  enableShutdownPrivilege();
   EXPECT_EQ(control->setSuspendState(false, true, false).error().code, errc::NotSupported);
   EXPECT_EQ(control->setSuspendState(true, true, false).error().code, errc::NotSupported);
   EXPECT_EQ(PowerManager(*machine_).state(), PowerState::On);
+}
+
+TEST_F(SimPower, SleepAndShutdownNeedTheShutdownPrivilegeEnabled) {
+  ASSERT_TRUE(PowerManager(*machine_).powerOn().empty());
+  auto control = makeSimPowerControl(*machine_);
+  struct Request {
+    const char* name;
+    std::function<Result<void>()> ask;
+  };
+  const Request requests[] = {
+      {"suspend", [&] { return control->setSuspendState(false, true, false); }},
+      {"hibernate", [&] { return control->setSuspendState(true, true, false); }},
+      {"shutdown", [&] { return control->shutdown({}); }},
+  };
+  for (const auto& request : requests) {
+    SCOPED_TRACE(request.name);
+    const auto refused = request.ask();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, errc::PrivilegeNotHeld);
+    EXPECT_EQ(refused.error().message, "A required privilege is not held by the client.");
+    EXPECT_EQ(PowerManager(*machine_).state(), PowerState::On);
+  }
+  // Held by the system account, it still has to be enabled, and then the shutdown goes ahead.
+  enableShutdownPrivilege();
+  ASSERT_TRUE(control->shutdown({}));
+  for (int i = 0; i < 3000 && PowerManager(*machine_).state() != PowerState::Off; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(PowerManager(*machine_).state(), PowerState::Off);
+}
+
+TEST_F(SimPower, SystemExecutionStateCombinesTheRequestsOfAllThreads) {
+  auto control = makeSimPowerControl(*machine_);
+  auto profile = SimHost(*machine_).powerProfile().systemExecutionState();
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile.value(), 0u);
+  std::promise<void> asked;
+  std::promise<void> done;
+  std::thread worker([&] {
+    EXPECT_TRUE(
+        control->setThreadExecutionState(execution::Continuous | execution::SystemRequired));
+    asked.set_value();
+    done.get_future().wait();
+  });
+  asked.get_future().wait();
+  ASSERT_TRUE(control->setThreadExecutionState(execution::Continuous | execution::DisplayRequired));
+  // Another program of the machine sees both threads' requests.
+  SimHost other(*machine_);
+  EXPECT_EQ(other.powerProfile().systemExecutionState().valueOr(0),
+            execution::SystemRequired | execution::DisplayRequired);
+  done.set_value();
+  worker.join();
+  EXPECT_EQ(other.powerProfile().systemExecutionState().valueOr(0), execution::DisplayRequired);
+  ASSERT_TRUE(control->setThreadExecutionState(execution::Continuous));
+  EXPECT_EQ(other.powerProfile().systemExecutionState().valueOr(0), 0u);
 }
 
 TEST_F(SimPower, ExecutionStateLastsAsLongAsItsThread) {

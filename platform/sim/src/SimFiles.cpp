@@ -5,6 +5,7 @@
 #include "sim/FileVersionSection.h"
 #include "sim/Fleet.h"
 #include "sim/Ini.h"
+#include "sim/MachineRuntime.h"
 #include "sim/RegistryPaths.h"
 #include "sim/SimHost.h"
 #include "sim/Text.h"
@@ -365,7 +366,8 @@ class SimFiles : public Files {
       return sysError(errc::BadNetPath);
     }
     auto config = target->config();
-    if (!config) {
+    // A machine that is off or asleep is not on the network.
+    if (!config || !MachineRuntime(target->root()).isOn()) {
       return sysError(errc::BadNetPath);
     }
     std::string base;

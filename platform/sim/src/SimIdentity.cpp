@@ -1,8 +1,6 @@
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <system_error>
 
@@ -10,6 +8,7 @@
 #include "sim/HiveFile.h"
 #include "sim/Ini.h"
 #include "sim/SimHost.h"
+#include "sim/Spawn.h"
 #include "sim/ThreadIdentity.h"
 
 namespace dw::sim {
@@ -65,8 +64,11 @@ class SimToken : public AccessToken {
 // The user's hive stays loaded in the simulation, so there is nothing to unload.
 class SimUserProfile : public UserProfile {};
 
-bool processAlive(std::uint32_t pid) {
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+// The process of an entry runs until it ends, whether or not anyone has reaped it yet, and a
+// later process that happens to get its id is not it.
+bool stillRunning(std::uint32_t pid, const IniFile& entry) {
+  const auto started = processStartTime(static_cast<pid_t>(pid));
+  return started && std::to_string(*started) == entry.value("Process", "Start");
 }
 
 struct ProcessRecord {
@@ -223,10 +225,10 @@ class SimIdentity : public Identity {
     }
     std::sort(files.begin(), files.end());
     for (const auto& [pid, file] : files) {
-      if (!processAlive(pid)) {
+      const IniFile ini = IniFile::parse(readWholeFile(file).value_or(""));
+      if (!stillRunning(pid, ini)) {
         continue;
       }
-      const IniFile ini = IniFile::parse(readWholeFile(file).value_or(""));
       const std::string image = ini.value("Process", "Image");
       // Processes of the local system account carry no SID.
       const std::string sid = ini.value("Process", "SID");

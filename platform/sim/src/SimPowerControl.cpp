@@ -4,10 +4,13 @@
 #include "sim/ExecutionState.h"
 #include "sim/PowerManager.h"
 #include "sim/SimHost.h"
+#include "sim/ThreadIdentity.h"
 
 namespace dw::sim {
 
 namespace {
+
+constexpr std::string_view kShutdownPrivilege = "SeShutdownPrivilege";
 
 class SimPowerControl : public PowerControl {
  public:
@@ -15,10 +18,14 @@ class SimPowerControl : public PowerControl {
       : machine_(std::move(machine)), runtime_(machine_.root()), execution_(runtime_) {}
 
   Result<void> setSuspendState(bool hibernate, bool, bool) override {
+    if (!privilegeEnabled(machine_, kShutdownPrivilege))
+      return sysError(errc::PrivilegeNotHeld);
     return PowerManager(machine_).suspend(hibernate);
   }
 
   Result<void> shutdown(const ShutdownRequest& request) override {
+    if (!privilegeEnabled(machine_, kShutdownPrivilege))
+      return sysError(errc::PrivilegeNotHeld);
     // Nothing of the machine would be left to power it on again.
     if (request.reboot)
       return sysError(errc::NotSupported);

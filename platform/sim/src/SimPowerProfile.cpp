@@ -1,8 +1,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "sim/FileStore.h"
-#include "sim/Ini.h"
+#include "sim/ExecutionState.h"
 #include "sim/RegistryPaths.h"
 #include "sim/SimHost.h"
 #include "sim/Text.h"
@@ -177,9 +176,7 @@ class SimPowerProfile : public PowerProfile {
   }
 
   Result<std::uint32_t> systemExecutionState() override {
-    const auto text = readWholeFile(machine_.runDir() / "execution.ini");
-    const IniFile ini = IniFile::parse(text.value_or(""));
-    return static_cast<std::uint32_t>(ini.integer("Execution", "State", 0));
+    return ExecutionRequests(MachineRuntime(machine_.root())).combined();
   }
 
  private:

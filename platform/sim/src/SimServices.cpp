@@ -5,12 +5,14 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/Power.h"
 #include "platform/Services.h"
 #include "sim/CommandLine.h"
 #include "sim/ControlChannel.h"
 #include "sim/Fleet.h"
 #include "sim/MachineRuntime.h"
 #include "sim/SimHost.h"
+#include "sim/SleepingListeners.h"
 #include "sim/Spawn.h"
 #include "sim/StopSignals.h"
 #include "sim/Text.h"
@@ -237,7 +239,7 @@ class SimServiceFramework : public ServiceFramework {
       if (!code || *code < 0)
         return controlReplyError(errc::InvalidParameter);
       if (verb == "power") {
-        handler.powerEvent(static_cast<std::uint32_t>(*code));
+        deliverPowerEvent(static_cast<std::uint32_t>(*code), handler);
       } else {
         handler.sessionChange(static_cast<std::uint32_t>(*code));
       }
@@ -246,6 +248,23 @@ class SimServiceFramework : public ServiceFramework {
     if (verb != "service")
       return controlReplyError(errc::InvalidServiceControl);
     return serviceControl(what, handler);
+  }
+
+  // The program hears of a suspend before its machine leaves the network, and of a resume
+  // once the machine is back on it.
+  void deliverPowerEvent(std::uint32_t code, ServiceHandler& handler) {
+    const bool resume = code == powerEvent::ResumeAutomatic || code == powerEvent::ResumeSuspend ||
+                        code == powerEvent::ResumeCritical;
+    if (resume)
+      setListenersAsleep(ownAddress(), false);
+    handler.powerEvent(code);
+    if (code == powerEvent::Suspend)
+      setListenersAsleep(ownAddress(), true);
+  }
+
+  std::string ownAddress() const {
+    const auto config = machine_.config();
+    return config ? config.value().ip : std::string();
   }
 
   std::string serviceControl(std::string_view control, ServiceHandler& handler) {
