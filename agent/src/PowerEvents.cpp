@@ -54,7 +54,7 @@ bool PowerEvents::PowerBroadcast(std::uint32_t eventCode) {
   c_.log(known->logLine);
   switch (eventCode) {
     case 4:
-      c_.engine.RecordAction(kActionAutoSuspend);
+      c_.engine.SuspendAnnounced();
       break;
     case 6:
     case 7:
@@ -118,7 +118,7 @@ void PowerEvents::hibernate() {
   c_.log("Hibernate Command Received");
   c_.engine.RecordAction(kActionRemoteHibernate);
   c_.power.EnableShutdownPrivilege();
-  (void)c_.power.SetSuspendState(true);
+  (void)c_.engine.SleepAfterRecording(true);
 }
 
 std::optional<std::string> PowerEvents::events(std::string_view sinceText) {

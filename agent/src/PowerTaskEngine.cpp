@@ -188,13 +188,13 @@ void PowerTaskEngine::performPowerTask(const TSchemeTask& task) {
     }
     case 1:
       RecordAction(kActionHibernate);
-      if (const auto error = c_.power.SetSuspendState(true)) {
+      if (const auto error = SleepAfterRecording(true)) {
         c_.log("Auto - Hibernate failed: " + *error);
       }
       break;
     case 2:
       RecordAction(kActionSuspend);
-      if (const auto error = c_.power.SetSuspendState(false)) {
+      if (const auto error = SleepAfterRecording(false)) {
         c_.log("Auto Suspend failed: " + *error);
       }
       break;
@@ -246,6 +246,19 @@ void PowerTaskEngine::SetShutdownMarker() {
 void PowerTaskEngine::RecordAction(std::uint8_t code) {
   if (!c_.actions.Append(code, c_.now())) {
     c_.log("Could not write to the action log: " + c_.actions.path().string());
+  }
+}
+
+std::optional<std::string> PowerTaskEngine::SleepAfterRecording(bool hibernate) {
+  ++ownSleeps_;
+  auto error = c_.power.SetSuspendState(hibernate);
+  --ownSleeps_;
+  return error;
+}
+
+void PowerTaskEngine::SuspendAnnounced() {
+  if (ownSleeps_ == 0) {
+    RecordAction(kActionAutoSuspend);
   }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "PowerRoles.h"
 #include "SessionFile.h"
@@ -55,6 +58,13 @@ class PowerTaskEngine {
   void SetShutdownMarker();
   // Appends a record with this code and the current date-time; a failure is logged and ignored.
   void RecordAction(std::uint8_t code);
+  // Asks the machine to suspend or hibernate on the agent's own account, once the request's
+  // action is recorded; returns after the wake, with the error text when the machine refused.
+  std::optional<std::string> SleepAfterRecording(bool hibernate);
+  // The system announces that it is suspending: an automatic suspend is recorded, unless the
+  // agent asked for this sleep itself and has recorded it already. One sleep is one record,
+  // the one the wake completes.
+  void SuspendAnnounced();
 
   // Test and status views.
   [[nodiscard]] int CurrentDay() const;
@@ -79,6 +89,9 @@ class PowerTaskEngine {
   bool taskTimerEnabled_ = true;
   int currentDay_ = 0;
   SessionFile::Times times_;
+  // The agent's own sleep requests under way; the announcement comes on another thread while
+  // the requesting one waits (holding the engine's lock when it is a task).
+  std::atomic<int> ownSleeps_{0};
 };
 
 }  // namespace dw

@@ -6,7 +6,9 @@ namespace dw {
 
 // The service module's start-up steps and timed events whose work belongs to the task engine,
 // the scheme configuration, the jobs, the logon sensor and the power events. All run on the
-// message thread.
+// message thread but powerEvent, which runs on the thread that delivers the broadcast (the
+// machine waits for its answer before it sleeps, and the message thread may be waiting for that
+// sleep to end); what it touches is serialised by the objects that hold it.
 class ServiceWork {
  public:
   virtual ~ServiceWork() = default;

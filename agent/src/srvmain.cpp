@@ -67,8 +67,10 @@ void TdwAgentServ::stopRequested() {
   asio::post(io_, [this] { NtServiceStop(); });
 }
 
+// Handled at once on the delivering thread: the system sleeps only once the broadcast has been
+// answered, and the message loop may itself be waiting for that sleep to end.
 void TdwAgentServ::powerEvent(std::uint32_t eventCode) {
-  asio::post(io_, [this, eventCode] { work_.powerEvent(eventCode); });
+  work_.powerEvent(eventCode);
 }
 
 void TdwAgentServ::sessionChange(std::uint32_t eventCode) {

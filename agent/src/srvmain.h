@@ -31,7 +31,8 @@ struct AgentPaths {
 
 // The service module: owns the command server, the timers and the debug log, runs the start-up
 // steps in their order and then the message loop (one io_context) until the service is stopped.
-// Connections, timers and service requests all run on that loop, one at a time.
+// Connections, timers and service requests all run on that loop, one at a time; power broadcasts
+// are answered on the thread that delivers them.
 class TdwAgentServ : public ServiceHandler, public HostCommands {
  public:
   TdwAgentServ(Host& host, AgentPaths paths, ServiceWork& work, SchemeCommands& schemes,

@@ -17,13 +17,30 @@
 #include "shared/PowerActions.h"
 #include "shared/ProtocolFraming.h"
 #include "shared/uSchemeTasks.h"
+#include "sim/MachineRuntime.h"
+#include "sim/Spawn.h"
 
 namespace dw {
 namespace {
 
 constexpr std::uint16_t kPort = 5960;
-// Polls of the machine's state: at most this many, 100 ms apart.
-constexpr int kPolls = 400;
+// Polls of the machine's state: at most this many, 100 ms apart, and for no longer than this (a
+// loaded machine makes each poll slow).
+constexpr int kPolls = 600;
+constexpr auto kPollLimit = std::chrono::seconds(90);
+
+// Polls until the condition holds, within the bounds above; false when it never did.
+template <class Condition>
+bool eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kPollLimit;
+  for (int i = 0; i < kPolls && std::chrono::steady_clock::now() < deadline; ++i) {
+    if (condition()) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return condition();
+}
 
 // Replaces the (forked) process with the program; arguments as given, program path first.
 [[noreturn]] void execProgram(const std::vector<std::string>& args) {
@@ -125,18 +142,22 @@ class AgentProcessPowerTest : public ::testing::Test {
   }
   // Waits (bounded) until dwsim reports the state; false when it never does.
   bool waitForState(const std::string& state) {
-    for (int i = 0; i < kPolls; ++i) {
-      if (powerState() == "PC " + state + "\n") {
-        return true;
-      }
-      pause100ms();
-    }
-    return false;
+    return eventually([&] { return powerState() == "PC " + state + "\n"; });
+  }
+  // The agent's process as the machine's service database has it; 0 when it does not run.
+  pid_t agentPid() const {
+    const auto record = sim::MachineRuntime(root()).services().find("dwAgent");
+    return record ? record->pid : 0;
   }
 
+  // A client that has had the agent's greeting. The service counts as running before its agent
+  // listens, so connecting is tried again until it works (bounded).
   std::unique_ptr<RawClient> greeted() {
-    auto client = std::make_unique<RawClient>();
-    EXPECT_TRUE(client->connect(address_, kPort));
+    std::unique_ptr<RawClient> client;
+    EXPECT_TRUE(eventually([&] {
+      client = std::make_unique<RawClient>();
+      return client->connectWithin(address_, kPort, std::chrono::seconds(5));
+    })) << "the agent never took the connection";
     EXPECT_EQ(client->lines(3).size(), 3U);
     return client;
   }
@@ -190,14 +211,12 @@ class AgentProcessPowerTest : public ::testing::Test {
   }
   // Waits (bounded) until the first record has its wake time.
   std::vector<TDWAction> completedEvents() {
-    for (int i = 0; i < kPolls; ++i) {
-      auto records = events();
-      if (records && !records->empty() && (*records)[0].IsCompleted()) {
-        return *records;
-      }
-      pause100ms();
-    }
-    return {};
+    std::vector<TDWAction> records;
+    eventually([&] {
+      records = events().value_or(std::vector<TDWAction>{});
+      return !records.empty() && records[0].IsCompleted();
+    });
+    return records;
   }
 
   std::string debugLog() {
@@ -246,23 +265,29 @@ void wakeByMagicPacket(const std::filesystem::path& fleet, const std::filesystem
                  asio::ip::udp::endpoint(address, static_cast<std::uint16_t>(port)));
 }
 
-TEST_F(AgentProcessPowerTest, DISABLED_SuspendsAnIdlePcAtTheTaskTimeAndRecordsTheSleep) {
+TEST_F(AgentProcessPowerTest, SuspendsAnIdlePcAtTheTaskTimeAndRecordsTheSleep) {
   ASSERT_NO_FATAL_FAILURE(taskAtTen(2, 5, 3600));
   ASSERT_TRUE(waitForState("suspended")) << powerState();
-  EXPECT_FALSE(RawClient().connect(address_, kPort));  // unreachable while asleep
+  const pid_t agent = agentPid();
+  ASSERT_NE(agent, 0);
+  EXPECT_TRUE(eventually([&] { return sim::processState(agent) == 'T'; }));
+  // Asleep, the PC answers nobody, though the agent's socket is still there.
+  EXPECT_FALSE(RawClient().connectWithin(address_, kPort, std::chrono::seconds(2)));
 
   Background receiver({DW_DWSIM_PROGRAM, "serve", fleet()});
   ASSERT_NO_FATAL_FAILURE(wakeByMagicPacket(folder_.path(), root()));
   ASSERT_TRUE(waitForState("on")) << powerState();
 
+  // One sleep, one record: the task's own, completed by the wake.
   const auto records = completedEvents();
   ASSERT_EQ(records.size(), 1U);
   EXPECT_EQ(records[0].code, kActionSuspend);
   EXPECT_NE(records[0].wakeTime, 0);
   EXPECT_GT(records[0].Duration(), 0);
+  EXPECT_EQ(agentPid(), agent);
 }
 
-TEST_F(AgentProcessPowerTest, DISABLED_ShutsDownAndRecordsThePowerOnAtTheNextStart) {
+TEST_F(AgentProcessPowerTest, ShutsDownAndRecordsThePowerOnAtTheNextStart) {
   ASSERT_NO_FATAL_FAILURE(taskAtTen(0, 5, 3600));
   ASSERT_TRUE(waitForState("off")) << powerState();
   dwsim({"power", fleet(), "PC", "on"});
@@ -275,14 +300,9 @@ TEST_F(AgentProcessPowerTest, DISABLED_ShutsDownAndRecordsThePowerOnAtTheNextSta
 
 TEST_F(AgentProcessPowerTest, LeavesAUserWhoIsNotIdleLongEnoughAlone) {
   ASSERT_NO_FATAL_FAILURE(taskAtTen(2, 5, 60));
-  bool declined = false;
-  for (int i = 0; i < kPolls && !declined; ++i) {
-    declined = debugLog().find("PC is not idle enough or has just resumed") != std::string::npos;
-    if (!declined) {
-      pause100ms();
-    }
-  }
-  ASSERT_TRUE(declined) << "the task was never checked";
+  ASSERT_TRUE(eventually([&] {
+    return debugLog().find("PC is not idle enough or has just resumed") != std::string::npos;
+  })) << "the task was never checked";
   EXPECT_EQ(powerState(), "PC on\n");
   EXPECT_FALSE(events().has_value());
 }

@@ -168,6 +168,24 @@ TEST_F(PowerEventsTest, PowerOffAndHibernateRecordBeforeActing) {
   EXPECT_TRUE(session.ShutdownMarker());
 }
 
+TEST_F(PowerEventsTest, AHibernationOnRequestIsOneRecordThatTheWakeCompletes) {
+  const DateTime asked = At(2026, 12, 14, 18, 0);
+  const DateTime woke = At(2026, 12, 15, 7, 30);
+  power.duringRequest = [this] { events.PowerBroadcast(4); };
+  now = asked;
+  events.hibernate();
+  now = woke;
+  events.PowerBroadcast(18);
+  events.PowerBroadcast(7);
+
+  const auto written = testing::ReadActions(actionFile());
+  ASSERT_EQ(written.size(), 1U);
+  EXPECT_EQ(written[0].code, kActionRemoteHibernate);
+  EXPECT_EQ(written[0].actionTime, asked);
+  EXPECT_EQ(written[0].wakeTime, woke);
+  EXPECT_TRUE(log.contains("--  Broadcast message:  System is suspending operation. --"));
+}
+
 TEST_F(PowerEventsTest, SuspendStateReportsStateAndSleepCapability) {
   struct Case {
     bool queryable;

@@ -168,6 +168,36 @@ TEST_F(PowerTaskEngineTest, EachTaskTypeRecordsItsActionBeforeAskingTheMachine) 
   }
 }
 
+// The system announces every sleep, the agent's own too: one sleep is still one record, the
+// task's, which the wake completes. A sleep the agent did not ask for is an automatic suspend.
+TEST_F(PowerTaskEngineTest, ASleepTaskIsOneRecordThoughTheSystemAnnouncesTheSleep) {
+  for (const auto& [type, code] :
+       {std::pair{std::uint8_t{1}, kActionHibernate}, std::pair{std::uint8_t{2}, kActionSuspend}}) {
+    SCOPED_TRACE(std::to_string(type));
+    std::filesystem::remove(actionFile());
+    std::filesystem::remove(folder / "Session.ini");
+    power = testing::FakeMachinePower(actionFile());
+    power.duringRequest = [this] { engine->SuspendAnnounced(); };
+    startWith(monday(22, 0), {{.type = type, .hour = 22, .minute = 30}});
+    tick(monday(22, 30));
+    now = monday(23, 45);
+    engine->ResumeDetected();
+
+    auto written = records();
+    ASSERT_EQ(written.size(), 1U);
+    EXPECT_EQ(written[0].code, code);
+    EXPECT_EQ(written[0].actionTime, monday(22, 30));
+    EXPECT_EQ(written[0].wakeTime, monday(23, 45));
+
+    now = monday(23, 50);
+    engine->SuspendAnnounced();
+    written = records();
+    ASSERT_EQ(written.size(), 2U);
+    EXPECT_EQ(written[1].code, kActionAutoSuspend);
+    EXPECT_EQ(written[1].actionTime, monday(23, 50));
+  }
+}
+
 TEST_F(PowerTaskEngineTest, ATimedTaskRunsOnceInItsMinuteAndNotAgainThatDay) {
   idle.seconds = 20 * 60;
   startWith(monday(22, 0), {{.type = 2, .hour = 22, .minute = 30, .idle = 15}});

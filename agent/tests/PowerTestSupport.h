@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,6 +96,8 @@ class FakeMachinePower : public MachinePower {
   std::vector<std::string> requests;
   std::vector<std::size_t> recordsAtRequest;
   std::optional<std::string> error;
+  // What the system does while the request waits (announce the sleep, say).
+  std::function<void()> duringRequest;
 
  private:
   std::optional<std::string> request(const char* what) {
@@ -102,6 +105,9 @@ class FakeMachinePower : public MachinePower {
     TActionLogReader reader;
     (void)reader.LoadFromFile(actionLog_);
     recordsAtRequest.push_back(reader.Count());
+    if (duringRequest) {
+      duringRequest();
+    }
     return error;
   }
 

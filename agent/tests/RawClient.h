@@ -1,8 +1,10 @@
 #pragma once
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <asio.hpp>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -22,6 +24,28 @@ class RawClient {
   bool connect(const std::string& address, std::uint16_t port) {
     std::error_code ec;
     socket_.connect(asio::ip::tcp::endpoint(asio::ip::make_address(address), port), ec);
+    return !ec;
+  }
+  // As connect, but gives up when nobody answers within the time (as a sleeping PC does not).
+  bool connectWithin(const std::string& address, std::uint16_t port,
+                     std::chrono::milliseconds limit) {
+    const asio::ip::tcp::endpoint to(asio::ip::make_address(address), port);
+    std::error_code ec;
+    socket_.open(to.protocol(), ec);
+    if (ec) {
+      return false;
+    }
+    socket_.native_non_blocking(true, ec);
+    if (::connect(socket_.native_handle(), to.data(), static_cast<socklen_t>(to.size())) != 0) {
+      pollfd fd{socket_.native_handle(), POLLOUT, 0};
+      int error = 0;
+      socklen_t size = sizeof error;
+      if (errno != EINPROGRESS || ::poll(&fd, 1, static_cast<int>(limit.count())) != 1 ||
+          ::getsockopt(fd.fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+        return false;
+      }
+    }
+    socket_.native_non_blocking(false, ec);
     return !ec;
   }
   bool send(std::string_view bytes) {
