@@ -316,8 +316,11 @@ int main(int argc, char** argv) {
   const tcp::endpoint agent(address, options.port);
   if (options.pid > 0) {
     const auto f = footprint(options.pid);
-    std::printf("footprint: resident %.2f MiB, CPU time %.1f ms (target < 8 MiB, < 50 ms)\n",
-                f.rssKiB / 1024.0, f.cpuMs);
+    // The system counts CPU time in clock ticks: a figure below one tick shows as 0.
+    std::printf(
+        "footprint: resident %.2f MiB, CPU time %.1f ms in ticks of %.0f ms (target < 8 MiB, < 50 "
+        "ms)\n",
+        f.rssKiB / 1024.0, f.cpuMs, 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
   }
   const auto version = agentVersion(agent);
   if (!version) {
@@ -340,12 +343,16 @@ int main(int argc, char** argv) {
     baseFailed += baseRoundFailed;
     agentFailed += agentRoundFailed;
   }
+  // The fastest round of each is the one least disturbed by the rest of the machine.
+  const double bestAgent = *std::min_element(agentTimes.begin(), agentTimes.end());
+  const double bestBase = *std::min_element(baseTimes.begin(), baseTimes.end());
   std::printf(
       "connection cost: %d sessions x %zu rounds, median agent %.3f s (%d failed), baseline %.3f s "
-      "(%d failed), ratio %.2f (target <= 1.5; rounds %.2f to %.2f)\n",
+      "(%d failed), ratio %.2f (target <= 1.5; rounds %.2f to %.2f; fastest rounds %.3f s / "
+      "%.3f s = %.2f)\n",
       options.sessions, ratios.size(), median(agentTimes), agentFailed, median(baseTimes),
       baseFailed, median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-      *std::max_element(ratios.begin(), ratios.end()));
+      *std::max_element(ratios.begin(), ratios.end()), bestAgent, bestBase, bestAgent / bestBase);
   const auto [correct, expected] = concurrent(agent, *version, options.clients, options.roundTrips);
   std::printf("concurrency: %d clients x %d round trips, %d of %d replies correct%s\n",
               options.clients, options.roundTrips, correct, expected,
