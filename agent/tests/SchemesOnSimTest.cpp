@@ -14,6 +14,7 @@
 #include "WindowsFamily.h"
 #include "shared/IniFile.h"
 #include "sim/MachineSetup.h"
+#include "sim/PowerManager.h"
 #include "sim/RegistryPaths.h"
 #include "uIdler.h"
 
@@ -67,6 +68,8 @@ class SchemesOnSimTest : public ::testing::Test {
     auto machine = sim::Machine::create(root_, config);
     ASSERT_TRUE(machine) << errorText(machine.error());
     machine_ = std::make_unique<sim::Machine>(machine.value());
+    // Only a running machine starts programs, the session copy among them.
+    ASSERT_TRUE(sim::PowerManager(*machine_).powerOn().empty());
     ASSERT_TRUE(sim::addUser(*machine_, "alice", true));
     ASSERT_TRUE(sim::addUser(*machine_, "bob", false));
     host_ = std::make_unique<SimAreas>(*machine_);
@@ -217,7 +220,7 @@ TEST_F(SchemesOnSimTest, LoggedOnUserIsFoundThroughTheShell) {
   EXPECT_EQ(services_->User().GetLoggedOnUserSid(), std::nullopt);
 }
 
-TEST_F(SchemesOnSimTest, DISABLED_IdleTimeComesFromTheUsersSessionThroughTheSessionCopy) {
+TEST_F(SchemesOnSimTest, IdleTimeComesFromTheUsersSessionThroughTheSessionCopy) {
   const auto windows = machine_->windowsDirectory();
   ASSERT_TRUE(windows);
   fs::copy_file(DW_AGENT_PROGRAM, windows.value() / "dwAgent.exe");
