@@ -82,6 +82,19 @@ class RawClient {
       }
     }
   }
+  // Exactly the next size bytes as sent; none when the connection closed or nothing came in time.
+  std::optional<std::string> bytes(std::size_t size) {
+    std::string taken;
+    for (;;) {
+      const auto status = reader_.readBytes(size, taken);
+      if (status == FrameStatus::Complete) {
+        return taken;
+      }
+      if (status == FrameStatus::Bad || !fill()) {
+        return std::nullopt;
+      }
+    }
+  }
   std::vector<std::string> lines(int count) {
     std::vector<std::string> got;
     for (int i = 0; i < count; ++i) {

@@ -180,6 +180,10 @@ int createCommand(const Args& a, std::ostream& out, std::ostream&) {
   const auto users = a.options.equal_range("--user");
   for (auto it = users.first; it != users.second; ++it)
     c.users.push_back(SimUser{it->second, "", true, ""});
+  // Accounts without the right to write power schemes, as a locked-down office gives its staff.
+  const auto limited = a.options.equal_range("--limited-user");
+  for (auto it = limited.first; it != limited.second; ++it)
+    c.users.push_back(SimUser{it->second, "", false, ""});
   // Checked before anything is made, so that a failed create leaves no machine behind.
   std::optional<fs::path> defrag;
   if (a.flag("--defrag")) {
@@ -463,8 +467,8 @@ const std::vector<Command>& commands() {
       {"create",
        2,
        "create FLEET NAME [--ip ADDR] [--mac MAC] [--windows 5.1] [--server] [--user USER]... "
-       "[--defrag]",
-       {"--ip", "--mac", "--windows", "--user"},
+       "[--limited-user USER]... [--defrag]",
+       {"--ip", "--mac", "--windows", "--user", "--limited-user"},
        {"--server", "--defrag"},
        createCommand},
       {"install", 3, "install FLEET NAME PROGRAM [--port PORT]", {"--port"}, {}, installCommand},

@@ -105,10 +105,13 @@ TEST_F(Dwsim, EveryErrorIsAClearMessageAndANonZeroExit) {
 }
 
 TEST_F(Dwsim, DrivesAMachineThroughItsDay) {
-  ASSERT_EQ(
-      dwsim({"create", fleet, "PC01", "--user", "alice", "--mac", "02-44-57-00-00-01", "--defrag"})
-          .out,
-      "PC01 127.0.1.2 02-44-57-00-00-01\n");
+  ASSERT_EQ(dwsim({"create", fleet, "PC01", "--user", "alice", "--limited-user", "bob", "--mac",
+                   "02-44-57-00-00-01", "--defrag"})
+                .out,
+            "PC01 127.0.1.2 02-44-57-00-00-01\n");
+  const auto users = sim::Fleet::open(fleet_).value().findByName("PC01")->config().value();
+  EXPECT_TRUE(users.findUser("alice")->canWritePowerSchemes);
+  EXPECT_FALSE(users.findUser("bob")->canWritePowerSchemes);
   // The machine can defragment: the stand-in is its system folder's program.
   const auto defrag = fleet_ / "PC01" / "C" / "WINDOWS" / "System32" / "Defrag.Exe";
   EXPECT_TRUE(fs::is_regular_file(defrag));
