@@ -10,7 +10,7 @@ int weekdayOf(const LocalTime& time) {
 
 }  // namespace
 
-SchemeServiceWork::SchemeServiceWork(ServiceWork& others, SchemeServices& schemes, Clock& clock,
+SchemeServiceWork::SchemeServiceWork(ServiceWork& others, SchemeApplier& schemes, Clock& clock,
                                      std::function<asio::io_context&()> loop)
     : others_(others), schemes_(schemes), clock_(clock), loop_(std::move(loop)) {}
 
@@ -22,7 +22,8 @@ void SchemeServiceWork::applyCorrectScheme(int day) {
 }
 
 void SchemeServiceWork::startLogonSensor() {
-  schemes_.StartLogonSensor(loop_());
+  // A logon reloads today's tasks too, as every application of the day's scheme does.
+  schemes_.StartLogonSensor(loop_(), [this] { applyCorrectScheme(day_); });
   others_.startLogonSensor();
 }
 

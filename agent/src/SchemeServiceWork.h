@@ -9,12 +9,12 @@
 namespace dw {
 
 // The service's start-up steps and timed events, with the scheme configuration and the logon
-// sensor joined to those of the other areas: the day's scheme is applied at start-up, at each
-// logon and at each new day.
+// sensor joined to those of the other areas: the day's scheme is applied, and its tasks loaded,
+// at start-up, at each logon and at each new day.
 class SchemeServiceWork : public ServiceWork {
  public:
   // loop gives the service's message loop once the service runs.
-  SchemeServiceWork(ServiceWork& others, SchemeServices& schemes, Clock& clock,
+  SchemeServiceWork(ServiceWork& others, SchemeApplier& schemes, Clock& clock,
                     std::function<asio::io_context&()> loop);
 
   void restoreSession() override { others_.restoreSession(); }
@@ -28,7 +28,7 @@ class SchemeServiceWork : public ServiceWork {
 
  private:
   ServiceWork& others_;
-  SchemeServices& schemes_;
+  SchemeApplier& schemes_;
   Clock& clock_;
   std::function<asio::io_context&()> loop_;
   int day_ = 0;

@@ -68,7 +68,13 @@ void SchemeServices::ApplyCorrectScheme(int day) {
   parts_->schemes.ApplyCorrectScheme();
 }
 
-void SchemeServices::StartLogonSensor(asio::io_context& io, int logonInterval, int logoffInterval) {
+void SchemeServices::StartLogonSensor(asio::io_context& io, std::function<void()> onLogon) {
+  StartLogonSensor(io, std::move(onLogon), kServiceLogonInterval, kServiceLogoffInterval);
+}
+
+void SchemeServices::StartLogonSensor(asio::io_context& io, std::function<void()> onLogon,
+                                      int logonInterval, int logoffInterval) {
+  onLogon_ = std::move(onLogon);
   auto& sensor = parts_->TavLogonSensor1;
   sensor =
       std::make_unique<TTavLogonSensor>(std::make_unique<AsioIntervalTimer>(io), parts_->users);
@@ -82,7 +88,7 @@ void SchemeServices::StartLogonSensor(asio::io_context& io, int logonInterval, i
 void SchemeServices::TavLogonSensor1Logon() {
   log(std::string(31, '>'));
   log("Logon detected");
-  parts_->schemes.ApplyCorrectScheme();
+  onLogon_();
 }
 
 }  // namespace dw

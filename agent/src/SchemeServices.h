@@ -19,10 +19,20 @@ class LoggedOnUser;
 class SchemeConfiguration;
 class UserIdle;
 
+// The scheme side of the service's start-up steps and events.
+class SchemeApplier {
+ public:
+  virtual ~SchemeApplier() = default;
+  // Applies the day's scheme (1 = Monday ... 7 = Sunday), which becomes the current day.
+  virtual void ApplyCorrectScheme(int day) = 0;
+  // Starts noticing logons on the service's loop; each logon is logged and runs onLogon.
+  virtual void StartLogonSensor(asio::io_context& io, std::function<void()> onLogon) = 0;
+};
+
 // The agent's user-session, idle-time and scheme objects, assembled over one machine. The
 // header stays free of the scheme model so that the service's start-up code can include it
 // beside the platform's host.
-class SchemeServices {
+class SchemeServices : public SchemeApplier {
  public:
   static constexpr int kServiceLogonInterval = 30000;
   static constexpr int kServiceLogoffInterval = 15000;
@@ -41,12 +51,12 @@ class SchemeServices {
 
   // The service's current day (1 = Monday ... 7 = Sunday), which every scheme look-up uses.
   void SetCurrentDay(int day) { day_ = day; }
-  // Applies the day's scheme, which becomes the current day.
-  void ApplyCorrectScheme(int day);
+  void ApplyCorrectScheme(int day) override;
 
-  // Starts noticing logons on the service's loop; each logon applies the correct scheme.
-  void StartLogonSensor(asio::io_context& io, int logonInterval = kServiceLogonInterval,
-                        int logoffInterval = kServiceLogoffInterval);
+  // At the service's intervals.
+  void StartLogonSensor(asio::io_context& io, std::function<void()> onLogon) override;
+  void StartLogonSensor(asio::io_context& io, std::function<void()> onLogon, int logonInterval,
+                        int logoffInterval);
   void TavLogonSensor1Logon();
   void TavLogonSensor1Logoff() {}
 
@@ -56,6 +66,7 @@ class SchemeServices {
   void log(const std::string& line) const;
 
   std::function<void(const std::string&)> log_;
+  std::function<void()> onLogon_;
   std::atomic<int> day_{1};
   std::unique_ptr<Parts> parts_;
 };

@@ -381,9 +381,12 @@ TEST_P(AgentProcessSchemesTest, WeekLandsInTheRegistryOfTheUserAndTheMachine) {
   const std::string name = param.name;
   const bool existing = name == "Presentation";
   if (loggedOn()) {
-    // The logon sensor notices the user about 30 s after start-up and applies the (still
-    // missing) week; the week is sent after that, so that it is applied exactly once here.
-    ASSERT_TRUE(logShows({"Logon detected", "No active scheme settings to apply"})) << agentLog();
+    // The logon sensor notices the user about 30 s after start-up, reloads today's tasks and
+    // applies the (still missing) week; the week is sent after that, so that it is applied
+    // exactly once here.
+    ASSERT_TRUE(
+        logShows({"Logon detected", "Loading Daily Tasks", "No active scheme settings to apply"}))
+        << agentLog();
   }
   const auto systemBefore = systemSchemes();
   const auto machineBefore = machineParts();

@@ -244,7 +244,8 @@ TEST_F(SchemesOnSimTest, IdleTimeComesFromTheUsersSessionThroughTheSessionCopy) 
 TEST_F(SchemesOnSimTest, LogonIsNoticedAndTheSchemeApplied) {
   services_->Schemes().SaveWeek(weekFor("Office Day"));
   ASSERT_TRUE(sim::logonUser(*machine_, "alice"));
-  services_->StartLogonSensor(io_, 10, 10);
+  services_->StartLogonSensor(
+      io_, [this] { services_->ApplyCorrectScheme(kToday); }, 10, 10);
   // Checks come every 10 ms; run the loop until one has noticed the user.
   for (int i = 0; i < 100 && !logged("Logon detected"); ++i) {
     io_.run_one_for(std::chrono::seconds(1));
