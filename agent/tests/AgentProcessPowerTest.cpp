@@ -17,7 +17,9 @@
 #include "shared/PowerActions.h"
 #include "shared/ProtocolFraming.h"
 #include "shared/uSchemeTasks.h"
+#include "sim/Machine.h"
 #include "sim/MachineRuntime.h"
+#include "sim/SimHost.h"
 #include "sim/Spawn.h"
 
 namespace dw {
@@ -273,6 +275,12 @@ TEST_F(AgentProcessPowerTest, SuspendsAnIdlePcAtTheTaskTimeAndRecordsTheSleep) {
   EXPECT_TRUE(eventually([&] { return sim::processState(agent) == 'T'; }));
   // Asleep, the PC answers nobody, though the agent's socket is still there.
   EXPECT_FALSE(RawClient().connectWithin(address_, kPort, std::chrono::seconds(2)));
+  const auto machine = sim::Machine::open(root());
+  ASSERT_TRUE(machine);
+  const auto echo =
+      sim::makeSimNetwork(machine.value())->icmpEcho(address_, std::chrono::milliseconds(0));
+  ASSERT_FALSE(echo);
+  EXPECT_EQ(echo.error().code, errc::TimedOut);
 
   Background receiver({DW_DWSIM_PROGRAM, "serve", fleet()});
   ASSERT_NO_FATAL_FAILURE(wakeByMagicPacket(folder_.path(), root()));
