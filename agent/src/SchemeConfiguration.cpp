@@ -40,6 +40,14 @@ void copyKeepingIndex(TPowerScheme& target, const TPowerScheme& source) {
   target.SetIndex(index);
 }
 
+// The user part of one record over the machine part of the record whose index it goes to. Every
+// identity's scheme of an index shares that index's machine part, and our index also holds the
+// machine's own copy of our scheme, made active for the machine: moving the previously active
+// scheme into our index must not hand that copy the old scheme's machine settings.
+PowerPolicy keepingMachinePart(const TPowerScheme& content, const TPowerScheme& atIndex) {
+  return {.user = content.Policy().user, .mach = atIndex.Policy().mach};
+}
+
 }  // namespace
 
 SchemeConfiguration::SchemeConfiguration(std::filesystem::path weekFile, std::function<int()> today,
@@ -240,6 +248,7 @@ void SchemeConfiguration::SwapActiveSchemeForUser(const std::string& name) {
         previous.CopyFrom(*ours);
         copyKeepingIndex(*ours, *active);
         copyKeepingIndex(*active, previous);
+        ours->SetPolicy(keepingMachinePart(*ours, previous));
       }
       (void)windows_.WriteWindowsScheme(*ours);
       (void)windows_.WriteWindowsScheme(*active);
@@ -256,7 +265,7 @@ void SchemeConfiguration::SwapActiveSchemeForUser(const std::string& name) {
       log("Force writing the previously active windows power scheme as our windows power "
           "scheme");
       if (!windows_.WriteSchemeToRegistry(ours->Index(), active->Name(), active->Description(),
-                                          true, active->Policy(), error)) {
+                                          true, keepingMachinePart(*active, *ours), error)) {
         log("Error writing the active windows power scheme as our windows power scheme: " + error);
       }
     }

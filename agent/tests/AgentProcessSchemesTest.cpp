@@ -428,13 +428,13 @@ TEST_P(AgentProcessSchemesTest, WeekLandsInTheRegistryOfTheUserAndTheMachine) {
   EXPECT_EQ(system.value(n, "Description"), RegValue::string(ours.Description()));
   EXPECT_EQ(system.value(n, "Policies"), binary(ours.Policy().user.toBytes()));
   EXPECT_EQ(system.active(), RegValue::string(std::to_string(n)));
+  EXPECT_EQ(machine.value(n, "Policies"), binary(ours.Policy().mach.toBytes()));
   EXPECT_EQ(system.indexOf("Other Day"), std::nullopt);
   if (!loggedOn()) {
-    EXPECT_EQ(machine.value(n, "Policies"), binary(ours.Policy().mach.toBytes()));
     EXPECT_EQ(machine.value(active, "Policies"), machineBefore.value(active, "Policies"));
   } else {
     // The user's active index stays; ours moved into that slot and the slot's old content into
-    // ours. The machine parts belong to the indexes, so they moved with them.
+    // ours. The machine parts belong to the indexes: ours keeps its own.
     const auto user = userSchemes();
     const auto u = indexIn(userBefore);
     EXPECT_EQ(user.active(), userBefore.active());
@@ -445,7 +445,7 @@ TEST_P(AgentProcessSchemesTest, WeekLandsInTheRegistryOfTheUserAndTheMachine) {
     for (const char* value : {"Name", "Description", "Policies"}) {
       EXPECT_EQ(user.value(u, value), userBefore.value(active, value)) << value;
     }
-    EXPECT_EQ(machine.value(u, "Policies"), machineBefore.value(active, "Policies"));
+    EXPECT_EQ(machine.value(u, "Policies"), binary(ours.Policy().mach.toBytes()));
     for (const auto index : userBefore.indexes()) {
       if (index != active && index != u) {
         EXPECT_EQ(user.value(index, "Policies"), userBefore.value(index, "Policies")) << index;

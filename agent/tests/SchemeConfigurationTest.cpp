@@ -142,7 +142,9 @@ TEST_F(SchemeConfigurationTest, ConfigForUserWhoMayWriteInstallsForUserAndMachin
   EXPECT_EQ(userStore.schemes.at(1).name, "Ours");
   EXPECT_EQ(userStore.schemes.at(1).policy.user.VideoTimeoutAc, 1234u);
   EXPECT_EQ(userStore.schemes.at(6).name, "Default 1");
-  EXPECT_EQ(userStore.schemes.at(6).policy, defaultPolicy(1));
+  EXPECT_EQ(userStore.schemes.at(6).policy.user, defaultPolicy(1).user);
+  // The machine part stays with the index, where the machine's own copy of ours shares it.
+  EXPECT_EQ(userStore.schemes.at(6).policy.mach, machine->policy.mach);
   EXPECT_TRUE(log.has("User has sufficient privileges to write power schemes"));
   EXPECT_TRUE(log.has("Swapped"));
   EXPECT_TRUE(log.has("Windows Power Scheme Activated"));

@@ -163,10 +163,11 @@ TEST_F(SchemesOnSimTest, ConfigSchemeInstallsForTheMachineAndTheLoggedOnUser) {
       continue;
     }
     // The user's active slot (scheme 0) now holds our scheme; its old content moved to ours. The
-    // machine parts are shared by index, so they moved with it.
+    // machine parts belong to the indexes, which every identity shares: ours keeps its own, so
+    // that the machine's active scheme (ours, at that index) keeps the week's settings.
     const auto sid = sidOf(user);
     EXPECT_EQ(machinePart(0), expected.mach);
-    EXPECT_EQ(machinePart(index), machinePolicy0_);
+    EXPECT_EQ(machinePart(index), expected.mach);
     EXPECT_EQ(value(RegRoot::Users, userSchemeKey(sid, 0), "Name"), RegValue::string(name));
     EXPECT_EQ(value(RegRoot::Users, userSchemeKey(sid, 0), "Policies"),
               RegValue::binaryValue(bytesOf(expected.user.toBytes())));
