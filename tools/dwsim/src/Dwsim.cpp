@@ -320,11 +320,13 @@ int clockCommand(const Args& a, std::ostream& out, std::ostream&) {
     throw Failure("not a time of day (HH:MM): " + text);
   const long long hour = parseNumber(text.substr(0, colon), 0, 23, "hour");
   const long long minute = parseNumber(text.substr(colon + 1), 0, 59, "minute");
-  // The machine keeps today's date and shows HH:MM:00 now.
+  // The machine keeps its own date (which an earlier setting may have moved away from the host's)
+  // and shows HH:MM:00 now.
+  const MachineConfig config = orFail(machine.config(), "cannot read " + a.words[1]);
   const std::int64_t nowMs = utcNowMs();
-  const std::time_t now = static_cast<std::time_t>(nowMs / 1000);
+  const std::time_t machineNow = static_cast<std::time_t>((nowMs + config.clockOffsetMs) / 1000);
   std::tm target{};
-  localtime_r(&now, &target);
+  localtime_r(&machineNow, &target);
   target.tm_hour = static_cast<int>(hour);
   target.tm_min = static_cast<int>(minute);
   target.tm_sec = 0;

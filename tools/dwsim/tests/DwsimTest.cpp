@@ -5,6 +5,7 @@
 
 #include <asio.hpp>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,6 +154,26 @@ TEST_F(Dwsim, DrivesAMachineThroughItsDay) {
   EXPECT_FALSE(sim::processStartTime(agent->pid));
   EXPECT_TRUE(runtime.processes().list().empty());
   EXPECT_EQ(dwsim({"power", fleet, "PC01", "state"}).out, "PC01 off\n");
+}
+
+TEST_F(Dwsim, ClockSetsTheTimeOfDayOnTheMachinesOwnDate) {
+  ASSERT_EQ(dwsim({"create", fleet, "PC01"}).code, 0);
+  const auto machine = *sim::Fleet::open(fleet_).value().findByName("PC01");
+  constexpr std::int64_t kTwoDays = 2LL * 86400 * 1000;
+  ASSERT_TRUE(machine.updateConfig([](sim::MachineConfig& c) { c.clockOffsetMs = kTwoDays; }));
+  ASSERT_EQ(dwsim({"clock", fleet, "PC01", "10:00"}).code, 0);
+  const auto localIn = [](std::int64_t offsetMs) {
+    const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    const std::time_t at = static_cast<std::time_t>((nowMs + offsetMs) / 1000);
+    std::tm local{};
+    localtime_r(&at, &local);
+    return local;
+  };
+  const auto shown = localIn(machine.config().value().clockOffsetMs);
+  EXPECT_EQ(shown.tm_yday, localIn(kTwoDays).tm_yday);
+  EXPECT_EQ(shown.tm_hour, 10);
 }
 
 TEST_F(Dwsim, ServeWakesTheMachineOfAMagicPacket) {
