@@ -33,9 +33,9 @@ namespace {
 
 constexpr const char* kAgentService = "dwAgent";
 constexpr const char* kAgentProgram = "dwAgent.exe";
-constexpr const char* kAgentDisplayName = "Dozewell Agent";
-constexpr const char* kAgentDescription =
-    "The client agent for Dozewell provides centralised active power management for your PC";
+// As the agent's own installation registers it.
+constexpr const char* kAgentDisplayName = "Tollerwick Dozewell Agent";
+constexpr const char* kAgentDescription = kAgentDisplayName;
 constexpr int kDefaultAgentPort = 5960;
 constexpr const char* kDefragProgram = "Defrag.Exe";
 
