@@ -18,14 +18,16 @@ namespace {
 std::vector<int> openDescriptors() {
   std::vector<int> fds;
   DIR* folder = ::opendir("/proc/self/fd");
-  if (folder == nullptr)
+  if (folder == nullptr) {
     return fds;
+  }
   const int own = ::dirfd(folder);
   while (const dirent* entry = ::readdir(folder)) {
     char* end = nullptr;
     const long fd = std::strtol(entry->d_name, &end, 10);
-    if (end != entry->d_name && *end == '\0' && fd >= 0 && fd != own)
+    if (end != entry->d_name && *end == '\0' && fd >= 0 && fd != own) {
       fds.push_back(static_cast<int>(fd));
+    }
   }
   ::closedir(folder);
   return fds;
@@ -39,13 +41,15 @@ bool intOption(int fd, int option, int expected) {
 
 // A TCP socket of ours listening on the address (or on every IPv4 address).
 bool listensOn(int fd, in_addr_t address) {
-  if (!intOption(fd, SO_ACCEPTCONN, 1) || !intOption(fd, SO_TYPE, SOCK_STREAM))
+  if (!intOption(fd, SO_ACCEPTCONN, 1) || !intOption(fd, SO_TYPE, SOCK_STREAM)) {
     return false;
+  }
   sockaddr_in local{};
   socklen_t size = sizeof local;
   if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 ||
-      local.sin_family != AF_INET)
+      local.sin_family != AF_INET) {
     return false;
+  }
   return local.sin_addr.s_addr == address || local.sin_addr.s_addr == htonl(INADDR_ANY);
 }
 
@@ -64,12 +68,14 @@ bool takeEverything(int fd) {
 
 int setListenersAsleep(std::string_view machineAddress, bool asleep) {
   in_addr address{};
-  if (::inet_pton(AF_INET, std::string(machineAddress).c_str(), &address) != 1)
+  if (::inet_pton(AF_INET, std::string(machineAddress).c_str(), &address) != 1) {
     return 0;
+  }
   int changed = 0;
   for (const int fd : openDescriptors()) {
-    if (listensOn(fd, address.s_addr) && (asleep ? dropEverything(fd) : takeEverything(fd)))
+    if (listensOn(fd, address.s_addr) && (asleep ? dropEverything(fd) : takeEverything(fd))) {
       ++changed;
+    }
   }
   return changed;
 }
