@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "PowerTestSupport.h"
+#include "ProgramRun.h"
 #include "RawClient.h"
 #include "shared/IniFile.h"
 #include "shared/PowerActions.h"
@@ -24,6 +25,8 @@
 
 namespace dw {
 namespace {
+
+using testing::runProgram;
 
 constexpr std::uint16_t kPort = 5960;
 // Polls of the machine's state: at most this many, 100 ms apart, and for no longer than this (a
@@ -53,39 +56,6 @@ bool eventually(Condition condition) {
   argv.push_back(nullptr);
   ::execv(argv[0], argv.data());
   ::_exit(127);
-}
-
-// A program run to its end: exit code and what it wrote.
-struct Ran {
-  int code = -1;
-  std::string output;
-};
-
-// Runs a program without a shell and collects its output.
-Ran runProgram(const std::vector<std::string>& args) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) {
-    return {};
-  }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(pipeEnds[1], 1);
-    ::dup2(pipeEnds[1], 2);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    execProgram(args);
-  }
-  ::close(pipeEnds[1]);
-  Ran ran;
-  char buffer[512];
-  for (ssize_t size; (size = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-    ran.output.append(buffer, static_cast<std::size_t>(size));
-  }
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ran;
 }
 
 // A program left running in the background until the object goes.

@@ -1,10 +1,7 @@
 // The real agent on a fresh simulated PC given a week of schemes as raw protocol bytes; the
 // registry is read back as an outside client would, through `dwsim reg`, and compared with the
 // bytes the power scheme record makes of the week.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,18 +16,19 @@
 #include <thread>
 
 #include "PowerTestSupport.h"
+#include "ProgramRun.h"
 #include "RawClient.h"
 #include "platform/Registry.h"
 #include "shared/IniFile.h"
 #include "shared/uPowerSchemes.h"
 #include "sim/Fleet.h"
 
-extern char** environ;
-
 namespace dw {
 namespace {
 
 namespace fs = std::filesystem;
+
+using testing::runProgram;
 
 constexpr std::uint16_t kPort = 5960;
 constexpr std::string_view kSystemSid = "S-1-5-18";
@@ -39,46 +37,6 @@ constexpr std::string_view kMachinePolicies =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Controls Folder\\PowerCfg\\PowerPolicies";
 // Polls of the agent's debug log: at most this many, 250 ms apart.
 constexpr int kLogPolls = 360;
-
-struct Outcome {
-  int code = -1;
-  std::string output;  // standard output and error together
-};
-
-// Runs a program without a shell, its arguments as given.
-Outcome runProgram(const std::vector<std::string>& args) {
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) {
-    return {};
-  }
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-  ::posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
-  std::vector<char*> argv;
-  for (const auto& arg : args) {
-    argv.push_back(const_cast<char*>(arg.c_str()));
-  }
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  ::posix_spawn_file_actions_destroy(&actions);
-  ::close(ends[1]);
-  Outcome outcome;
-  char buffer[4096];
-  for (ssize_t size; (size = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
-    outcome.output.append(buffer, static_cast<std::size_t>(size));
-  }
-  ::close(ends[0]);
-  if (failed != 0) {
-    outcome.output = "cannot start " + args[0];
-    return outcome;
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
 
 std::string lower(std::string text) {
   std::ranges::transform(text, text.begin(),

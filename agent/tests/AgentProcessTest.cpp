@@ -4,7 +4,6 @@
 
 #include <asio.hpp>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "HostHelpers.h"
+#include "ProgramRun.h"
 #include "RawClient.h"
 #include "TestSupport.h"
 #include "platform/Host.h"
@@ -22,33 +22,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string quoted(const std::string& arg) {
-  std::string out = "'";
-  for (const char c : arg) {
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return out + "'";
-}
-
-// Runs a command; gives its exit code and its output (both streams).
-std::pair<int, std::string> run(const std::vector<std::string>& args) {
-  std::string command;
-  for (const auto& arg : args) {
-    command += quoted(arg) + " ";
-  }
-  command += "2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    return {-1, "cannot run " + command};
-  }
-  std::string output;
-  char buffer[512];
-  while (const auto size = std::fread(buffer, 1, sizeof buffer, pipe)) {
-    output.append(buffer, size);
-  }
-  const int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using testing::runProgram;
 
 // One simulated PC of its own fleet with the agent installed and running.
 class AgentProcessTest : public ::testing::Test {
@@ -69,12 +43,12 @@ class AgentProcessTest : public ::testing::Test {
     version_ = GetFileVersionText(host_->files(), windowsFile("dwAgent.exe").string());
   }
   void TearDown() override {
-    run({DW_DWSIM_PROGRAM, "power", fleet_.path().string(), "PC", "off"});
+    runProgram({DW_DWSIM_PROGRAM, "power", fleet_.path().string(), "PC", "off"});
   }
 
   void dwsim(std::vector<std::string> args) {
     args.insert(args.begin(), DW_DWSIM_PROGRAM);
-    const auto [code, output] = run(args);
+    const auto [code, output] = runProgram(args);
     ASSERT_EQ(code, 0) << output;
   }
 
