@@ -196,7 +196,7 @@ class AgentProcessPowerTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  testing::TempFolder folder_;
+  TempDir folder_{"power"};
   std::string address_;
   std::filesystem::path logFile_;
 };

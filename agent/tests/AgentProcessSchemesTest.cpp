@@ -330,7 +330,7 @@ class AgentProcessSchemesTest : public ::testing::TestWithParam<Case> {
     return client;
   }
 
-  testing::TempFolder folder_;
+  TempDir folder_{"schemes"};
   std::string address_;
 };
 

@@ -129,7 +129,7 @@ class DefragTest : public ::testing::Test {
     thread.reset();
   }
 
-  testing::TempFolder folder;
+  TempDir folder{"jobs"};
   testing::LogLines log;
   FakeDefragMachine machine{folder.path()};
   FakeRunner runner;

@@ -7,43 +7,18 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "PowerRoles.h"
 #include "PowerTaskEngine.h"
+#include "TestSupport.h"
 #include "shared/DateTime.h"
 #include "shared/IniFile.h"
 #include "shared/PowerActions.h"
 
 namespace dw::testing {
-
-// A folder of its own under the system's temporary folder, removed at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("dw-agenttasks-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-  [[nodiscard]] std::filesystem::path operator/(std::string_view name) const {
-    return path_ / name;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A date-time from its calendar fields; the test fails loudly on a bad one.
 inline DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
@@ -147,7 +122,7 @@ class EngineFixture : public ::testing::Test {
   [[nodiscard]] std::filesystem::path weekFile() const { return folder / "dwAgent.sch"; }
   [[nodiscard]] std::filesystem::path actionFile() const { return folder / kActionLogFileName; }
 
-  TempFolder folder;
+  TempDir folder{"engine"};
   DateTime now = At(2026, 12, 14, 8, 0);  // a Monday
   LogLines log;
   FakeIdle idle;

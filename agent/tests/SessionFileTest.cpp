@@ -45,7 +45,7 @@ TEST(SessionDateTimeTextTest, RefusesWhatItDoesNotWrite) {
 }
 
 TEST(SessionFileTest, KeepsEachValueAcrossUpdatesOfTheOthers) {
-  testing::TempFolder folder;
+  TempDir folder{"session"};
   const auto path = folder / "Session.ini";
   std::ofstream(path) << "[Other]\r\nKeep=1\r\n[Session]\r\nLast Override=garbage\r\n";
   SessionFile session(path);

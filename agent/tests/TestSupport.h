@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "platform/Clock.h"
 
@@ -18,13 +20,13 @@ struct FixedClock : Clock {
   std::uint32_t tickCount() override { return 0; }
 };
 
-// A fresh folder of this process, removed again at the end.
+// A fresh folder of its own under the system's temporary folder, removed at the end of the test.
 class TempDir {
  public:
-  explicit TempDir(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() /
-              ("dwagent-" + name + "-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path_);
+  explicit TempDir(const std::string& name) {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("dwagent-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {
@@ -35,6 +37,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] std::filesystem::path operator/(std::string_view name) const {
+    return path_ / name;
+  }
 
  private:
   std::filesystem::path path_;
