@@ -21,6 +21,7 @@ struct MockFiles : Files {
   MOCK_METHOD(std::string, programPath, (), (override));
   MOCK_METHOD(std::string, commonAppDataFolder, (), (override));
   MOCK_METHOD(Result<std::string>, nativePath, (std::string_view), (override));
+  MOCK_METHOD(Result<std::string>, systemPath, (std::string_view), (override));
   MOCK_METHOD(Result<std::string>, searchPath, (std::string_view), (override));
   MOCK_METHOD(Result<std::string>, shortPath, (std::string_view), (override));
   MOCK_METHOD(Result<FileVersion>, fileVersion, (std::string_view), (override));

@@ -22,6 +22,7 @@ class FakeFiles : public Files {
   std::string programPath() override { return "C:\\WINDOWS\\dwAgent.exe"; }
   std::string commonAppDataFolder() override { return {}; }
   Result<std::string> nativePath(std::string_view path) override { return std::string(path); }
+  Result<std::string> systemPath(std::string_view path) override { return std::string(path); }
   Result<std::string> searchPath(std::string_view fileName) override {
     const auto it = found.find(folded(fileName));
     if (it == found.end()) {

@@ -1,6 +1,7 @@
 #include "store/SqlSupport.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QSqlError>
 
 namespace dw {
@@ -34,6 +35,11 @@ QVariant timestampValue(DateTime value) {
   // Only the calendar fields reach the column, which has no time zone.
   return QDateTime(QDate(c->year, c->month, c->day),
                    QTime(c->hour, c->minute, c->second, c->millisecond), Qt::UTC);
+}
+
+QString shortDateTimeText(DateTime value) {
+  const QVariant stamp = timestampValue(value);
+  return stamp.isNull() ? QString() : QLocale().toString(stamp.toDateTime(), QLocale::ShortFormat);
 }
 
 std::optional<DateTime> dateTimeValue(const QVariant& value) {

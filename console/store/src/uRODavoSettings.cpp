@@ -134,6 +134,7 @@ const Option kOptions[] = {
     {"Settings", "Network Scan Style", &TRODavoSettings::networkScanStyle},
     {"Settings", "Networked", &TRODavoSettings::networked},
     {"Settings", "Check Frequency", &TRODavoSettings::checkFrequency},
+    {"Settings", "Agent Read Timeout", &TRODavoSettings::agentReadTimeout},
     {"Settings", "IP Start", &TRODavoSettings::ipStart},
     {"Settings", "IP End", &TRODavoSettings::ipEnd},
     {"Settings", "Domain Name", &TRODavoSettings::domainName},

@@ -92,6 +92,9 @@ MachineConfig MachineConfig::fromIni(const IniFile& ini) {
   c.os.productType = u32(ini, "Windows", "ProductType", c.os.productType);
   c.os.servicePack = ini.value("Windows", "ServicePack");
   c.firewall = ini.boolean("Windows", "Firewall", c.firewall);
+  c.adminShare = ini.boolean("Network", "AdminShare", c.adminShare);
+  c.driveShares = ini.boolean("Network", "DriveShares", c.driveShares);
+  c.serverInfoError = u32(ini, "Network", "ServerInfoError", c.serverInfoError);
 
   for (const auto& flag : kPowerFlags) {
     c.power.*flag.member = ini.boolean("Power", flag.key, c.power.*flag.member);
@@ -133,6 +136,9 @@ IniFile MachineConfig::toIni() const {
   ini.setInteger("Windows", "ProductType", os.productType);
   ini.set("Windows", "ServicePack", os.servicePack);
   ini.setBoolean("Windows", "Firewall", firewall);
+  ini.setBoolean("Network", "AdminShare", adminShare);
+  ini.setBoolean("Network", "DriveShares", driveShares);
+  ini.setInteger("Network", "ServerInfoError", serverInfoError);
 
   for (const auto& flag : kPowerFlags) {
     ini.setBoolean("Power", flag.key, power.*flag.member);

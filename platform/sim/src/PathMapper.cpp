@@ -1,5 +1,6 @@
 #include "sim/PathMapper.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -22,15 +23,91 @@ bool validName(std::string_view name) {
   return true;
 }
 
-// The entry of dir whose name equals name ignoring case; the exact name wins.
+bool shortNameChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u > 0x20 && u < 0x7F &&
+         std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
+}
+
+bool isShortName(std::string_view name) {
+  const auto dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3 ||
+      (dot != std::string_view::npos && ext.empty())) {
+    return false;
+  }
+  return std::all_of(base.begin(), base.end(), shortNameChar) &&
+         std::all_of(ext.begin(), ext.end(), shortNameChar);
+}
+
+// "Documents and Settings" -> "DOCUME" + "" ; "Application Data.long" -> "APPLIC" + "LON".
+std::pair<std::string, std::string> shortStem(std::string_view name) {
+  const auto dot = name.rfind('.');
+  const auto clean = [](std::string_view part, std::size_t limit) {
+    std::string out;
+    for (const char c : part) {
+      if (c == ' ' || c == '.') {
+        continue;
+      }
+      out += shortNameChar(c) ? c : '_';
+      if (out.size() == limit) {
+        break;
+      }
+    }
+    return toUpper(out);
+  };
+  const bool hasExt = dot != std::string_view::npos && dot > 0;
+  return {clean(hasExt ? name.substr(0, dot) : name, 6),
+          hasExt ? clean(name.substr(dot + 1), 3) : std::string()};
+}
+
+}  // namespace
+
+std::string shortNameOf(const fs::path& folder, const std::string& name) {
+  if (isShortName(name)) {
+    return name;
+  }
+  std::vector<std::string> siblings;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string sibling = it->path().filename().string();
+    if (!isShortName(sibling)) {
+      siblings.push_back(sibling);
+    }
+  }
+  std::sort(siblings.begin(), siblings.end(),
+            [](const auto& a, const auto& b) { return iless(a, b); });
+  const auto stem = shortStem(name);
+  int number = 1;
+  for (const auto& sibling : siblings) {
+    if (iequals(sibling, name)) {
+      break;
+    }
+    if (shortStem(sibling) == stem) {
+      ++number;
+    }
+  }
+  std::string result =
+      (stem.first.empty() ? std::string("_") : stem.first) + "~" + std::to_string(number);
+  if (!stem.second.empty()) {
+    result += "." + stem.second;
+  }
+  return result;
+}
+
+namespace {
+
+// The entry of dir whose name, or short name, equals name ignoring case; the exact name wins.
 std::string matchEntry(const fs::path& dir, const std::string& name) {
   std::error_code ec;
   if (fs::exists(dir / name, ec)) {
     return name;
   }
+  const bool maybeShort = name.find('~') != std::string::npos && isShortName(name);
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (iequals(entry, name)) {
+    if (iequals(entry, name) || (maybeShort && iequals(shortNameOf(dir, entry), name))) {
       return entry;
     }
   }

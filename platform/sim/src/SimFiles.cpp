@@ -41,81 +41,6 @@ std::vector<std::string> splitNames(std::string_view path) {
   return names;
 }
 
-// --- short (8.3) names ---
-
-bool shortNameChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u > 0x20 && u < 0x7F &&
-         std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
-}
-
-bool isShortName(std::string_view name) {
-  const auto dot = name.find('.');
-  const std::string_view base = name.substr(0, dot);
-  const std::string_view ext = dot == std::string_view::npos ? "" : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3 ||
-      (dot != std::string_view::npos && ext.empty())) {
-    return false;
-  }
-  return std::all_of(base.begin(), base.end(), shortNameChar) &&
-         std::all_of(ext.begin(), ext.end(), shortNameChar);
-}
-
-// "Documents and Settings" -> "DOCUME" + "" ; "Application Data.long" -> "APPLIC" + "LON".
-std::pair<std::string, std::string> shortStem(std::string_view name) {
-  const auto dot = name.rfind('.');
-  const auto clean = [](std::string_view part, std::size_t limit) {
-    std::string out;
-    for (const char c : part) {
-      if (c == ' ' || c == '.') {
-        continue;
-      }
-      out += shortNameChar(c) ? c : '_';
-      if (out.size() == limit) {
-        break;
-      }
-    }
-    return toUpper(out);
-  };
-  const bool hasExt = dot != std::string_view::npos && dot > 0;
-  return {clean(hasExt ? name.substr(0, dot) : name, 6),
-          hasExt ? clean(name.substr(dot + 1), 3) : std::string()};
-}
-
-// The short name of an entry: itself when it already is one, else its stem with "~n", n counting
-// the entries of the folder with the same stem in the system's order.
-std::string shortNameOf(const fs::path& folder, const std::string& name) {
-  if (isShortName(name)) {
-    return name;
-  }
-  std::vector<std::string> siblings;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string sibling = it->path().filename().string();
-    if (!isShortName(sibling)) {
-      siblings.push_back(sibling);
-    }
-  }
-  std::sort(siblings.begin(), siblings.end(),
-            [](const auto& a, const auto& b) { return iless(a, b); });
-  const auto stem = shortStem(name);
-  int number = 1;
-  for (const auto& sibling : siblings) {
-    if (iequals(sibling, name)) {
-      break;
-    }
-    if (shortStem(sibling) == stem) {
-      ++number;
-    }
-  }
-  std::string result =
-      (stem.first.empty() ? std::string("_") : stem.first) + "~" + std::to_string(number);
-  if (!stem.second.empty()) {
-    result += "." + stem.second;
-  }
-  return result;
-}
-
 class SimFiles : public Files {
  public:
   SimFiles(const Machine& machine, Registry& registry) : machine_(machine), registry_(registry) {}
@@ -159,6 +84,13 @@ class SimFiles : public Files {
       return host.value().string();
     }
     return std::string(path);
+  }
+
+  Result<std::string> systemPath(std::string_view native) override {
+    if (auto windows = machine_.paths().toWindows(fs::path(native).lexically_normal())) {
+      return *windows;
+    }
+    return sysError(errc::PathNotFound);
   }
 
   Result<std::string> searchPath(std::string_view fileName) override {
@@ -371,9 +303,9 @@ class SimFiles : public Files {
       return sysError(errc::BadNetPath);
     }
     std::string base;
-    if (iequals(names[1], "ADMIN$")) {
+    if (iequals(names[1], "ADMIN$") && config.value().adminShare) {
       base = config.value().windowsDir;
-    } else if (names[1].size() == 2 && names[1][1] == '$' &&
+    } else if (names[1].size() == 2 && names[1][1] == '$' && config.value().driveShares &&
                std::isalpha(static_cast<unsigned char>(names[1][0]))) {
       std::error_code ec;
       auto drive = target->paths().toHost(names[1].substr(0, 1) + ":\\");

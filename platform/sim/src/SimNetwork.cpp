@@ -130,6 +130,9 @@ class SimNetwork : public Network {
     if (!answers(found))
       return sysError(errc::BadNetPath);
     const MachineConfig& c = found->second;
+    if (c.serverInfoError != 0) {
+      return sysError(c.serverInfoError);
+    }
     ServerInfo info;
     info.name = c.name;
     if (c.os.platformId == 2) {
@@ -155,8 +158,12 @@ class SimNetwork : public Network {
     // Only the NT family has administrative shares.
     if (found->second.os.platformId != 2)
       return list;
-    list.push_back({"ADMIN$", kShareSpecial, withPaths ? found->second.windowsDir : ""});
-    list.push_back({"C$", kShareSpecial, withPaths ? "C:\\" : ""});
+    if (found->second.adminShare) {
+      list.push_back({"ADMIN$", kShareSpecial, withPaths ? found->second.windowsDir : ""});
+    }
+    if (found->second.driveShares) {
+      list.push_back({"C$", kShareSpecial, withPaths ? "C:\\" : ""});
+    }
     list.push_back({"IPC$", kShareSpecial | 3, ""});
     return list;
   }
@@ -204,10 +211,15 @@ class SimNetwork : public Network {
     return std::make_pair(*m, config.value());
   }
 
+  // A machine by name, or by address as the server and share queries also take one.
   Found find(std::string_view name) const {
     if (iequals(name, own().name))
       return withConfig(machine_);
-    return fleet_ ? withConfig(fleet_->findByName(name)) : std::nullopt;
+    if (!fleet_)
+      return std::nullopt;
+    if (auto byName = fleet_->findByName(name))
+      return withConfig(byName);
+    return parseIpv4(name) ? findByAddress(name) : std::nullopt;
   }
 
   Found findByAddress(std::string_view address) const {

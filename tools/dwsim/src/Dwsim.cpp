@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/Services.h"
+#include "shared/CommandTable.h"
 #include "sim/FileStore.h"
 #include "sim/Fleet.h"
 #include "sim/Ini.h"
@@ -39,34 +40,9 @@ constexpr const char* kAgentDescription = kAgentDisplayName;
 constexpr int kDefaultAgentPort = 5960;
 constexpr const char* kDefragProgram = "Defrag.Exe";
 
-// A failure to report: the message is the whole line the user sees.
-struct Failure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// The arguments of one command: its words in order, and the values of its --options.
-struct Args {
-  std::vector<std::string> words;
-  std::multimap<std::string, std::string> options;
-  std::vector<std::string> flags;
-
-  std::optional<std::string> option(const std::string& name) const {
-    const auto it = options.find(name);
-    return it == options.end() ? std::nullopt : std::optional(it->second);
-  }
-  bool flag(const std::string& name) const {
-    return std::find(flags.begin(), flags.end(), name) != flags.end();
-  }
-};
-
-struct Command {
-  const char* name;
-  std::size_t words;  // words after the command name
-  const char* usage;
-  std::vector<std::string> valueOptions;
-  std::vector<std::string> flagOptions;
-  std::function<int(const Args&, std::ostream&, std::ostream&)> run;
-};
+using cli::Args;
+using cli::Command;
+using cli::Failure;
 
 template <class T>
 T orFail(Result<T> result, const std::string& what) {
@@ -177,6 +153,10 @@ int createCommand(const Args& a, std::ostream& out, std::ostream&) {
     applyWindowsVersion(*version, c);
   if (a.flag("--server"))
     c.os.productType = 3;
+  c.adminShare = !a.flag("--no-admin-share");
+  c.driveShares = !a.flag("--no-drive-shares");
+  if (auto code = a.option("--server-info-error"))
+    c.serverInfoError = static_cast<std::uint32_t>(parseNumber(*code, 1, 0xFFFFFFFF, "error code"));
   const auto users = a.options.equal_range("--user");
   for (auto it = users.first; it != users.second; ++it)
     c.users.push_back(SimUser{it->second, "", true, ""});
@@ -468,76 +448,30 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
       {"create",
        2,
+       2,
        "create FLEET NAME [--ip ADDR] [--mac MAC] [--windows 5.1] [--server] [--user USER]... "
-       "[--limited-user USER]... [--defrag]",
-       {"--ip", "--mac", "--windows", "--user", "--limited-user"},
-       {"--server", "--defrag"},
+       "[--limited-user USER]... [--defrag] [--no-admin-share] [--no-drive-shares] "
+       "[--server-info-error CODE]",
+       {"--ip", "--mac", "--windows", "--user", "--limited-user", "--server-info-error"},
+       {"--server", "--defrag", "--no-admin-share", "--no-drive-shares"},
        createCommand},
-      {"install", 3, "install FLEET NAME PROGRAM [--port PORT]", {"--port"}, {}, installCommand},
-      {"power", 3, "power FLEET NAME on|off|suspend|hibernate|wake|state", {}, {}, powerCommand},
-      {"logon", 3, "logon FLEET NAME USER", {}, {}, logonCommand},
-      {"logoff", 2, "logoff FLEET NAME", {}, {}, logoffCommand},
-      {"idle", 3, "idle FLEET NAME SECONDS", {}, {}, idleCommand},
-      {"clock", 3, "clock FLEET NAME HH:MM", {}, {}, clockCommand},
-      {"reg", 3, "reg FLEET NAME KEYPATH", {}, {}, regCommand},
-      {"list", 1, "list FLEET", {}, {}, listCommand},
-      {"serve", 1, "serve FLEET [--port PORT]", {"--port"}, {}, serveCommand},
+      {"install", 3, 3, "install FLEET NAME PROGRAM [--port PORT]", {"--port"}, {}, installCommand},
+      {"power", 3, 3, "power FLEET NAME on|off|suspend|hibernate|wake|state", {}, {}, powerCommand},
+      {"logon", 3, 3, "logon FLEET NAME USER", {}, {}, logonCommand},
+      {"logoff", 2, 2, "logoff FLEET NAME", {}, {}, logoffCommand},
+      {"idle", 3, 3, "idle FLEET NAME SECONDS", {}, {}, idleCommand},
+      {"clock", 3, 3, "clock FLEET NAME HH:MM", {}, {}, clockCommand},
+      {"reg", 3, 3, "reg FLEET NAME KEYPATH", {}, {}, regCommand},
+      {"list", 1, 1, "list FLEET", {}, {}, listCommand},
+      {"serve", 1, 1, "serve FLEET [--port PORT]", {"--port"}, {}, serveCommand},
   };
   return table;
-}
-
-void usage(std::ostream& err) {
-  err << "usage:\n";
-  for (const auto& c : commands())
-    err << "  dwsim " << c.usage << "\n";
 }
 
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty() || args[0] == "--help" || args[0] == "help") {
-    usage(args.empty() ? err : out);
-    return args.empty() ? 2 : 0;
-  }
-  const auto command = std::find_if(commands().begin(), commands().end(),
-                                    [&](const Command& c) { return args[0] == c.name; });
-  if (command == commands().end()) {
-    err << "dwsim: unknown command " << args[0] << "\n";
-    usage(err);
-    return 2;
-  }
-  Args parsed;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const auto& values = command->valueOptions;
-    const auto& flags = command->flagOptions;
-    if (std::find(values.begin(), values.end(), arg) != values.end()) {
-      if (i + 1 == args.size()) {
-        err << "dwsim: " << arg << " needs a value\nusage: dwsim " << command->usage << "\n";
-        return 2;
-      }
-      parsed.options.emplace(arg, args[++i]);
-    } else if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
-      parsed.flags.push_back(arg);
-    } else if (arg.starts_with("--")) {
-      err << "dwsim: unknown option " << arg << "\nusage: dwsim " << command->usage << "\n";
-      return 2;
-    } else {
-      parsed.words.push_back(arg);
-    }
-  }
-  if (parsed.words.size() != command->words) {
-    err << "dwsim: wrong number of arguments\nusage: dwsim " << command->usage << "\n";
-    return 2;
-  }
-  try {
-    return command->run(parsed, out, err);
-  } catch (const Failure& e) {
-    err << "dwsim: " << e.what() << "\n";
-  } catch (const std::exception& e) {
-    err << "dwsim: " << e.what() << "\n";
-  }
-  return 1;
+  return cli::runCommand("dwsim", commands(), args, out, err);
 }
 
 }  // namespace dw::dwsim

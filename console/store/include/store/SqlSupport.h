@@ -22,5 +22,7 @@ namespace dw {
 // NULL or an unreadable value).
 [[nodiscard]] QVariant timestampValue(DateTime value);
 [[nodiscard]] std::optional<DateTime> dateTimeValue(const QVariant& value);
+// The date-time in the locale's short form; empty for an invalid value.
+[[nodiscard]] QString shortDateTimeText(DateTime value);
 
 }  // namespace dw

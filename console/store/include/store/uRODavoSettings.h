@@ -64,6 +64,8 @@ class TRODavoSettings {
   QString domainName;
   QString domainLogin;
   QString domainPassword;
+  // Seconds the console waits for any one reply of an agent before it gives up on that PC.
+  int agentReadTimeout = 30;
   bool showTipsAtStartup = true;
   bool initialSchemeCreated = false;
 

@@ -38,6 +38,11 @@ struct MachineConfig {
   std::string windowsDir = "C:\\WINDOWS";
   OsVersion os;
   bool firewall = true;  // the firewall automation object is there
+  // The administrative shares: ADMIN$ (the Windows directory) and the drive shares (C$ ...).
+  bool adminShare = true;
+  bool driveShares = true;
+  // The error the server-information query answers with (0: it answers).
+  std::uint32_t serverInfoError = 0;
   PowerCapabilities power;
   std::vector<SimUser> users;
   SimSession session;

@@ -1,4 +1,4 @@
-#include "ClockDateTime.h"
+#include "shared/ClockDateTime.h"
 
 #include "shared/DateTime.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ClockDateTime.h"
+#include "shared/ClockDateTime.h"
 
 namespace dw {
 namespace {

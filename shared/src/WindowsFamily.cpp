@@ -1,4 +1,4 @@
-#include "WindowsFamily.h"
+#include "shared/WindowsFamily.h"
 
 namespace dw {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "WindowsFamily.h"
+#include "shared/WindowsFamily.h"
 
 namespace dw {
 namespace {

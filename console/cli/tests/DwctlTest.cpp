@@ -1,0 +1,112 @@
+// dwctl on a simulated office: the console's PC operations from the command line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Dwctl.h"
+#include "FakeAgent.h"
+#include "SimOffice.h"
+#include "shared/CommandTable.h"
+
+namespace dw {
+namespace {
+
+using testing::SimOffice;
+
+struct Ran {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class DwctlTest : public ::testing::Test {
+ protected:
+  Ran dwctl(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data", office_.dataFolder().string()});
+    std::ostringstream out;
+    std::ostringstream err;
+    dwctl::Options options;
+    options.programFolder =
+        QString::fromStdString(std::filesystem::path(DW_CONSOLE_AGENT).parent_path().string());
+    const int code = dwctl::run(
+        args, [this]() -> Host& { return office_.consoleHost(); }, out, err, options);
+    return {code, out.str(), err.str()};
+  }
+  static bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+  }
+
+  SimOffice office_;
+};
+
+TEST_F(DwctlTest, CommandLinesThatCannotRun) {
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* err;
+  } cases[] = {
+      {{}, 2, "usage:"},
+      {{"frobnicate"}, 2, "dwctl: unknown command frobnicate"},
+      {{"probe"}, 2, "dwctl: wrong number of arguments"},
+      {{"probe", "PC", "--fast"}, 2, "dwctl: unknown option --fast"},
+      {{"agent", "NOSUCHPC"}, 1, "dwctl: Cannot establish connection (Host not found: NOSUCHPC)"},
+  };
+  for (const auto& c : cases) {
+    const Ran ran = dwctl(c.args);
+    EXPECT_EQ(ran.code, c.code) << ran.err;
+    EXPECT_TRUE(has(ran.err, c.err)) << ran.err;
+  }
+  const Ran help = dwctl({"--help"});
+  EXPECT_EQ(help.code, 0);
+  for (const char* command : {"probe PC", "install PC", "remove PC", "agent PC", "--data DIR"}) {
+    EXPECT_TRUE(has(help.out, command)) << command;
+  }
+}
+
+TEST_F(DwctlTest, APCGetsTheAgentAndLosesItAgain) {
+  office_.addPC("RUNNING", {}, true);
+  office_.addPC("BARE", {}, false);
+  office_.addPC("LOCKED", {"--no-admin-share", "--no-drive-shares"}, false);
+
+  EXPECT_TRUE(has(dwctl({"probe", "RUNNING"}).out, "Agent:        running, version 5.3.2.0"));
+  const Ran bare = dwctl({"probe", "BARE"});
+  EXPECT_EQ(bare.code, 0);
+  EXPECT_TRUE(has(bare.out, "Agent:        not installed")) << bare.out;
+  EXPECT_TRUE(has(bare.out, "Admin$ share: yes (C:\\WINDOWS)")) << bare.out;
+
+  const Ran refused = dwctl({"install", "LOCKED"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err, "dwctl: No open Admin shares\n");
+
+  const Ran installed = dwctl({"install", "BARE"});
+  EXPECT_EQ(installed.code, 0) << installed.err;
+  EXPECT_TRUE(has(installed.out, "Copying Files...\nRegistering Service...\nStarting Service...\n"))
+      << installed.out;
+  EXPECT_TRUE(has(installed.out, "Installed the agent 5.3.2.0 on BARE: running")) << installed.out;
+
+  const Ran agent = dwctl({"agent", "BARE"});
+  EXPECT_EQ(agent.code, 0) << agent.err;
+  EXPECT_TRUE(has(agent.out, "Version:       5.3.2.0")) << agent.out;
+  EXPECT_TRUE(has(agent.out, "Active scheme: None")) << agent.out;
+
+  const Ran removed = dwctl({"remove", "BARE"});
+  EXPECT_EQ(removed.code, 0) << removed.err;
+  EXPECT_TRUE(has(removed.out, "Stopping Service...\nUninstalling Service...\n")) << removed.out;
+  EXPECT_TRUE(has(removed.out, "Removed the agent from BARE")) << removed.out;
+}
+
+TEST_F(DwctlTest, AStalledAgentCostsNoMoreThanTheTimeLimit) {
+  testing::FakeAgent stalled([](testing::FakePeer& peer) {
+    peer.greet();
+    peer.waitForClose();
+  });
+  std::ofstream(office_.dataFolder() / "Config.ini")
+      << "[Settings]\nComms Port=" << stalled.port() << "\nAgent Read Timeout=1\n";
+  const Ran ran = dwctl({"agent", "127.0.0.1"});
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_TRUE(has(ran.err, "dwctl: No answer from the agent within 1 second")) << ran.err;
+}
+
+}  // namespace
+}  // namespace dw

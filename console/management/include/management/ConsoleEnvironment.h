@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+#include "platform/Host.h"
+
+namespace dw {
+
+// Windows kinds that have no service manager the console can reach (the 95 family, and unknown).
+[[nodiscard]] bool IsKindWithoutServiceManager(int windowsKind);
+
+// What the management classes know of the console that runs them: its PC, its folders and the
+// options that shape their work. Assembled once at program start, before any worker exists, and
+// only read afterwards.
+struct ConsoleEnvironment {
+  Host* host = nullptr;
+  // Native paths with a trailing "/": the console's programs (and the agent it ships), and its
+  // data folder (settings files, the agent's settings that installations copy).
+  QString programFolder;
+  QString dataFolder;
+  quint16 commsPort = 5960;
+  std::chrono::milliseconds agentReadTimeout{std::chrono::seconds(30)};
+  // The file version of the agent in the program folder.
+  QString shippedAgentVersion = QStringLiteral("0.0.0.0");
+  // The Windows kind of the console's own PC.
+  int localWindowsKind = 0;
+
+  [[nodiscard]] QString AgentProgram() const {
+    return programFolder + QStringLiteral("dwAgent.exe");
+  }
+};
+
+// The environment of a console on this host: the folders given, else the running program's folder
+// and the console's folder below the common application data; the port and time limit come from
+// the data folder's Config.ini.
+[[nodiscard]] ConsoleEnvironment MakeConsoleEnvironment(Host& host, const QString& dataFolder = {},
+                                                        const QString& programFolder = {});
+
+}  // namespace dw

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "management/ConsoleEnvironment.h"
+#include "management/JobClass.h"
+#include "management/MPComputers.h"
+#include "store/dmFireBird.h"
+#include "store/uGroupsFirebird.h"
+#include "store/uPowerSchemesDB.h"
+#include "store/uRODavoSettings.h"
+
+namespace dw {
+
+// How a console is assembled: its folders, its command line (debug switches) and, for tests,
+// its clock.
+struct ManagerOptions {
+  QString dataFolder;     // the console's own when empty
+  QString programFolder;  // the running program's when empty
+  QStringList arguments;
+  std::function<DateTime()> now;  // the PC's clock when empty
+};
+
+// The console's central object: settings, database, computers, groups and schemes, and the job
+// machinery that checks PCs and installs agents on worker threads. Lives on the thread that runs
+// the console's event loop; ComputersChanged is emitted there whenever a job starts, waits or
+// ends.
+class TMPManager : public QObject, public ComputerOwner {
+  Q_OBJECT
+
+ public:
+  static constexpr int kAutoCheckIntervalMs = 25000;
+
+  TMPManager(Host& host, ManagerOptions options = {});
+  ~TMPManager() override;
+
+  // Loads the settings and opens the store; false with StartError().
+  [[nodiscard]] bool Start();
+  [[nodiscard]] const QString& StartError() const { return startError_; }
+  // One automatic-check pass now when there are computers, then one every 25 seconds.
+  void BeginAutoChecks();
+  void AutoCheck();
+
+  [[nodiscard]] bool RequestCheck(TComputer* computer);
+  [[nodiscard]] bool RequestInstall(TComputer* computer);
+  [[nodiscard]] bool RequestRemoveAgent(TComputer* computer);
+  [[nodiscard]] bool RemoveComputer(TComputer* computer);
+  // The record of a PC that discovery found, and whether it is new.
+  std::pair<TComputer*, bool> FoundComputer(const QString& name, const QString& ipAddress);
+  // Ends the work: no new jobs, running ones cut off and waited for.
+  void Shutdown();
+
+  [[nodiscard]] int ComputerCount() const { return computers_.Count(); }
+  [[nodiscard]] TComputer* Computer(int index) const;
+  [[nodiscard]] TComputer* FindComputer(const QString& name) const;
+  [[nodiscard]] TFirebirdComputerList& Computers() { return computers_; }
+  [[nodiscard]] TFirebirdGroupList& Groups() { return groups_; }
+  // The scheme list; the main thread changes it only while holding SchemesLock().
+  [[nodiscard]] TPowerSchemesDB& Schemes() { return schemes_; }
+  [[nodiscard]] std::mutex& SchemesLock() const { return schemesMutex_; }
+  [[nodiscard]] TRODavoSettings& Settings() { return settings_; }
+  [[nodiscard]] TJobList& Jobs() { return *jobs_; }
+  [[nodiscard]] QString ConfigFile() const;
+  [[nodiscard]] QString AgentSettingsFile() const;
+
+  // ComputerOwner
+  [[nodiscard]] const ConsoleEnvironment& Environment() const override { return environment_; }
+  [[nodiscard]] int CheckFrequency() const override { return settings_.checkFrequency; }
+  void ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const override;
+  [[nodiscard]] bool DebugSwitch(const QString& name) const override;
+  [[nodiscard]] DateTime Now() const override;
+
+ signals:
+  void ComputersChanged();
+
+ private:
+  void runJob(TComputer& computer, int type, const std::function<bool()>& stop);
+  void notify();
+
+  ManagerOptions options_;
+  ConsoleEnvironment environment_;
+  TRODavoSettings settings_;
+  TFirebirdDataModule dataModule_;
+  TFirebirdGroupList groups_;
+  TFirebirdComputerList computers_;
+  TPowerSchemesDB schemes_;
+  mutable std::mutex schemesMutex_;
+  std::unique_ptr<TJobList> jobs_;
+  QTimer autoCheckTimer_;
+  bool stopping_ = false;
+  bool shuttingDown_ = false;
+  QString startError_;
+};
+
+// Where the console keeps its database: the folder of the storage settings, else the data folder,
+// given the database file that ships with the console when it has none yet.
+[[nodiscard]] StorageSettings ConsoleStorage(const ConsoleEnvironment& environment);
+
+}  // namespace dw

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+#include "management/AgentConnection.h"
+
+namespace dw {
+
+// The largest action log the console takes from an agent: far above any real one, so that a
+// block length from a hostile peer cannot make the console allocate without end.
+inline constexpr std::size_t kMaxEventsBlock = 64 * 1024 * 1024;
+
+// Agent versions that first understood a request.
+inline constexpr const char* kFirstGetMacVersion = "1.1.1.1";
+inline constexpr const char* kFirstEventsVersion = "3.0.1.0";
+
+// A dotted IPv4 address such as "127.0.1.2".
+[[nodiscard]] bool IsIpv4Literal(const QString& text);
+
+// True when the agent's version is known and older than the version given.
+[[nodiscard]] bool IsAgentOlderThan(const QString& agentVersion, const char* version);
+
+// The console's side of the agent protocol: one object talks to the agent of one computer over
+// one connection, opened by the first operation and kept until CloseConnection or destruction.
+// Operations return false on failure and leave the reason in LastError.
+class TRemoteCommsClass {
+ public:
+  // Names that are not address literals go through the resolver (the platform's name service);
+  // it gives an empty text when the name is unknown.
+  using Resolver = std::function<QString(const QString& name)>;
+
+  TRemoteCommsClass();
+
+  QString Host;
+  quint16 Port = 5960;
+  // Every wait for the agent (connecting excepted) gives up after this.
+  std::chrono::milliseconds ReadTimeout{std::chrono::seconds(30)};
+  std::chrono::milliseconds ConnectTimeout{3000};
+  Resolver ResolveName;
+
+  [[nodiscard]] const QString& AgentVersion() const { return agentVersion_; }
+  [[nodiscard]] const QString& LastError() const { return lastError_; }
+
+  [[nodiscard]] bool ConnectToAgent();
+  // Empty for agents older than 1.1.1.1 and when the request failed.
+  [[nodiscard]] QString GetMacAddress();
+  [[nodiscard]] bool GetActiveScheme(QString& name, QString& description);
+  [[nodiscard]] bool GetSuspendState(int& flags, bool& supportsSuspend);
+  // The actions after since (days since 1899-12-30; 0 for all). status is the agent's first
+  // reply line; stream is filled only on success with status "OK".
+  [[nodiscard]] bool GetEvents(double since, QByteArray& stream, QString& status);
+  [[nodiscard]] bool SendSchemes(const QString& section, const QString& description,
+                                 const QStringList& lines);
+  [[nodiscard]] bool SendJobs(const QStringList& lines);
+  void CloseConnection();
+  // From any thread: ends the connection and any wait on it (used when the console shuts down).
+  void Cancel();
+
+ private:
+  bool sendLines(std::initializer_list<QString> lines);
+  bool sendCounted(const QStringList& lines);
+  bool readLine(QString& line);
+  bool failWith(const QString& message);
+  bool connectionFailed();
+
+  AgentConnection connection_;
+  QString agentVersion_;
+  QString lastError_;
+};
+
+// The date-time sent with "EVENTS": general format, up to 15 significant digits, always with a
+// decimal point whatever the locale, which is the form the agent reads.
+[[nodiscard]] QString EventsSinceText(double since);
+
+}  // namespace dw

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+#include "management/ConsoleEnvironment.h"
+#include "management/UserPrompts.h"
+
+namespace dw {
+
+class ServiceManager;
+
+enum class Tristate { Unknown, Yes, No };
+
+// The agent service's status on a PC.
+enum AgentStatus : int {
+  kAgentUnknown = 0,  // the service manager could not be opened
+  kAgentNotInstalled = 1,
+  kAgentStopped = 2,  // installed, not running
+  kAgentRunning = 3,
+  kAgentStarting = 4,
+};
+
+// Windows kinds of PCs; 8 is a Windows 95-family PC seen over the network.
+inline constexpr int kWindowsKindNT4 = 5;
+inline constexpr int kWindowsKind9xRemote = 8;
+
+// What a probe found out about a PC. Probe results stay until the target name changes.
+struct PCProbeResults {
+  QString progressText;
+  QString errorText;
+  QString installedAgentVersion;
+  QString ipAddress;
+  QString macAddress;
+  QString serverName;
+  int windowsKind = 0;
+  Tristate responds = Tristate::Unknown;
+  int agentStatus = kAgentUnknown;
+  Tristate adminShare = Tristate::Unknown;
+  Tristate cShare = Tristate::Unknown;
+  QString cSharePath;
+  QString adminSharePath;
+};
+
+// Finds out whether a PC answers, its addresses and Windows kind, and its agent's state, and
+// installs or removes the agent there. Runs on the worker of its computer's job; the results may
+// be read from other threads at any time.
+class TRemotePCInfo {
+ public:
+  explicit TRemotePCInfo(const ConsoleEnvironment& environment);
+
+  // Asked between steps; true stops the work there.
+  std::function<bool()> CancelTest;
+  // Told every new progress text (and an empty one when the work ends).
+  std::function<void(const QString&)> OnProgress;
+
+  // The PC name in UNC form ("\\NAME"); a change clears the results unless busy.
+  void SetTargetName(const QString& name);
+  [[nodiscard]] QString TargetName() const;
+  [[nodiscard]] PCProbeResults Results() const;
+  [[nodiscard]] bool Busy() const { return busy_; }
+  // The job queue holds a record busy while its job waits; false when it was busy already.
+  [[nodiscard]] bool TryMarkBusy();
+  void ClearBusy() { busy_ = false; }
+  [[nodiscard]] bool IsLocalPC() const;
+
+  void Probe();
+  [[nodiscard]] int QueryServiceStatus();
+  [[nodiscard]] bool InstallAgent();
+  [[nodiscard]] bool UninstallAgent();
+  [[nodiscard]] bool IsOlderAgent() const;
+  // After a removal the agent's version is no longer known.
+  void ForgetAgentVersion();
+
+  // The single-PC operations on the console's own PC, with their questions and messages.
+  void InstallLocalAgent(UserPrompts& prompts);
+  void UninstallLocalAgent(UserPrompts& prompts);
+
+ private:
+  class BusyScope;
+
+  bool cancelled() const { return CancelTest && CancelTest(); }
+  void setProgress(const QString& text);
+  void setError(const QString& text);
+  template <class Change>
+  void update(Change change);
+
+  void resolveAddresses();
+  void checkAdminShares();
+  [[nodiscard]] QString tcpTestAddress(const PCProbeResults& results) const;
+  [[nodiscard]] bool agentAnswers(const QString& address);
+  [[nodiscard]] bool copyFiles(const QString& destination);
+  [[nodiscard]] int registerService(const QString& share);
+  [[nodiscard]] int waitWhileStarting(ServiceManager& manager);
+  [[nodiscard]] QString uncRoot() const;
+  [[nodiscard]] QString localProgramPath(const QString& nativeProgram) const;
+  [[nodiscard]] QString remoteWindowsFolder(const QString& share, const PCProbeResults& results);
+  [[nodiscard]] bool localRightsGranted(UserPrompts& prompts);
+  void reportLocalStart(ServiceManager& manager, UserPrompts& prompts);
+
+  const ConsoleEnvironment& environment_;
+  mutable std::mutex mutex_;
+  QString targetName_;
+  PCProbeResults results_;
+  std::atomic<bool> busy_{false};
+};
+
+// The Windows kind that a PC's server information gives (0 when unknown).
+[[nodiscard]] int WindowsKindOfServer(std::uint32_t major, std::uint32_t minor, std::uint32_t type);
+
+}  // namespace dw

@@ -1,0 +1,59 @@
+#include "management/ConsoleEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "shared/WindowsFamily.h"
+#include "store/uRODavoSettings.h"
+
+namespace dw {
+
+namespace {
+
+QString withSlash(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString textOf(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+ConsoleEnvironment MakeConsoleEnvironment(Host& host, const QString& dataFolder,
+                                          const QString& programFolder) {
+  ConsoleEnvironment environment;
+  environment.host = &host;
+  Files& files = host.files();
+  const auto program = files.nativePath(files.programPath());
+  environment.programFolder = withSlash(
+      programFolder.isEmpty()
+          ? QFileInfo(textOf(program ? program.value() : files.programPath())).absolutePath()
+          : QDir(programFolder).absolutePath());
+  environment.dataFolder =
+      withSlash(dataFolder.isEmpty() ? DataFolder(textOf(files.commonAppDataFolder()))
+                                     : QDir(dataFolder).absolutePath());
+
+  TRODavoSettings settings(textOf(host.network().computerName()),
+                           PasswordCipher(LoadPasswordKey(environment.programFolder)));
+  settings.LoadSettings(environment.dataFolder + QLatin1String(kConfigFile));
+  environment.commsPort = settings.commsPort;
+  // A time limit of zero or less would give up on every agent; such a value falls back.
+  if (settings.agentReadTimeout > 0) {
+    environment.agentReadTimeout = std::chrono::seconds(settings.agentReadTimeout);
+  }
+
+  if (const auto version = files.fileVersion(environment.AgentProgram().toStdString())) {
+    const FileVersion& v = version.value();
+    environment.shippedAgentVersion =
+        QStringLiteral("%1.%2.%3.%4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build);
+  }
+  const auto os = host.system().osVersion();
+  environment.localWindowsKind = GetWindowsFamily(
+      os ? std::optional<WindowsVersion>(WindowsVersion{os.value().platformId, os.value().major,
+                                                        os.value().minor, os.value().productType})
+         : std::nullopt);
+  return environment;
+}
+
+}  // namespace dw
