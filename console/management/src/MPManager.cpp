@@ -16,7 +16,9 @@ constexpr const char* kDatabaseFile = "Dozewell.fdb";
 
 StorageSettings ConsoleStorage(const ConsoleEnvironment& environment) {
   StorageSettings storage = LoadStorageSettings(environment.programFolder);
-  if (storage.path.isEmpty() && storage.hostName.isEmpty()) {
+  // The database that ships beside the programs stays as shipped: each console works on its copy.
+  if (storage.hostName.isEmpty() &&
+      (storage.path.isEmpty() || QDir(storage.path) == QDir(environment.programFolder))) {
     storage.path = environment.dataFolder;
     const QString database = QDir(storage.path).filePath(storage.fileName);
     if (!QFile::exists(database)) {

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <QString>
+#include <array>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,15 +39,32 @@ class SimOffice {
   SimOffice(const SimOffice&) = delete;
   SimOffice& operator=(const SimOffice&) = delete;
 
+  // A copy of the agent whose embedded file version reads as the one given ("3.0.0.9").
+  std::filesystem::path agentOfVersion(const std::array<std::uint16_t, 4>& version) {
+    std::ifstream in(DW_AGENT_PROGRAM, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The embedded section, not the reader's own copy of the marker: it carries 5.3.2.0.
+    const auto marker = bytes.find(std::string("DWV1\x05\0\x03\0\x02\0\0\0", 12));
+    EXPECT_NE(marker, std::string::npos);
+    for (std::size_t i = 0; i < 4; ++i) {
+      bytes[marker + 4 + 2 * i] = static_cast<char>(version[i] & 0xFF);
+      bytes[marker + 5 + 2 * i] = static_cast<char>(version[i] >> 8);
+    }
+    const auto path = folder_.path() / "olderAgent.exe";
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+  }
+
   // A PC made with the dwsim options given; with the agent installed and powered on as asked.
   std::string addPC(const std::string& name, std::vector<std::string> options, bool agent,
-                    bool on = true) {
+                    bool on = true, const std::filesystem::path& program = DW_AGENT_PROGRAM) {
     const std::string address = nextAddress();
     std::vector<std::string> args{"create", fleet(), name, "--ip", address};
     args.insert(args.end(), options.begin(), options.end());
     dwsim(args);
     if (agent) {
-      dwsim({"install", fleet(), name, DW_AGENT_PROGRAM});
+      dwsim({"install", fleet(), name, program.string()});
     }
     if (on) {
       dwsim({"power", fleet(), name, "on"});

@@ -99,8 +99,8 @@ class TMPManager : public QObject, public ComputerOwner {
   QString startError_;
 };
 
-// Where the console keeps its database: the folder of the storage settings, else the data folder,
-// given the database file that ships with the console when it has none yet.
+// Where the console keeps its database: the folder the storage settings name, else the data
+// folder, which gets a copy of the database that ships with the console when it has none yet.
 [[nodiscard]] StorageSettings ConsoleStorage(const ConsoleEnvironment& environment);
 
 }  // namespace dw

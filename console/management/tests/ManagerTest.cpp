@@ -1,0 +1,156 @@
+// The work manager checking real agents on a simulated office, end to end.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "SimOffice.h"
+#include "management/MPManager.h"
+#include "management/RemoteComms.h"
+#include "shared/ClockDateTime.h"
+#include "shared/PowerActions.h"
+
+namespace dw {
+namespace {
+
+using testing::SimOffice;
+
+std::vector<std::string> historyOf(const TComputer& computer) {
+  std::vector<std::string> lines;
+  for (const auto& entry : computer.HistoryEntries()) {
+    lines.push_back(entry.text.toStdString());
+  }
+  return lines;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class ManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ManagerOptions options;
+    options.dataFolder = QString::fromStdString(office_.dataFolder().string());
+    options.programFolder =
+        QString::fromStdString(std::filesystem::path(DW_CONSOLE_AGENT).parent_path().string());
+    manager_ = std::make_unique<TMPManager>(office_.consoleHost(), options);
+    ASSERT_TRUE(manager_->Start()) << manager_->StartError().toStdString();
+  }
+
+  // Runs the console's events until no job runs or waits (bounded).
+  void settle() {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000 &&
+           (manager_->Jobs().RunningCount() > 0 || manager_->Jobs().PendingCount() > 0)) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(manager_->Jobs().RunningCount(), 0);
+  }
+
+  // A scheme whose tasks suspend the PC at 18:00, stored.
+  qint32 addScheme(const std::string& name) {
+    std::lock_guard lock(manager_->SchemesLock());
+    auto scheme = manager_->Schemes().NewScheme();
+    scheme->SetName(name);
+    scheme->SetDescription(name + " for the office");
+    scheme->SetVideoTimeoutAC(300);
+    scheme->SetIdleTimeoutAC(1200);
+    TPowerScheme& added = manager_->Schemes().Add(std::move(scheme));
+    EXPECT_TRUE(manager_->Schemes().SaveSchemes()) << manager_->Schemes().LastError().toStdString();
+    return added.ID();
+  }
+
+  SimOffice office_;
+  std::unique_ptr<TMPManager> manager_;
+};
+
+TEST_F(ManagerTest, ACheckImportsTheEventsAndSendsTheWeek) {
+  const std::string address = office_.addPC("PC01", {}, true);
+  // A sleep the agent records, so that there is something to import.
+  office_.dwsim({"power", office_.fleet(), "PC01", "suspend"});
+  office_.dwsim({"power", office_.fleet(), "PC01", "wake"});
+  const qint32 scheme = addScheme("Office Day");
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
+  ASSERT_TRUE(added);
+  for (int day = 1; day <= 7; ++day) {
+    pc->SetDayScheme(day, scheme);
+  }
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+
+  const auto history = historyOf(*pc);
+  EXPECT_TRUE(contains(history, "Power Scheme in use: Office Day"))
+      << ::testing::PrintToString(history);
+  EXPECT_EQ(pc->StatusText(), QStringLiteral("Ready"));
+  EXPECT_EQ(pc->State(), kConnected);
+  EXPECT_EQ(pc->IPAddress().toStdString(), address);
+  EXPECT_EQ(pc->ActiveSchemeDesc(), QStringLiteral("Office Day for the office"));
+  EXPECT_FALSE(pc->SchemesToSend());
+  EXPECT_TRUE(pc->IsInstalled());
+
+  // Exactly the agent's events were imported.
+  TRemoteCommsClass comms;
+  comms.Host = QString::fromStdString(address);
+  QByteArray all;
+  QString status;
+  ASSERT_TRUE(comms.GetEvents(0, all, status));
+  TActionLogReader agentLog;
+  agentLog.LoadFromStream(std::string_view(all.constData(), static_cast<std::size_t>(all.size())));
+  TActionLogReader stored;
+  ASSERT_TRUE(pc->ReadHistory(stored));
+  EXPECT_GE(agentLog.Count(), 1u);
+  EXPECT_EQ(stored.Count(), agentLog.Count());
+
+  // A second check imports nothing new.
+  pc->SetState(kDisconnected);
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+  TActionLogReader again;
+  ASSERT_TRUE(pc->ReadHistory(again));
+  EXPECT_EQ(again.Count(), agentLog.Count());
+}
+
+TEST_F(ManagerTest, APCThatIsOffDoesNotRespond) {
+  office_.addPC("SLEEPY", {}, true, false);
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("SLEEPY"), QString());
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+  EXPECT_TRUE(contains(historyOf(*pc), "PC is not responding"));
+  EXPECT_EQ(pc->StatusText(), QStringLiteral("Disconnected"));
+}
+
+TEST_F(ManagerTest, AnOlderAgentGetsNothing) {
+  office_.addPC("OLDPC", {}, true, true, office_.agentOfVersion({3, 0, 0, 9}));
+  const qint32 scheme = addScheme("Office Day");
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("OLDPC"), QString());
+  pc->SetDayScheme(1, scheme);
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+  EXPECT_TRUE(contains(historyOf(*pc), "An older Agent version is installed (3.0.0.9)"))
+      << ::testing::PrintToString(historyOf(*pc));
+  EXPECT_EQ(pc->StatusText(), QStringLiteral("An older Agent version is running (3.0.0.9)"));
+  EXPECT_TRUE(pc->SchemesToSend());
+  TRemoteCommsClass comms;
+  comms.Host = pc->IPAddress();
+  QString name, description;
+  ASSERT_TRUE(comms.GetActiveScheme(name, description));
+  EXPECT_EQ(name, QStringLiteral("None"));
+}
+
+TEST_F(ManagerTest, DestroyingTheManagerMidSweepWaitsForEveryWorker) {
+  for (int i = 0; i < 6; ++i) {
+    office_.addPC("SWEEP" + std::to_string(i), {}, true);
+  }
+  for (int i = 0; i < 6; ++i) {
+    auto [pc, added] = manager_->FoundComputer(QStringLiteral("SWEEP%1").arg(i), QString());
+    ASSERT_TRUE(manager_->RequestCheck(pc));
+  }
+  QCoreApplication::processEvents();
+  manager_.reset();
+}
+
+}  // namespace
+}  // namespace dw
