@@ -1,14 +1,24 @@
 #include "Dwctl.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <iomanip>
+#include <map>
+#include <mutex>
 
 #include "management/ConsoleEnvironment.h"
+#include "management/MPManager.h"
+#include "management/OverviewStatus.h"
 #include "management/RemoteComms.h"
 #include "management/RemotePCInfo.h"
 #include "platform/Host.h"
 #include "shared/CommandTable.h"
+#include "shared/IniFile.h"
+#include "shared/PowerActions.h"
 #include "shared/WindowsFamily.h"
+#include "store/SqlSupport.h"
 
 namespace dw::dwctl {
 
@@ -195,7 +205,314 @@ int agentCommand(Console& console, const Args& a, std::ostream& out) {
   return 0;
 }
 
+// The console with its database open, for the commands that work on the console's computers.
+class ManagedConsole {
+ public:
+  ManagedConsole(Host& host, const QString& dataFolder, const Options& options) {
+    ManagerOptions managerOptions;
+    managerOptions.dataFolder = dataFolder;
+    managerOptions.programFolder = options.programFolder;
+    managerOptions.arguments = options.arguments;
+    manager_ = std::make_unique<TMPManager>(host, managerOptions);
+    if (!manager_->Start()) {
+      throw Failure(text(manager_->StartError()));
+    }
+  }
+
+  TMPManager& manager() { return *manager_; }
+
+  TComputer& computer(const std::string& name) {
+    TComputer* computer = manager_->FindComputer(QString::fromStdString(name));
+    if (!computer) {
+      throw Failure("the console has no computer " + name + " (dwctl add " + name + ")");
+    }
+    return *computer;
+  }
+  // The computers named, or all of them for none.
+  std::vector<TComputer*> computers(const std::vector<std::string>& names) {
+    std::vector<TComputer*> list;
+    for (const auto& name : names) {
+      list.push_back(&computer(name));
+    }
+    for (int i = 0; names.empty() && i < manager_->ComputerCount(); ++i) {
+      list.push_back(manager_->Computer(i));
+    }
+    return list;
+  }
+  void save(TComputer& computer) {
+    if (!manager_->Computers().Save(computer)) {
+      throw Failure("cannot save " + text(computer.ComputerName()) + ": " +
+                    text(computer.TFireBirdComputer::LastError()));
+    }
+  }
+  // Runs the console's events until no job runs or waits.
+  void settle() {
+    while (manager_->Jobs().RunningCount() > 0 || manager_->Jobs().PendingCount() > 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
+    QCoreApplication::processEvents();
+  }
+
+ private:
+  std::unique_ptr<TMPManager> manager_;
+};
+
+// Lines written from the workers' threads as well as the console's own.
+class LineWriter {
+ public:
+  explicit LineWriter(std::ostream& out) : out_(out) {}
+  void line(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    out_ << text << std::endl;
+  }
+  // Each new history line of every computer, as "NAME: text".
+  void follow(TMPManager& manager) {
+    for (int i = 0; i < manager.ComputerCount(); ++i) {
+      manager.Computer(i)->SetOnStatus([this](const TComputer& computer, const StatusEntry& entry) {
+        line(text(computer.ComputerName()) + ": " + text(entry.text));
+      });
+    }
+  }
+
+ private:
+  std::ostream& out_;
+  std::mutex mutex_;
+};
+
+// Where a scheme read from a file takes the settings it leaves out: the defaults.
+class NoActivePolicy : public ActivePolicySource {
+ public:
+  std::optional<PowerPolicy> readActivePolicy() override { return std::nullopt; }
+};
+
+int addCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  const QString name = QString::fromStdString(a.words[0]);
+  if (console.manager().FindComputer(name)) {
+    throw Failure("the console already has a computer " + a.words[0]);
+  }
+  auto [computer, added] =
+      console.manager().FoundComputer(name, QString::fromStdString(a.option("--ip").value_or("")));
+  console.save(*computer);
+  out << "Added " << a.words[0] << "\n";
+  return 0;
+}
+
+// Rows of text in columns as wide as their widest cell.
+void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::size_t> widths;
+  for (const auto& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()));
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      widths[i] = std::max(widths[i], row[i].size());
+    }
+  }
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      out << (i + 1 < row.size() ? std::string(row[i]).append(widths[i] + 2 - row[i].size(), ' ')
+                                 : row[i]);
+    }
+    out << "\n";
+  }
+}
+
+int listCommand(ManagedConsole& console, const Args&, std::ostream& out) {
+  TMPManager& manager = console.manager();
+  std::vector<std::vector<std::string>> rows{
+      {"Computer", "IP Address", "Group", "Today's Scheme", "Next Automatic Check", "Status"}};
+  for (int i = 0; i < manager.ComputerCount(); ++i) {
+    TComputer& computer = *manager.Computer(i);
+    const TGroupInfo* group = manager.Groups().FindGroupById(computer.GroupID());
+    QString scheme;
+    manager.ReadSchemes(
+        [&](const TPowerSchemes& schemes) { scheme = TodaysSchemeName(computer, schemes); });
+    rows.push_back({text(computer.ComputerName()), text(computer.IPAddress()),
+                    group ? text(group->GroupName()) : std::string(), text(scheme),
+                    text(shortDateTimeText(computer.NextCheckTime())),
+                    text(OverviewStatusText(computer))});
+  }
+  printTable(out, rows);
+  return 0;
+}
+
+int historyCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  TComputer& computer = console.computer(a.words[0]);
+  TActionLogReader log;
+  if (!computer.ReadHistory(log)) {
+    throw Failure(text(computer.TFireBirdComputer::LastError()));
+  }
+  out << std::left << std::setw(24) << "Action" << std::setw(22) << "Start"
+      << "Wake\n";
+  for (std::size_t i = 0; i < log.Count(); ++i) {
+    const TDWAction& action = *log.Item(i);
+    out << std::setw(24) << ActionName(action.code) << std::setw(22)
+        << text(shortDateTimeText(action.actionTime))
+        << (action.wakeTime > 0 ? text(shortDateTimeText(action.wakeTime)) : std::string("-"))
+        << "\n";
+  }
+  out << log.Count() << " recorded actions\n";
+  return 0;
+}
+
+int schemeAddCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  if (a.words[0] != "add") {
+    throw Failure("unknown scheme command " + a.words[0] + " (dwctl scheme add FILE)");
+  }
+  IniFile ini;
+  if (!ini.loadFromFile(a.words[1])) {
+    throw Failure("cannot read " + a.words[1]);
+  }
+  std::string section;
+  for (const auto& name : ini.sectionNames()) {
+    if (!name.ends_with(" Tasks")) {
+      section = name;
+      break;
+    }
+  }
+  if (section.empty()) {
+    throw Failure(a.words[1] + " holds no scheme section");
+  }
+  TMPManager& manager = console.manager();
+  std::lock_guard lock(manager.SchemesLock());
+  auto scheme = manager.Schemes().NewScheme();
+  NoActivePolicy defaults;
+  scheme->LoadFromIniSection(ini, section, defaults);
+  scheme->SetName(ini.readString(section, "Name", ""));
+  scheme->SetDescription(ini.readString(section, "Desc", ""));
+  if (scheme->Name().empty()) {
+    throw Failure("the scheme in " + a.words[1] + " has no Name");
+  }
+  if (manager.Schemes().FindByName(scheme->Name())) {
+    throw Failure("the console already has a scheme " + scheme->Name());
+  }
+  TPowerScheme& added = manager.Schemes().Add(std::move(scheme));
+  if (!manager.Schemes().SaveSchemes()) {
+    throw Failure(text(manager.Schemes().LastError()));
+  }
+  out << "Added scheme " << added.Name() << " (id " << added.ID() << ", " << added.Tasks().Count()
+      << " tasks)\n";
+  return 0;
+}
+
+int assignCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  TMPManager& manager = console.manager();
+  const std::string& schemeName = a.words.back();
+  qint32 id = TFireBirdComputer::kNoScheme;
+  if (schemeName != "none") {
+    manager.ReadSchemes([&](const TPowerSchemes& schemes) {
+      if (const TPowerScheme* scheme = schemes.FindByName(schemeName)) {
+        id = scheme->ID();
+      }
+    });
+    if (id == TFireBirdComputer::kNoScheme) {
+      throw Failure("the console has no scheme " + schemeName);
+    }
+  }
+  int first = 1;
+  int last = 7;
+  if (auto day = a.option("--day")) {
+    const int value = QString::fromStdString(*day).toInt();
+    if (value < 1 || value > 7) {
+      throw Failure("--day takes 1 (Monday) to 7 (Sunday), not " + *day);
+    }
+    first = last = value;
+  }
+  std::vector<TComputer*> targets;
+  if (auto groupName = a.option("--group")) {
+    const TGroupInfo* group = manager.Groups().FindGroupByName(QString::fromStdString(*groupName));
+    if (!group) {
+      throw Failure("the console has no group " + *groupName);
+    }
+    for (int i = 0; i < manager.ComputerCount(); ++i) {
+      if (manager.Computer(i)->GroupID() == group->GroupID()) {
+        targets.push_back(manager.Computer(i));
+      }
+    }
+  } else if (a.words.size() == 2) {
+    targets.push_back(&console.computer(a.words[0]));
+  } else {
+    throw Failure("name a computer or --group NAME");
+  }
+  for (TComputer* computer : targets) {
+    for (int day = first; day <= last; ++day) {
+      computer->SetDayScheme(day, id);
+    }
+    console.save(*computer);
+    out << text(computer->ComputerName()) << ": " << schemeName
+        << (first == last ? " on day " + std::to_string(first) : std::string(" every day")) << "\n";
+  }
+  return 0;
+}
+
+int checkCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  TMPManager& manager = console.manager();
+  if (a.words.empty() && !a.flag("--all")) {
+    throw Failure("name the computers to check, or --all");
+  }
+  const auto targets = console.computers(a.words);
+  LineWriter writer(out);
+  writer.follow(manager);
+  for (TComputer* computer : targets) {
+    // As the window's check: whatever it did before, and the week sent again.
+    computer->SetState(kDisconnected);
+    computer->SetSchemesToSend(true);
+    if (!manager.RequestCheck(computer)) {
+      writer.line(text(computer->ComputerName()) + ": already being checked");
+    }
+  }
+  console.settle();
+  int failed = 0;
+  for (TComputer* computer : targets) {
+    const QString status = OverviewStatusText(*computer);
+    failed += status != QStringLiteral("Scheme applied");
+    writer.line(text(computer->ComputerName()) + ": " + text(status));
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+std::atomic<bool> stopServing{false};
+
+int serveCommand(ManagedConsole& console, const Args&, std::ostream& out) {
+  TMPManager& manager = console.manager();
+  LineWriter writer(out);
+  writer.follow(manager);
+  if (!manager.Settings().loaded) {
+    writer.line("No " + text(manager.ConfigFile()) +
+                ": automatic checks wait until the console is configured");
+  }
+  writer.line("Serving " + std::to_string(manager.ComputerCount()) +
+              " computers; automatic checks every 25 seconds. Ctrl-C stops.");
+  std::map<const TComputer*, QString> shown;
+  QObject::connect(&manager, &TMPManager::ComputersChanged, [&] {
+    for (int i = 0; i < manager.ComputerCount(); ++i) {
+      TComputer* computer = manager.Computer(i);
+      const QString status = OverviewStatusText(*computer);
+      if (shown[computer] != status) {
+        shown[computer] = status;
+        writer.line(text(computer->ComputerName()) + " is now: " + text(status));
+      }
+    }
+  });
+  stopServing = false;
+  const auto stop = [](int) { stopServing = true; };
+  std::signal(SIGINT, stop);
+  std::signal(SIGTERM, stop);
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [] {
+    if (stopServing) {
+      QCoreApplication::quit();
+    }
+  });
+  watch.start(200);
+  manager.BeginAutoChecks();
+  QCoreApplication::exec();
+  writer.line("Stopping: waiting for the checks under way");
+  manager.Shutdown();
+  writer.line("Stopped");
+  return 0;
+}
+
 using Handler = int (*)(Console&, const Args&, std::ostream&);
+using ManagedHandler = int (*)(ManagedConsole&, const Args&, std::ostream&);
 
 }  // namespace
 
@@ -218,46 +535,102 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
   std::unique_ptr<Console> console;
   const auto on = [&](Handler handler) {
     return [&, handler](const Args& a, std::ostream& o, std::ostream&) {
-      if (!console) {
-        console = std::make_unique<Console>(host(), dataFolder, options);
-      }
+      console = std::make_unique<Console>(host(), dataFolder, options);
       return handler(*console, a, o);
     };
   };
+  std::unique_ptr<ManagedConsole> managed;
+  const auto withDatabase = [&](ManagedHandler handler) {
+    return [&, handler](const Args& a, std::ostream& o, std::ostream&) {
+      managed = std::make_unique<ManagedConsole>(host(), dataFolder, options);
+      return handler(*managed, a, o);
+    };
+  };
+  // Usage texts line up their descriptions in one column.
   const std::vector<Command> table = {
       {"probe",
        1,
        1,
-       "probe PC        what the PC answers: Windows, addresses, agent, shares",
+       "probe PC                  what the PC answers: Windows, addresses, agent, shares",
        {},
        {},
        on(probeCommand)},
       {"install",
        1,
        1,
-       "install PC      copy the agent to the PC and start its service",
+       "install PC                copy the agent to the PC and start its service",
        {},
        {},
        on(installCommand)},
       {"remove",
        1,
        1,
-       "remove PC       stop and remove the PC's agent service",
+       "remove PC                 stop and remove the PC's agent service",
        {},
        {},
        on(removeCommand)},
       {"agent",
        1,
        1,
-       "agent PC        ask the PC's agent its version, MAC, scheme and state",
+       "agent PC                  ask the PC's agent its version, MAC, scheme, state",
        {},
        {},
        on(agentCommand)},
+      {"add",
+       1,
+       1,
+       "add PC [--ip ADDR]        add a computer to the console",
+       {"--ip"},
+       {},
+       withDatabase(addCommand)},
+      {"list",
+       0,
+       0,
+       "list                      the computers, today's scheme, next check, status",
+       {},
+       {},
+       withDatabase(listCommand)},
+      {"history",
+       1,
+       1,
+       "history PC                the power actions recorded for the computer",
+       {},
+       {},
+       withDatabase(historyCommand)},
+      {"scheme",
+       2,
+       2,
+       "scheme add FILE           add the scheme (and its tasks) of a settings file",
+       {},
+       {},
+       withDatabase(schemeAddCommand)},
+      {"assign",
+       1,
+       2,
+       "assign PC|--group NAME SCHEME|none [--day 1..7]\n"
+       "                                  give computers a scheme, every day or on one",
+       {"--group", "--day"},
+       {},
+       withDatabase(assignCommand)},
+      {"check",
+       0,
+       1000,
+       "check PC...|--all         check computers now, printing what happens",
+       {},
+       {"--all"},
+       withDatabase(checkCommand)},
+      {"serve",
+       0,
+       0,
+       "serve                     the headless console: automatic checks until Ctrl-C",
+       {},
+       {},
+       withDatabase(serveCommand)},
   };
   out.flush();
   const int code = cli::runCommand("dwctl", table, rest, out, err);
   if (code == 0 && !rest.empty() && (rest[0] == "--help" || rest[0] == "help")) {
-    out << "options:\n  --data DIR      the console's data folder (default: the console's own)\n"
+    out << "options:\n  --data DIR                the console's data folder (default: its own)\n"
            "PC is a computer's name or IP address, whether or not the console knows it yet.\n";
   }
   return code;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -15,6 +16,7 @@ namespace dwctl {
 // Where the console's programs are: the running program's folder unless a test says otherwise.
 struct Options {
   QString programFolder;
+  QStringList arguments;  // the whole command line, for the debug switches
 };
 
 // The PC the console runs on, opened when a command first needs it; throws cli::Failure when

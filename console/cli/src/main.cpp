@@ -4,6 +4,7 @@
 #include "Dwctl.h"
 #include "platform/Host.h"
 #include "shared/CommandTable.h"
+#include "store/EmbeddedEngine.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     }
     return *host;
   };
+  // dwctl shares the console's database with the window and dwctl serve.
+  (void)dw::PrepareEmbeddedEngine(dw::DefaultEngineFolder());
+  dw::dwctl::Options options;
+  options.arguments = QCoreApplication::arguments();
   return dw::dwctl::run(std::vector<std::string>(argv + 1, argv + argc), openHost, std::cout,
-                        std::cerr);
+                        std::cerr, options);
 }

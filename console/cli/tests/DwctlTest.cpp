@@ -96,6 +96,57 @@ TEST_F(DwctlTest, APCGetsTheAgentAndLosesItAgain) {
   EXPECT_TRUE(has(removed.out, "Removed the agent from BARE")) << removed.out;
 }
 
+TEST_F(DwctlTest, TheOfficeIsGivenASchemeAndChecked) {
+  office_.addPC("DESK", {}, true);
+  office_.addPC("ASLEEP", {}, true, false);
+  office_.dwsim({"power", office_.fleet(), "DESK", "suspend"});
+  office_.dwsim({"power", office_.fleet(), "DESK", "wake"});
+  const auto scheme = office_.dataFolder() / "evening.ini";
+  std::ofstream(scheme) << "[Evening]\nName=Evening\nDesc=Suspend at 18:00\nVideoTimeoutAC=300\n"
+                           "[Evening Tasks]\nTask 0 TaskID=-1\nTask 0 TaskType=2\n"
+                           "Task 0 Offset=1080\nTask 0 Idle=15\nTask 0 Repeat=0\n";
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* out;
+  } steps[] = {
+      {{"add", "DESK"}, 0, "Added DESK"},
+      {{"add", "ASLEEP"}, 0, "Added ASLEEP"},
+      {{"scheme", "add", scheme.string()}, 0, "Added scheme Evening (id 1, 1 tasks)"},
+      {{"assign", "DESK", "Evening"}, 0, "DESK: Evening every day"},
+      {{"assign", "ASLEEP", "Evening", "--day", "3"}, 0, "ASLEEP: Evening on day 3"},
+      {{"check", "--all"}, 1, "DESK: Power Scheme in use: Evening"},
+      {{"list"}, 0, "Evening"},
+      {{"history", "DESK"}, 0, "1 recorded actions"},
+  };
+  for (const auto& step : steps) {
+    const Ran ran = dwctl(step.args);
+    SCOPED_TRACE(step.args.front());
+    EXPECT_EQ(ran.code, step.code) << ran.err << ran.out;
+    EXPECT_TRUE(has(ran.out, step.out)) << ran.out;
+  }
+  const Ran list = dwctl({"list"});
+  EXPECT_TRUE(has(list.out, "Scheme applied")) << list.out;
+  const Ran check = dwctl({"check", "ASLEEP"});
+  EXPECT_TRUE(has(check.out, "ASLEEP: PC is not responding")) << check.out;
+
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } refusals[] = {
+      {{"add", "DESK"}, "dwctl: the console already has a computer DESK"},
+      {{"assign", "DESK", "Nightly"}, "dwctl: the console has no scheme Nightly"},
+      {{"assign", "NOPC", "Evening"}, "dwctl: the console has no computer NOPC"},
+      {{"assign", "DESK", "Evening", "--day", "8"}, "dwctl: --day takes 1 (Monday) to 7"},
+      {{"check"}, "dwctl: name the computers to check, or --all"},
+  };
+  for (const auto& refusal : refusals) {
+    const Ran ran = dwctl(refusal.args);
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_TRUE(has(ran.err, refusal.err)) << ran.err;
+  }
+}
+
 TEST_F(DwctlTest, AStalledAgentCostsNoMoreThanTheTimeLimit) {
   testing::FakeAgent stalled([](testing::FakePeer& peer) {
     peer.greet();
