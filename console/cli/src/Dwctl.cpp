@@ -353,9 +353,25 @@ int historyCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   return 0;
 }
 
-int schemeAddCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
-  if (a.words[0] != "add") {
-    throw Failure("unknown scheme command " + a.words[0] + " (dwctl scheme add FILE)");
+int schemeListCommand(ManagedConsole& console, std::ostream& out) {
+  std::vector<std::vector<std::string>> rows{{"ID", "Scheme", "Tasks", "Description"}};
+  console.manager().ReadSchemes([&](const TPowerSchemes& schemes) {
+    for (int i = 0; i < schemes.Count(); ++i) {
+      const TPowerScheme& scheme = *schemes.Item(i);
+      rows.push_back({std::to_string(scheme.ID()), scheme.Name(),
+                      std::to_string(scheme.Tasks().Count()), scheme.Description()});
+    }
+  });
+  printTable(out, rows);
+  return 0;
+}
+
+int schemeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  if (a.words == std::vector<std::string>{"list"}) {
+    return schemeListCommand(console, out);
+  }
+  if (a.words.size() != 2 || a.words[0] != "add") {
+    throw Failure("dwctl scheme list, or dwctl scheme add FILE");
   }
   IniFile ini;
   if (!ini.loadFromFile(a.words[1])) {
@@ -492,10 +508,6 @@ int serveCommand(ManagedConsole& console, const Args&, std::ostream& out) {
       }
     }
   });
-  stopServing = false;
-  const auto stop = [](int) { stopServing = true; };
-  std::signal(SIGINT, stop);
-  std::signal(SIGTERM, stop);
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [] {
     if (stopServing) {
@@ -542,6 +554,12 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
   std::unique_ptr<ManagedConsole> managed;
   const auto withDatabase = [&](ManagedHandler handler) {
     return [&, handler](const Args& a, std::ostream& o, std::ostream&) {
+      if (handler == serveCommand) {
+        // Ours before the database engine's: it leaves handlers that are there already alone.
+        stopServing = false;
+        std::signal(SIGINT, [](int) { stopServing = true; });
+        std::signal(SIGTERM, [](int) { stopServing = true; });
+      }
       managed = std::make_unique<ManagedConsole>(host(), dataFolder, options);
       return handler(*managed, a, o);
     };
@@ -598,12 +616,12 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
        {},
        withDatabase(historyCommand)},
       {"scheme",
+       1,
        2,
-       2,
-       "scheme add FILE           add the scheme (and its tasks) of a settings file",
+       "scheme list|add FILE      the schemes; add the scheme of a settings file",
        {},
        {},
-       withDatabase(schemeAddCommand)},
+       withDatabase(schemeCommand)},
       {"assign",
        1,
        2,
