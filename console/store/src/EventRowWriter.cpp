@@ -25,7 +25,8 @@ class Status {
     while (fb_interpret(line.data(), line.size(), &at) > 0) {
       lines << QString::fromLocal8Bit(line.data());
     }
-    return lines.join(QStringLiteral(" - "));
+    return lines.isEmpty() ? storeText("Cannot store power events")
+                           : lines.join(QStringLiteral(" - "));
   }
 
  private:

@@ -357,8 +357,6 @@ bool TFireBirdComputer::StoreEvents(const TActionLogReader& log) {
 EventImportResult TFireBirdComputer::storeDecoded(const DecodedEvents& decoded) {
   EventImportResult result;
   result.records = decoded.records;
-  result.alreadyStored = decoded.alreadyStored;
-  result.withoutStartTime = decoded.withoutStartTime;
   switch (decoded.fault) {
     case EventLogFault::InvalidLog:
       result.error = storeText("Invalid power action file received");
@@ -373,26 +371,26 @@ EventImportResult TFireBirdComputer::storeDecoded(const DecodedEvents& decoded) 
                               fromUtf8(dateTimeToText(decoded.faultRecord.wakeTime)));
       break;
     case EventLogFault::None:
-      if (!decoded.rows.empty()) {
-        if (!connection_.open()) {
+      result.ok = decoded.rows.empty();
+      if (!result.ok) {
+        if (connection_.open()) {
+          result.ok = insertEventRows(connection_.database(), id_, decoded.rows, result.error);
+        } else {
           result.error = storeText("Cannot connect to database (%1)").arg(connection_.lastError());
-        } else if (!insertEventRows(connection_.database(), id_, decoded.rows, result.error) &&
-                   result.error.isEmpty()) {
-          result.error = storeText("Cannot connect to database");
         }
         connection_.close();
       }
       break;
   }
-  result.ok = result.error.isEmpty();
-  if (result.ok) {
-    result.imported = decoded.rows.size();
-  } else {
+  if (!result.ok) {
     lastError_ = result.error;
     WriteDebug(QStringLiteral("Power events not imported: ") + result.error);
+    return result;
   }
-  const QString skipped = result.skippedText();
-  if (!skipped.isEmpty()) {
+  result.imported = decoded.rows.size();
+  result.alreadyStored = decoded.alreadyStored;
+  result.withoutStartTime = decoded.withoutStartTime;
+  if (const QString skipped = result.skippedText(); !skipped.isEmpty()) {
     WriteDebug(skipped);
   }
   return result;

@@ -21,7 +21,7 @@ struct EventImportResult {
   bool ok = false;
   // Why nothing was stored; also the record's LastError().
   QString error;
-  // Records in the log received, rows stored, and records left out on purpose.
+  // Records in the log received; when ok, rows stored and records left out on purpose.
   std::size_t records = 0;
   std::size_t imported = 0;
   std::size_t alreadyStored = 0;
