@@ -174,10 +174,12 @@ int main(int argc, char** argv) {
       runPlain();
     }
     const Clock::time_point start = Clock::now();
-    if (!a.StoreEvents(log)) {
-      die(a.LastError().toStdString());
-    }
+    const dw::EventImportResult imported = a.ImportEvents(log, 0);
     ours = std::min(ours, secondsSince(start));
+    // A figure for fewer rows than the baseline writes would compare nothing.
+    if (!imported.ok || imported.imported != log.Count()) {
+      die(imported.ok ? imported.skippedText().toStdString() : imported.error.toStdString());
+    }
     if (round % 2 == 1) {
       runPlain();
     }

@@ -36,9 +36,6 @@ int importEvents(dw::TFirebirdDataModule& module, const QString& computerName,
   if (!log.LoadFromFile(logFile.toStdString())) {
     return fail(QStringLiteral("cannot read %1").arg(logFile));
   }
-  if (!log.Valid() && log.Count() == 0) {
-    return fail(QStringLiteral("%1 is not an action log").arg(logFile));
-  }
   dw::TFirebirdComputerList computers(module.ZConnection1(), [] { return dw::DateTime{0}; });
   if (!computers.Load()) {
     return fail(computers.LastError());
@@ -48,15 +45,15 @@ int importEvents(dw::TFirebirdDataModule& module, const QString& computerName,
     return fail(QStringLiteral("no computer named %1").arg(computerName));
   }
   // As an agent's reply would: only what is newer than the newest stored event.
-  dw::TActionLogStreamWriter newer;
-  const std::size_t count = dw::AppendActionsSince(log, computer->LastEventTime(), newer);
-  dw::TActionLogReader selected;
-  selected.LoadFromStream(newer.bytes());
-  if (!computer->StoreEvents(selected)) {
-    return fail(computer->LastError());
+  const dw::EventImportResult result = computer->ImportEvents(log, computer->LastEventTime());
+  if (!result.ok) {
+    return fail(result.error);
   }
-  std::printf("imported %zu of %zu events for %s\n", count, log.Count(),
+  std::printf("imported %zu of %zu events for %s\n", result.imported, result.records,
               computer->ComputerName().toLocal8Bit().constData());
+  if (const QString skipped = result.skippedText(); !skipped.isEmpty()) {
+    std::printf("%s\n", skipped.toLocal8Bit().constData());
+  }
   return 0;
 }
 

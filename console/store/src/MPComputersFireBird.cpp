@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <unordered_map>
 
+#include "EventRowWriter.h"
 #include "store/SqlSupport.h"
 
 namespace dw {
@@ -319,51 +320,80 @@ DateTime TFireBirdComputer::LastEventTime() {
   return newest;
 }
 
-// One prepared statement in one transaction: a failed import leaves no rows behind, so the next
-// import (of everything newer than the newest stored start) repeats it whole.
+QString EventImportResult::skippedText() const {
+  QStringList reasons;
+  if (alreadyStored > 0) {
+    reasons << storeText("%1 already stored").arg(alreadyStored);
+  }
+  if (withoutStartTime > 0) {
+    reasons << storeText("%1 without a start time (0 or below)").arg(withoutStartTime);
+  }
+  if (reasons.isEmpty()) {
+    return {};
+  }
+  return storeText("Skipped %1 of %2 power events: %3")
+      .arg(alreadyStored + withoutStartTime)
+      .arg(records)
+      .arg(reasons.join(QStringLiteral(", ")));
+}
+
+EventImportResult TFireBirdComputer::ImportEvents(std::span<const std::uint8_t> log,
+                                                  DateTime since) {
+  return storeDecoded(DecodeEvents(log, since));
+}
+
+EventImportResult TFireBirdComputer::ImportEvents(const TActionLogReader& log, DateTime since) {
+  return storeDecoded(DecodeEvents(log, since));
+}
+
 bool TFireBirdComputer::StoreEvents(const TActionLogReader& log) {
-  QString error;
-  bool ok = true;
-  {
-    QSqlDatabase db = connection_.database();
-    ok = db.isOpen() && db.transaction();
-    if (!ok) {
-      error = connection_.lastError();
-    }
-    QSqlQuery query(db);
-    if (ok && !query.prepare(QStringLiteral(
-                  "INSERT INTO PWREVENTS (COMPUTERID, ACTIONTYPE, SLEEPDATETIME, WAKEDATETIME, "
-                  "DURATION, COMPLETED) VALUES (?, ?, ?, ?, ?, ?)"))) {
-      error = databaseMessage(query);
-      ok = false;
-    }
-    for (std::size_t i = 0; ok && i < log.Count(); ++i) {
-      const TDWAction& action = *log.Item(i);
-      query.bindValue(0, id_);
-      query.bindValue(1, int(action.code));
-      query.bindValue(2, timestampValue(action.actionTime));
-      query.bindValue(3, timestampValue(action.wakeTime));
-      query.bindValue(4, timestampValue(action.Duration()));
-      query.bindValue(5, int(action.IsCompleted()));
-      if (!query.exec()) {
-        error = databaseMessage(query);
-        ok = false;
+  // A reader that holds no record (an empty reply, or one never loaded) has nothing to store;
+  // callers check a received log's validity before, as they always had to.
+  return log.Count() == 0 || ImportEvents(log, 0).ok;
+}
+
+// All rows in one transaction: a failed import leaves no rows behind, so the next import (of
+// everything newer than the newest stored start) repeats it whole.
+EventImportResult TFireBirdComputer::storeDecoded(const DecodedEvents& decoded) {
+  EventImportResult result;
+  result.records = decoded.records;
+  switch (decoded.fault) {
+    case EventLogFault::InvalidLog:
+      result.error = storeText("Invalid power action file received");
+      break;
+    case EventLogFault::TimeOutOfRange:
+      result.error = storeText(
+                         "Power event %1 of %2 has a time outside the database's range (start "
+                         "%3, wake %4); no events were imported")
+                         .arg(decoded.faultIndex + 1)
+                         .arg(decoded.records)
+                         .arg(fromUtf8(dateTimeToText(decoded.faultRecord.actionTime)),
+                              fromUtf8(dateTimeToText(decoded.faultRecord.wakeTime)));
+      break;
+    case EventLogFault::None:
+      result.ok = decoded.rows.empty();
+      if (!result.ok) {
+        if (connection_.open()) {
+          result.ok = insertEventRows(connection_.database(), id_, decoded.rows, result.error);
+        } else {
+          result.error = storeText("Cannot connect to database (%1)").arg(connection_.lastError());
+        }
+        connection_.close();
       }
-    }
-    query.finish();
-    if (ok && !db.commit()) {
-      error = db.lastError().databaseText();
-      ok = false;
-    }
-    if (!ok && db.isOpen()) {
-      db.rollback();
-    }
+      break;
   }
-  connection_.close();
-  if (!ok) {
-    lastError_ = error;
+  if (!result.ok) {
+    lastError_ = result.error;
+    WriteDebug(QStringLiteral("Power events not imported: ") + result.error);
+    return result;
   }
-  return ok;
+  result.imported = decoded.rows.size();
+  result.alreadyStored = decoded.alreadyStored;
+  result.withoutStartTime = decoded.withoutStartTime;
+  if (const QString skipped = result.skippedText(); !skipped.isEmpty()) {
+    WriteDebug(skipped);
+  }
+  return result;
 }
 
 bool TFireBirdComputer::ReadHistory(TActionLogReader& log) {

@@ -60,7 +60,8 @@ std::array<SchemaStep, 10> makeSteps() {
        {QStringLiteral("CREATE TABLE SYSINT (\"VERSION\" SMALLINT)"),
         QStringLiteral("ALTER TABLE COMPUTERS ADD AUTH SMALLINT DEFAULT 0")},
        {},
-       {QStringLiteral("ALTER TABLE COMPUTERS DROP AUTH"), QStringLiteral("DROP TABLE SYSINT")}},
+       {QStringLiteral("ALTER TABLE COMPUTERS DROP AUTH"), QStringLiteral("DROP TABLE SYSINT")},
+       1},
       {3,
        {QStringLiteral("ALTER TABLE COMPUTERS ADD AUTOWAKE SMALLINT DEFAULT 0 NOT NULL, "
                        "ADD WEEKDAYS SMALLINT DEFAULT 1 NOT NULL, "

@@ -14,6 +14,9 @@ struct SchemaStep {
   QStringList followUp;
   // Takes the first statements back when the second transaction fails.
   QStringList undo;
+  // How many of the first statements create the system table, whose failure has a message of
+  // its own; their table is committed before the version is stored in it.
+  qsizetype systemTableStatements = 0;
 };
 
 // The step that starts from the version; nullptr when there is none.

@@ -144,7 +144,7 @@ bool TFirebirdDataModule::upgradeTo(int target, const UpgradeProgress& progress)
     if (progress) {
       progress(version, step->target);
     }
-    if (!runStep(version, *step)) {
+    if (!runStep(*step)) {
       return false;
     }
     version = GetDatabaseVersion();
@@ -158,11 +158,11 @@ bool TFirebirdDataModule::upgradeTo(int target, const UpgradeProgress& progress)
 }
 
 bool TFirebirdDataModule::runStatements(QSqlDatabase& db, const QStringList& statements,
-                                        const QString& failText) {
+                                        const std::function<QString(qsizetype)>& failText) {
   QSqlQuery query(db);
-  for (const QString& sql : statements) {
-    if (!query.exec(sql)) {
-      lastError_ = failText.arg(databaseMessage(query));
+  for (qsizetype i = 0; i < statements.size(); ++i) {
+    if (!query.exec(statements[i])) {
+      lastError_ = failText(i).arg(databaseMessage(query));
       return false;
     }
   }
@@ -173,22 +173,22 @@ bool TFirebirdDataModule::runStatements(QSqlDatabase& db, const QStringList& sta
 // database at the version before the step with nothing of the step applied. Statements that
 // need earlier ones committed run in a second transaction with the version; when it fails the
 // first transaction is taken back.
-bool TFirebirdDataModule::runStep(int from, const SchemaStep& step) {
-  const QString failText = from < 2 ? storeText("Failed creating SysInt table: %1")
-                                    : storeText("Failed upgrading tables: %1");
+bool TFirebirdDataModule::runStep(const SchemaStep& step) {
+  const QString failText = storeText("Failed upgrading tables: %1");
   QSqlDatabase db = connection_.database();
   if (!db.isOpen()) {
     lastError_ = storeText("Cannot connect to database (%1)").arg(connection_.lastError());
     return false;
   }
-  const bool twoStages = !step.followUp.isEmpty() || from < 2;
+  const bool twoStages = !step.followUp.isEmpty() || step.systemTableStatements > 0;
 
-  const auto finish = [&](const QStringList& statements, bool withVersion) {
+  const auto finish = [&](const QStringList& statements, bool withVersion,
+                          const std::function<QString(qsizetype)>& statementFailText) {
     if (!db.transaction()) {
       lastError_ = failText.arg(commitMessage(db));
       return false;
     }
-    bool ok = runStatements(db, statements, failText);
+    bool ok = runStatements(db, statements, statementFailText);
     if (ok && withVersion) {
       ok = SetDatabaseVersion(step.target);
     }
@@ -202,13 +202,19 @@ bool TFirebirdDataModule::runStep(int from, const SchemaStep& step) {
     return ok;
   };
 
-  if (!finish(step.statements, !twoStages)) {
+  // Only the creation of the system table has a message of its own; the first step's other
+  // statement (the AUTH column) fails as any upgrade does.
+  const auto firstFailText = [&](qsizetype index) {
+    return index < step.systemTableStatements ? storeText("Failed creating SysInt table: %1")
+                                              : failText;
+  };
+  if (!finish(step.statements, !twoStages, firstFailText)) {
     return false;
   }
   if (!twoStages) {
     return true;
   }
-  if (finish(step.followUp, true)) {
+  if (finish(step.followUp, true, [&](qsizetype) { return failText; })) {
     return true;
   }
   const QString error = lastError_;

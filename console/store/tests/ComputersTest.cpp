@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "StoreFixture.h"
@@ -302,6 +303,23 @@ class EventsTest : public ComputersTest {
     log.LoadFromStream(writer.bytes());
     return log;
   }
+  // The records exactly as given, followed by a cut-off record of cutBytes bytes.
+  static std::vector<std::uint8_t> bytesOf(const std::vector<TDWAction>& records,
+                                           std::size_t cutBytes = 0) {
+    TActionLogStreamWriter writer;
+    for (const TDWAction& record : records) {
+      writer.AppendRecord(record);
+    }
+    std::vector<std::uint8_t> bytes = writer.bytes();
+    bytes.resize(bytes.size() + cutBytes, 0x40);
+    return bytes;
+  }
+  static TActionLogReader readerOf(const std::vector<TDWAction>& records,
+                                   std::size_t cutBytes = 0) {
+    TActionLogReader log;
+    log.LoadFromStream(bytesOf(records, cutBytes));
+    return log;
+  }
 };
 
 TEST_F(EventsTest, ImportedEventsReadBackAsHistory) {
@@ -370,6 +388,57 @@ TEST_F(EventsTest, FailedImportStoresNothing) {
   EXPECT_THAT(pc.LastError().toStdString(), testing::HasSubstr("bad event"));
   EXPECT_EQ(count("PWREVENTS"), 0);
   EXPECT_DOUBLE_EQ(pc.LastEventTime(), 0);
+}
+
+// A log that is not whole, or a record whose time the database cannot hold, stores nothing at
+// all: a row with a NULL time would be counted as imported and come again with every import.
+TEST_F(EventsTest, LogThatCannotBeStoredWholeStoresNothing) {
+  constexpr DateTime kBeyond = 3'000'000;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    TDWAction bad;
+    std::size_t cutBytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"cut in a record", {kActionShutdown, kNow + 2, 0}, 10, "Invalid power action file received"},
+      {"start beyond the range", {kActionSuspend, kBeyond, 0}, 0, "outside the database's range"},
+      {"wake beyond the range",
+       {kActionSuspend, kNow + 2, kBeyond},
+       0,
+       "outside the database's range"},
+      {"wake before the range",
+       {kActionSuspend, kNow + 2, -kBeyond},
+       0,
+       "outside the database's range"},
+      {"start not a number", {kActionSuspend, nan, 0}, 0, "outside the database's range"},
+  };
+  auto computers = list();
+  TFireBirdComputer& pc = computers->AddComputer(QStringLiteral("PC"), QString());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TActionLogReader log = readerOf(
+        {{kActionSuspend, kNow, kNow + 0.5}, c.bad, {kActionShutdown, kNow + 3, 0}}, c.cutBytes);
+    EXPECT_FALSE(pc.StoreEvents(log));
+    EXPECT_THAT(pc.LastError().toStdString(), testing::HasSubstr(c.error));
+    EXPECT_EQ(count("PWREVENTS"), 0);
+  }
+}
+
+TEST_F(EventsTest, RecordsWithoutAStartTimeAreSkippedAndSaidSo) {
+  auto computers = std::make_unique<TFirebirdComputerList>(
+      module_->ZConnection1(), [] { return kNow; },
+      [](const StoreConnection& c) { return std::make_unique<BusyComputer>(c); });
+  auto& pc = static_cast<BusyComputer&>(computers->AddComputer(QStringLiteral("PC"), QString()));
+  ASSERT_TRUE(pc.StoreEvents(readerOf({{kActionSuspend, kNow, kNow + 0.5},
+                                       {kActionShutdown, 0, kNow + 1},
+                                       {kActionShutdown, -2, 0},
+                                       {kActionHibernate, kNow + 2, 0}})))
+      << pc.LastError().toStdString();
+  EXPECT_EQ(count("PWREVENTS"), 2);
+  EXPECT_THAT(pc.debug.join(QLatin1Char('\n')).toStdString(),
+              testing::HasSubstr("2 without a start time"));
 }
 
 }  // namespace

@@ -310,6 +310,7 @@ TEST_F(DataModuleTest, FailedStepLeavesTheVersionAndSchemaUnchanged) {
     const char* addedField;  // in table; empty when the table itself is new
   };
   const Case cases[] = {
+      {0, "ALTER TABLE COMPUTERS ADD AUTH INTEGER", "SYSINT", ""},
       {2,
        "CREATE TRIGGER NO_UPDATE FOR COMPUTERS ACTIVE BEFORE UPDATE AS BEGIN "
        "EXCEPTION NO_CHANGE; END",

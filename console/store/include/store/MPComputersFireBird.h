@@ -5,14 +5,31 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "shared/DateTime.h"
 #include "shared/PowerActions.h"
 #include "shared/uPCJobs.h"
+#include "store/EventDecoding.h"
 #include "store/StoreConnection.h"
 
 namespace dw {
+
+// What an import of power events did.
+struct EventImportResult {
+  bool ok = false;
+  // Why nothing was stored; also the record's LastError().
+  QString error;
+  // Records in the log received; when ok, rows stored and records left out on purpose.
+  std::size_t records = 0;
+  std::size_t imported = 0;
+  std::size_t alreadyStored = 0;
+  std::size_t withoutStartTime = 0;
+
+  // Says how many records were skipped and why; empty when none were.
+  [[nodiscard]] QString skippedText() const;
+};
 
 // The stored part of a managed computer (one COMPUTERS row with its PCJOBS rows and PWREVENTS
 // rows), with the flags that say what is left to store and to send. Every setter changes the
@@ -102,7 +119,15 @@ class TFireBirdComputer {
   void applyJobRow(qint64 jobType, qint64 frequency);
   // Start time of the newest stored power event, or 0.
   [[nodiscard]] DateTime LastEventTime();
-  // Stores every record of the log as an event row, all or nothing.
+  // Checks an action log (an agent's events reply, or a log file) and stores a row for every
+  // record that starts more than a second after since, all or nothing: an invalid log ("Invalid
+  // power action file received") or a time that the database cannot hold stores nothing and
+  // fails. Records with a start time of 0 or below are skipped. Failures and skipped records are
+  // written to the debug log.
+  [[nodiscard]] EventImportResult ImportEvents(std::span<const std::uint8_t> log, DateTime since);
+  [[nodiscard]] EventImportResult ImportEvents(const TActionLogReader& log, DateTime since);
+  // ImportEvents(log, 0), false with LastError(); a log without records stores nothing and
+  // succeeds.
   [[nodiscard]] bool StoreEvents(const TActionLogReader& log);
   // Rebuilds an action log from the stored event rows.
   [[nodiscard]] bool ReadHistory(TActionLogReader& log);
@@ -121,6 +146,7 @@ class TFireBirdComputer {
   void change(T& field, const T& value);
   [[nodiscard]] bool saveJobs();
   [[nodiscard]] bool saveRow();
+  [[nodiscard]] EventImportResult storeDecoded(const DecodedEvents& decoded);
 
   StoreConnection connection_;
   qint32 id_ = -1;

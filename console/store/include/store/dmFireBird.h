@@ -55,9 +55,11 @@ class TFirebirdDataModule {
   [[nodiscard]] const QString& LastError() const { return lastError_; }
 
  private:
-  [[nodiscard]] bool runStep(int from, const SchemaStep& step);
+  [[nodiscard]] bool runStep(const SchemaStep& step);
+  // Runs the statements in order; the first failure sets LastError() to failText of that
+  // statement's index with the database's message.
   [[nodiscard]] bool runStatements(QSqlDatabase& db, const QStringList& statements,
-                                   const QString& failText);
+                                   const std::function<QString(qsizetype)>& failText);
   [[nodiscard]] bool countIsOne(const QString& sql, const QStringList& names);
 
   StorageSettings storage_;
