@@ -7,7 +7,6 @@
 
 #include "management/RemoteComms.h"
 #include "shared/IniFile.h"
-#include "shared/PowerActions.h"
 #include "shared/VersionText.h"
 #include "shared/uPCJobs.h"
 #include "store/SqlSupport.h"
@@ -356,24 +355,27 @@ void TComputer::agentConversation() {
 }
 
 bool TComputer::importEvents(TRemoteCommsClass& comms, QString& error) {
+  const DateTime since = LastEventTime();
   QByteArray stream;
   QString status;
-  if (!comms.GetEvents(LastEventTime(), stream, status)) {
+  if (!comms.GetEvents(since, stream, status)) {
     error = comms.LastError();
     return false;
   }
   if (status != QStringLiteral("OK")) {
     return true;
   }
-  TActionLogReader log;
-  log.LoadFromStream(std::string_view(stream.constData(), static_cast<std::size_t>(stream.size())));
-  if (!log.Valid()) {
-    error = tr("Invalid power action file received");
+  // The whole log or nothing: an invalid log or a time the database cannot hold stores no row.
+  const EventImportResult result =
+      ImportEvents(std::span(reinterpret_cast<const std::uint8_t*>(stream.constData()),
+                             static_cast<std::size_t>(stream.size())),
+                   since);
+  if (!result.ok) {
+    error = result.error;
     return false;
   }
-  if (!StoreEvents(log)) {
-    error = TFireBirdComputer::LastError();
-    return false;
+  if (const QString skipped = result.skippedText(); !skipped.isEmpty()) {
+    AddStatus(skipped);
   }
   return true;
 }

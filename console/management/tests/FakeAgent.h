@@ -1,6 +1,7 @@
 #pragma once
 
 #include <asio.hpp>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -80,24 +81,30 @@ class FakePeer {
   std::string buffer_;
 };
 
-// An agent in the test: listens on 127.0.0.1 and plays the script against the first connection.
+// An agent in the test: listens on a loopback address and plays the script against each
+// connection in turn, until it is destroyed.
 class FakeAgent {
  public:
   using Script = std::function<void(FakePeer&)>;
 
-  explicit FakeAgent(Script script)
-      : acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0)) {
+  explicit FakeAgent(Script script, const std::string& address = "127.0.0.1",
+                     std::uint16_t port = 0)
+      : acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address_v4(address), port)) {
     thread_ = std::thread([this, script = std::move(script)] {
-      std::error_code ec;
-      auto socket = acceptor_.accept(ec);
-      if (!ec) {
+      for (;;) {
+        std::error_code ec;
+        auto socket = acceptor_.accept(ec);
+        if (ec || stopping_) {
+          return;
+        }
         FakePeer peer(std::move(socket));
         script(peer);
       }
     });
   }
   ~FakeAgent() {
-    // A console that never connected leaves the accept waiting: one empty connection ends it.
+    // The accept waits for a connection: one empty connection ends it.
+    stopping_ = true;
     asio::io_context io;
     asio::ip::tcp::socket wake(io);
     std::error_code ec;
@@ -111,6 +118,7 @@ class FakeAgent {
  private:
   asio::io_context io_;
   asio::ip::tcp::acceptor acceptor_;
+  std::atomic<bool> stopping_{false};
   std::thread thread_;
 };
 

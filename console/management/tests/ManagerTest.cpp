@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <fstream>
 
+#include "FakeAgent.h"
 #include "SimOffice.h"
 #include "management/MPManager.h"
 #include "management/RemoteComms.h"
@@ -30,6 +32,8 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 class ManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Hostile agents cost their PC this long and no longer.
+    std::ofstream(office_.dataFolder() / "Config.ini") << "[Settings]\nAgent Read Timeout=1\n";
     ManagerOptions options;
     options.dataFolder = QString::fromStdString(office_.dataFolder().string());
     options.programFolder =
@@ -138,6 +142,75 @@ TEST_F(ManagerTest, AnOlderAgentGetsNothing) {
   QString name, description;
   ASSERT_TRUE(comms.GetActiveScheme(name, description));
   EXPECT_EQ(name, QStringLiteral("None"));
+}
+
+std::string counted(std::uint32_t size, std::string_view bytes) {
+  std::string out;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<char>((size >> shift) & 0xFF));
+  }
+  return out.append(bytes);
+}
+
+// An agent that greets like a real one and answers EVENTS as told; the status probe's
+// connection only greets.
+testing::FakeAgent::Script answeringEvents(std::string reply, bool stall) {
+  return [reply, stall](testing::FakePeer& peer) {
+    peer.greet();
+    if (peer.readLine() != "EVENTS") {
+      return;
+    }
+    (void)peer.readLine();
+    peer.send(reply);
+    if (stall) {
+      peer.waitForClose();
+    }
+  };
+}
+
+TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
+  office_.addPC("GOOD", {}, true);
+  const struct {
+    const char* name;
+    std::string reply;
+    bool stall;
+    const char* error;
+  } cases[] = {
+      {"INVALID", "OK\r\n" + counted(10, "NOTPWRAC!!") + "OK\r\n", false,
+       "Invalid power action file received"},
+      {"STALLS", "OK\r\n" + counted(1000, "PWRAC"), true,
+       "No answer from the agent within 1 second"},
+      {"DROPS", "OK\r\n" + counted(1000, "PWRAC"), false, "The agent closed the connection"},
+      {"HUGE", "OK\r\n" + counted(0xFFFFFFF0u >> 4, "PWRAC"), false, "exceeds the limit"},
+      {"GARBAGE", std::string("\x00\xff\x13garbage", 10), false, "closed the connection"},
+  };
+  std::vector<std::unique_ptr<testing::FakeAgent>> agents;
+  for (const auto& c : cases) {
+    // A 95-family PC is asked over the agent's port only, so the fake agent answers for it.
+    const std::string address = office_.addPC(c.name, {"--windows", "98"}, false);
+    agents.push_back(std::make_unique<testing::FakeAgent>(
+        answeringEvents(c.reply, c.stall), address, manager_->Environment().commsPort));
+  }
+  std::vector<TComputer*> computers;
+  for (const char* name : {"GOOD", "INVALID", "STALLS", "DROPS", "HUGE", "GARBAGE"}) {
+    auto [pc, added] = manager_->FoundComputer(QString::fromLatin1(name), QString());
+    ASSERT_TRUE(manager_->RequestCheck(pc));
+    computers.push_back(pc);
+  }
+  settle();
+  EXPECT_EQ(computers[0]->StatusText(), QStringLiteral("Ready"));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    TComputer& pc = *computers[i + 1];
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(pc.State(), kDisconnected);
+    EXPECT_TRUE(pc.TFireBirdComputer::LastError().contains(QLatin1String(cases[i].error)))
+        << pc.TFireBirdComputer::LastError().toStdString();
+    EXPECT_TRUE(contains(historyOf(pc), "Error receiving Power events.  Error is: " +
+                                            pc.TFireBirdComputer::LastError().toStdString()));
+    TActionLogReader stored;
+    ASSERT_TRUE(pc.ReadHistory(stored));
+    EXPECT_EQ(stored.Count(), 0u);
+  }
 }
 
 TEST_F(ManagerTest, DestroyingTheManagerMidSweepWaitsForEveryWorker) {
