@@ -1,6 +1,7 @@
 // The job queue's limits, with jobs that end when the test says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <set>
@@ -128,8 +129,11 @@ TEST_F(JobListTest, AWaitingInstallDoesNotHoldUpACheck) {
   list->AddJob(kJobInstall, &first);
   list->AddJob(kJobInstall, &second);
   list->AddJob(kJobCommunicate, &check);
-  EXPECT_EQ(gate_.started(2), (std::vector<std::pair<std::string, int>>{
-                                  {"FIRST", kJobInstall}, {"CHECK", kJobCommunicate}}));
+  // Both run at once, in whichever order their threads get going.
+  auto running = gate_.started(2);
+  std::sort(running.begin(), running.end());
+  EXPECT_EQ(running, (std::vector<std::pair<std::string, int>>{{"CHECK", kJobCommunicate},
+                                                               {"FIRST", kJobInstall}}));
   EXPECT_EQ(second.StatusText(), QStringLiteral("Queued (Initialising)"));
   gate_.release(check);
   waitIdle(*list, 1);
