@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "UserProfile.h"
+#include "UserSessions.h"
 #include "platform/Power.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"

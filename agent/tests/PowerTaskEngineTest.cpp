@@ -336,15 +336,11 @@ TEST_F(PowerTaskEngineTest, TheTaskTimerChecksNothingWhileOff) {
   EXPECT_FALSE(log.contains("Checking tasks"));
 }
 
-TEST_F(PowerTaskEngineTest, ANewDayClearsLastOverrideOnce) {
+TEST_F(PowerTaskEngineTest, ANewDayClearsLastOverrideAndKeepsLastResume) {
   session.SaveTimes({monday(23, 0), monday(22, 0)});
   start(monday(23, 59, 30));
-  EXPECT_EQ(engine->CurrentDay(), 1);
-  EXPECT_FALSE(engine->CheckNewDay());
   now = At(kYear, kMonth, kMonday + 1, 0, 0, 30);
-  EXPECT_TRUE(engine->CheckNewDay());
-  EXPECT_FALSE(engine->CheckNewDay());
-  EXPECT_EQ(engine->CurrentDay(), 2);
+  engine->NewDay();
   EXPECT_EQ(engine->LastOverride(), 0);
   EXPECT_EQ(engine->LastResume(), monday(22, 0));
   EXPECT_EQ(session.LoadTimes().lastOverride, 0);

@@ -79,8 +79,7 @@ class SchemesOnSimTest : public ::testing::Test {
     }
     services_ = std::make_unique<SchemeServices>(
         host_->platform(), kWinXP, root_ / "dwAgent.sch", "C:\\WINDOWS\\dwAgent.exe",
-        [this](const std::string& line) { log_.push_back(line); });
-    services_->SetCurrentDay(kToday);
+        [] { return kToday; }, [this](const std::string& line) { log_.push_back(line); });
     machinePolicy0_ = machinePart(0);
   }
   void TearDown() override {
@@ -246,12 +245,14 @@ TEST_F(SchemesOnSimTest, LogonIsNoticedAndTheSchemeApplied) {
   services_->Schemes().SaveWeek(weekFor("Office Day"));
   ASSERT_TRUE(sim::logonUser(*machine_, "alice"));
   services_->StartLogonSensor(
-      io_, [this] { services_->ApplyCorrectScheme(kToday); }, 10, 10);
+      io_, [this] { services_->ApplyCorrectScheme(); }, 10, 10);
   // Checks come every 10 ms; run the loop until one has noticed the user.
   for (int i = 0; i < 100 && !logged("Logon detected"); ++i) {
     io_.run_one_for(std::chrono::seconds(1));
   }
   ASSERT_TRUE(logged("Logon detected"));
+  // The sensor's own progress reaches the debug log too.
+  EXPECT_TRUE(logged("LOGONSENSOR: Logon status has changed"));
   EXPECT_EQ(value(RegRoot::Users, userSchemeKey(sidOf("alice"), 0), "Name"),
             RegValue::string("Office Day"));
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/PowerPolicy.h"
+#include "shared/LogCallback.h"
+#include "shared/LogCallback.h"
 #include "shared/DateTime.h"
 #include "shared/uSchemeTasks.h"
 
@@ -58,8 +60,6 @@ class ActivePolicySource {
   [[nodiscard]] virtual std::optional<PowerPolicy> readActivePolicy() = 0;
 };
 
-// Receives progress lines for the debug log.
-using LogCallback = std::function<void(const std::string& line)>;
 // Gives a time of day in the system's long time format.
 using TimeFormatter = std::function<std::string(DateTime time)>;
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "shared/LogCallback.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Processes.h"
+#include "platform/Sessions.h"
+
+namespace dw {
+
+// Starts one program on the interactive desktop, as the token's user or as the agent.
+class TRunAs {
+ public:
+
+  TRunAs(ProcessLauncher& launcher, InteractiveSession& session, int windowsFamily);
+
+  // The user to run as; null runs as the agent. The token must outlive Run.
+  void SetToken(const AccessToken* token) { token_ = token; }
+  // Receives progress texts, each beginning "RunAs: ".
+  void SetOnDebug(LogCallback callback) { onDebug_ = std::move(callback); }
+
+  // Starts the program with its parameters (never parsed by a shell); when wait is set, returns
+  // once the program has ended. True when the program was started.
+  [[nodiscard]] bool Run(const std::string& program, const std::string& parameters, bool showWindow,
+                         bool wait);
+  [[nodiscard]] const std::string& LastErrorText() const { return lastErrorText_; }
+
+ private:
+  void debug(std::string_view text) const;
+  void setStartError(const SysError& error, const std::string& commandLine);
+
+  ProcessLauncher& launcher_;
+  InteractiveSession& session_;
+  const int family_;
+  const AccessToken* token_ = nullptr;
+  LogCallback onDebug_;
+  std::string lastErrorText_;
+};
+
+}  // namespace dw
