@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <memory>
 
 #include "PowerTaskEngine.h"
@@ -196,6 +198,30 @@ TEST_F(PowerTaskEngineTest, ASleepTaskIsOneRecordThoughTheSystemAnnouncesTheSlee
     EXPECT_EQ(written[1].code, kActionAutoSuspend);
     EXPECT_EQ(written[1].actionTime, monday(23, 50));
   }
+}
+
+// While a task's suspend waits for the wake, the resume broadcast (on the thread that delivers it)
+// and a client's scheme command reach the engine: the request does not hold the engine's lock.
+TEST_F(PowerTaskEngineTest, TheEngineAnswersWhileATasksSuspendIsUnderWay) {
+  startWith(monday(22, 0), {{.type = 2, .hour = 22, .minute = 30}});
+  bool servedDuringSuspend = false;
+  std::future<bool> others;
+  power.duringRequest = [this, &servedDuringSuspend, &others] {
+    // The machine is asleep: another thread delivers the resume and serves a client. Bounded, so
+    // that an engine that holds its lock fails this test instead of hanging it.
+    others = std::async(std::launch::async, [this] {
+      now = monday(23, 45);
+      engine->ResumeDetected();
+      return engine->LoadDailyTasks();
+    });
+    servedDuringSuspend = others.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  };
+  tick(monday(22, 30));
+  ASSERT_TRUE(others.valid());
+  EXPECT_TRUE(others.get());
+  EXPECT_TRUE(servedDuringSuspend);
+  EXPECT_EQ(power.requests, (std::vector<std::string>{"privilege", "suspend"}));
+  EXPECT_EQ(engine->LastResume(), monday(23, 45));
 }
 
 TEST_F(PowerTaskEngineTest, ATimedTaskRunsOnceInItsMinuteAndNotAgainThatDay) {

@@ -97,38 +97,61 @@ void PowerTaskEngine::AutoOverrideTimerTimer() {
   CheckTasks();
 }
 
+// Which task is due is decided under the lock; the idle check and the power action run without
+// it, since both may block (the session copy; the sleep until the wake) while the resume
+// broadcast and the scheme commands need the engine.
 void PowerTaskEngine::CheckTasks() {
-  const std::lock_guard lock(mutex_);
   c_.log(">>>>>>>>>>>>");
   c_.log("Checking tasks");
   try {
     bool timedTaskChecked = false;
-    for (int i = 0; i < tasks_.Count(); ++i) {
-      const auto& task = *tasks_.Item(i);
-      const auto now = c_.now();
-      c_.log("   Checking task: " + std::to_string(i + 1));
-      c_.log("   Time now is: " + LongTimeText(now));
-      c_.log("   Task activates at: " + LongTimeText(task.Time()));
-      if (task.TaskType() == kWakeEventType) {
-        c_.log("   Task is a wake event - skipping");
-        continue;
+    for (int i = 0;; ++i) {
+      std::optional<TaskAction> due;
+      {
+        const std::lock_guard lock(mutex_);
+        if (i >= tasks_.Count()) {
+          break;
+        }
+        const auto& task = *tasks_.Item(i);
+        const auto now = c_.now();
+        c_.log("   Checking task: " + std::to_string(i + 1));
+        c_.log("   Time now is: " + LongTimeText(now));
+        c_.log("   Task activates at: " + LongTimeText(task.Time()));
+        if (task.TaskType() == kWakeEventType) {
+          c_.log("   Task is a wake event - skipping");
+          continue;
+        }
+        if (task.IsTaskDue(now)) {
+          currentRepeating_ = task.Repeat() ? i : -1;
+          c_.log("   Checking Timed task..");
+          due = actionOf(task);
+        }
       }
-      if (task.IsTaskDue(now)) {
-        currentRepeating_ = task.Repeat() ? i : -1;
-        c_.log("   Checking Timed task..");
-        performTaskIfIdle(task);
+      if (due) {
+        performTaskIfIdle(*due);
         timedTaskChecked = true;
       }
     }
-    if (!timedTaskChecked && currentRepeating_ >= 0) {
-      c_.log("   Checking repeating task..");
-      performTaskIfIdle(*tasks_.Item(currentRepeating_));
+    std::optional<TaskAction> repeating;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!timedTaskChecked && currentRepeating_ >= 0) {
+        c_.log("   Checking repeating task..");
+        repeating = actionOf(*tasks_.Item(currentRepeating_));
+      }
+    }
+    if (repeating) {
+      performTaskIfIdle(*repeating);
     }
   } catch (const std::exception& error) {
     c_.log(std::string("Error checking tasks: ") + error.what());
   }
   c_.log("Tasks checked");
   c_.log(">>>>>>>>>>>>");
+}
+
+PowerTaskEngine::TaskAction PowerTaskEngine::actionOf(const TSchemeTask& task) {
+  return {task.TaskType(), task.Idle(), task.Time()};
 }
 
 bool PowerTaskEngine::isIdleEnough(std::int32_t idleMinutes, std::uint32_t& idleSeconds) {
@@ -147,33 +170,37 @@ bool PowerTaskEngine::isIdleEnough(std::int32_t idleMinutes, std::uint32_t& idle
     return false;
   }
   const auto now = c_.now();
+  const std::lock_guard lock(mutex_);
   return !(times_.lastResume + kResumeGrace > now) && !(times_.lastOverride + kOverrideGrace > now);
 }
 
-void PowerTaskEngine::performTaskIfIdle(const TSchemeTask& task) {
+void PowerTaskEngine::performTaskIfIdle(const TaskAction& task) {
   std::uint32_t idleSeconds = 0;
-  if (!isIdleEnough(task.Idle(), idleSeconds)) {
+  if (!isIdleEnough(task.idle, idleSeconds)) {
     c_.log("  PC is not idle enough or has just resumed");
     c_.log("     PC is " + std::to_string(idleSeconds) + " seconds idle.");
-    c_.log("     Task requires PC to be: " +
-           std::to_string(static_cast<std::int64_t>(task.Idle()) * 60) + " seconds idle");
+    c_.log("     Task requires PC to be: " + std::to_string(static_cast<std::int64_t>(task.idle) * 60) +
+           " seconds idle");
     return;
   }
-  times_.lastOverride = c_.now();
-  saveSessionTimes();
-  const char* what = task.TaskType() == 0   ? "   Power task: Shutting down after: "
-                     : task.TaskType() == 1 ? "   Power task: Hibernating after: "
-                                            : "   Power task: Suspending after: ";
-  c_.log(what + LongTimeText(task.Time()) +
+  {
+    const std::lock_guard lock(mutex_);
+    times_.lastOverride = c_.now();
+    saveSessionTimes();
+  }
+  const char* what = task.type == 0   ? "   Power task: Shutting down after: "
+                     : task.type == 1 ? "   Power task: Hibernating after: "
+                                      : "   Power task: Suspending after: ";
+  c_.log(what + LongTimeText(task.time) +
          " - User has been idle for : " + std::to_string(idleSeconds) + " seconds");
   c_.idle.ResetIdleTimers();
   performPowerTask(task);
 }
 
-void PowerTaskEngine::performPowerTask(const TSchemeTask& task) {
+void PowerTaskEngine::performPowerTask(const TaskAction& task) {
   c_.log("     Enabling Shutdown Privileges");
   c_.power.EnableShutdownPrivilege();
-  switch (task.TaskType()) {
+  switch (task.type) {
     case 0: {
       RecordAction(kActionShutdown);
       c_.log("     Initiating System shutdown");
@@ -198,7 +225,7 @@ void PowerTaskEngine::performPowerTask(const TSchemeTask& task) {
       }
       break;
     default:
-      c_.log("Unknown Task Type: " + std::to_string(task.TaskType()));
+      c_.log("Unknown Task Type: " + std::to_string(task.type));
       break;
   }
 }

@@ -18,8 +18,10 @@ namespace dw {
 
 // The power task engine: carries out today's power tasks (shut down, hibernate, suspend) at their
 // minute once the user has been idle long enough, keeps a repeating task in force for the rest of
-// the day, and records every action in the action log. Reloading today's tasks, the timer ticks,
-// resumes and the scheme commands come from different threads; one lock serialises them.
+// the day, and records every action in the action log. The timer ticks, the start-up steps and
+// the scheme commands of the connections arrive on the service's message thread; resumes and
+// suspend announcements on the thread that delivers the power broadcast. One lock serialises
+// them, and no call holds it while it waits for the user's session or for the machine.
 class PowerTaskEngine {
  public:
   struct Collaborators {
@@ -78,10 +80,18 @@ class PowerTaskEngine {
   [[nodiscard]] bool TaskTimerEnabled() const;
 
  private:
+  // What carrying out a task needs, taken from the list under the lock.
+  struct TaskAction {
+    std::uint8_t type = 0;
+    std::int32_t idle = 0;
+    DateTime time = 0;
+  };
+
+  [[nodiscard]] static TaskAction actionOf(const TSchemeTask& task);
   void findInitialRepeatingTask();
-  void performTaskIfIdle(const TSchemeTask& task);
+  void performTaskIfIdle(const TaskAction& task);
   [[nodiscard]] bool isIdleEnough(std::int32_t idleMinutes, std::uint32_t& idleSeconds);
-  void performPowerTask(const TSchemeTask& task);
+  void performPowerTask(const TaskAction& task);
   void saveSessionTimes();
 
   Collaborators c_;
@@ -91,7 +101,7 @@ class PowerTaskEngine {
   bool taskTimerEnabled_ = true;
   SessionFile::Times times_;
   // The agent's own sleep requests under way; the announcement comes on another thread while
-  // the requesting one waits (holding the engine's lock when it is a task).
+  // the requesting one waits.
   std::atomic<int> ownSleeps_{0};
 };
 
