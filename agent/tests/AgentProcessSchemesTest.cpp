@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +21,7 @@
 #include "shared/IniFile.h"
 #include "shared/uPowerSchemes.h"
 #include "sim/Fleet.h"
+#include "sim/SimHost.h"
 
 namespace dw {
 namespace {
@@ -280,15 +280,11 @@ class AgentProcessSchemesTest : public ::testing::TestWithParam<Case> {
             "HKEY_LOCAL_MACHINE\\" + std::string(kMachinePolicies)};
   }
 
-  // The machine's day of the week, 1 = Monday ... 7 = Sunday.
+  // The machine's day of the week by its own clock, 1 = Monday ... 7 = Sunday.
   int today() {
     const auto machine = sim::Fleet::open(folder_.path()).value().findByName("PC");
-    const auto offset = machine->config().value().clockOffsetMs;
-    const auto now = std::chrono::system_clock::now() + std::chrono::milliseconds(offset);
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    return local.tm_wday == 0 ? 7 : local.tm_wday;
+    const auto now = sim::makeSimClock(*machine)->localTime();
+    return now.dayOfWeek == 0 ? 7 : now.dayOfWeek;
   }
 
   // The agent's debug log, found under the machine's drive C.
@@ -338,14 +334,10 @@ TEST_P(AgentProcessSchemesTest, WeekLandsInTheRegistryOfTheUserAndTheMachine) {
   const auto& param = GetParam();
   const std::string name = param.name;
   const bool existing = name == "Presentation";
-  if (loggedOn()) {
-    // The logon sensor notices the user about 30 s after start-up, reloads today's tasks and
-    // applies the (still missing) week; the week is sent after that, so that it is applied
-    // exactly once here.
-    ASSERT_TRUE(
-        logShows({"Logon detected", "Loading Daily Tasks", "No active scheme settings to apply"}))
-        << agentLog();
-  }
+  // The agent has applied the (still missing) week at start-up. Its logon sensor first looks
+  // for the user 30 s after start-up; the week below is sent and read back long before that, so
+  // it is applied once, by CONFIGSCHEME, for the user who is logged on.
+  ASSERT_TRUE(logShows({"Service entering run mode"})) << agentLog();
   const auto systemBefore = systemSchemes();
   const auto machineBefore = machineParts();
   const auto userBefore = loggedOn() ? userSchemes() : systemBefore;
