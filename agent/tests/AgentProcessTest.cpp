@@ -1,5 +1,6 @@
 // The real agent on a simulated PC, spoken to in raw bytes over loopback.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -16,6 +17,7 @@
 #include "TestSupport.h"
 #include "platform/Host.h"
 #include "shared/ProtocolFraming.h"
+#include "sim/MachineRuntime.h"
 
 namespace dw {
 namespace {
@@ -263,6 +265,40 @@ TEST_F(AgentProcessTest, RefusesStopWhileAClientIsConnected) {
   ASSERT_TRUE(state);
   EXPECT_EQ(state.value(), ServiceState::Stopped);
   EXPECT_TRUE(second->closedByAgent());
+}
+
+// The agent's own standard error goes to its service log on the PC; under the sanitizers a fault
+// at any point of its life, its stop included, is reported there.
+TEST_F(AgentProcessTest, StopsCleanlyAfterAClientSessionAndALogon) {
+  {
+    const auto client = greeted();
+    client->sendLine("VER");
+    EXPECT_EQ(client->line(), version_);
+    client->sendLine("BYE");
+    EXPECT_TRUE(client->closedByAgent());
+  }
+  dwsim({"logon", fleet_.path().string(), "PC", "alice"});
+  const sim::MachineRuntime runtime(root());
+  const auto record = runtime.services().find("dwAgent");
+  ASSERT_TRUE(record && record->pid > 0);
+  // Stoppable once the agent has seen the client go (bounded).
+  bool stopping = false;
+  for (int i = 0; i < 200 && !(stopping = stopAgent().ok()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(stopping);
+  const auto state = waitForState({}, {ServiceState::Stopped});
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state.value(), ServiceState::Stopped);
+  // The service reports its stop before the program ends; what a fault leaves comes after.
+  bool ended = false;
+  for (int i = 0; i < 400 && !(ended = ::kill(record->pid, 0) != 0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(ended);
+  const auto errors = readFile(runtime.runFolder() / "log" / "dwagent.log");
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
 }
 
 // A PC as dwsim makes it has its defragmenter: the request starts it on every fixed drive.
