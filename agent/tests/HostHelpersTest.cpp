@@ -91,6 +91,18 @@ TEST_F(FirewallTest, FallsBackToBothRegistryListsAndLeavesAnExactValueAlone) {
   EXPECT_EQ(registry_.writes, 1);
 }
 
+// Either list that cannot be written makes the exception fail, not only the last one.
+TEST_F(FirewallTest, FailsWhenEitherRegistryListCannotBeWritten) {
+  ON_CALL(firewall_, addAuthorizedApplication(_))
+      .WillByDefault(Return(Result<void>(sysError(errc::CallNotImplemented))));
+  for (const auto* refused : {kDomainList, kStandardList}) {
+    SCOPED_TRACE(refused);
+    registry_ = MapRegistry{};
+    registry_.refused.insert(refused);
+    EXPECT_FALSE(add(7));
+  }
+}
+
 TEST(GrantAgentAccess, GivesUsersReadAndTheServiceFullAccess) {
   NiceMock<MockFiles> files;
   NiceMock<MockIdentity> identity;

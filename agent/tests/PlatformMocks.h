@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <set>
 #include <memory>
 
 #include "platform/Files.h"
@@ -89,8 +90,12 @@ struct MockIdentity : Identity {
 // A registry of plain maps: enough for the agent's writes and reads under one root.
 struct MapRegistry : Registry {
   std::map<std::string, std::map<std::string, RegValue>> keys;
+  std::set<std::string> refused;  // keys that cannot be made
   int writes = 0;
   Result<void> createKey(RegRoot, std::string_view path) override {
+    if (refused.contains(std::string(path))) {
+      return sysError(errc::AccessDenied);
+    }
     keys[std::string(path)];
     return {};
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,10 @@ class LogLines {
       }
     }
     return false;
+  }
+  [[nodiscard]] long count(std::string_view line) const {
+    const std::lock_guard lock(mutex_);
+    return std::ranges::count(lines_, line);
   }
   void clear() {
     const std::lock_guard lock(mutex_);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,6 +89,14 @@ class SchemeConfigurationTest : public ::testing::Test {
   SchemeConfiguration config{
       folder / "dwAgent.sch", [] { return kToday; }, windows, impersonations, idle, log.sink()};
 };
+
+TEST_F(SchemeConfigurationTest, AWeekFileThatCannotBeWrittenLogsOneLine) {
+  std::filesystem::remove_all(folder);
+  config.SaveWeek(weekWith(kToday, "Ours", "Text"));
+  EXPECT_EQ(std::ranges::count(log.lines, "Error writing the weekly scheme file: " +
+                                              (folder / "dwAgent.sch").string()),
+            1);
+}
 
 TEST_F(SchemeConfigurationTest, WeekFileIsStoredAsSentAndReadBack) {
   std::vector<std::string> lines;

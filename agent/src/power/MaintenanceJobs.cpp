@@ -99,7 +99,9 @@ void MaintenanceJobs::configureJobs(const std::vector<std::string>& lines) {
     c_.log("     " + line);
   }
   c_.log("Saving the Job details to file");
-  StoreReceivedLines(c_.jobsFile, lines);
+  if (!StoreReceivedLines(c_.jobsFile, lines)) {
+    c_.log("Error writing the jobs file: " + c_.jobsFile.string());
+  }
   {
     const std::lock_guard lock(mutex_);
     jobs_.Reset();

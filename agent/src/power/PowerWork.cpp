@@ -52,7 +52,7 @@ struct AgentPowerWork::Parts {
         powerInfo(platform.powerProfile, platform.network),
         defragMachine(platform.powerControl, platform.files),
         actions(setup.actionLog, now),
-        session(setup.sessionFile),
+        session(setup.sessionFile, log),
         engine({.weekFile = setup.weekFile,
                 .now = now,
                 .today = std::move(setup.today),

@@ -79,7 +79,8 @@ std::string_view EnglishDayName(int isoDay) {
   return isoDay >= 1 && isoDay <= 7 ? kNames[static_cast<std::size_t>(isoDay - 1)] : "";
 }
 
-SessionFile::SessionFile(std::filesystem::path path) : path_(std::move(path)) {}
+SessionFile::SessionFile(std::filesystem::path path, LogCallback log)
+    : path_(std::move(path)), log_(std::move(log)) {}
 
 IniFile SessionFile::load() const {
   IniFile ini;
@@ -91,7 +92,9 @@ void SessionFile::update(const std::function<void(IniFile&)>& change) {
   const std::lock_guard lock(mutex_);
   auto ini = load();
   change(ini);
-  (void)ini.saveToFile(path_);
+  if (!ini.saveToFile(path_) && log_) {
+    log_("Error writing the session file: " + path_.string());
+  }
 }
 
 SessionFile::Times SessionFile::LoadTimes() const {

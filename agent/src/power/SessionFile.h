@@ -9,6 +9,7 @@
 
 #include "shared/DateTime.h"
 #include "shared/IniFile.h"
+#include "shared/LogCallback.h"
 #include "shared/uPCJobs.h"
 
 namespace dw {
@@ -38,7 +39,8 @@ class SessionFile {
     DateTime lastResume = 0;
   };
 
-  explicit SessionFile(std::filesystem::path path);
+  // log receives one line for each write that fails.
+  explicit SessionFile(std::filesystem::path path, LogCallback log = {});
 
   [[nodiscard]] Times LoadTimes() const;
   void SaveTimes(const Times& times);
@@ -54,6 +56,7 @@ class SessionFile {
   void update(const std::function<void(IniFile&)>& change);
 
   std::filesystem::path path_;
+  LogCallback log_;
   mutable std::mutex mutex_;
 };
 

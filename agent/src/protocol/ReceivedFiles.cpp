@@ -5,12 +5,12 @@
 
 namespace dw {
 
-void StoreReceivedLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+bool StoreReceivedLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) {
     AppendLine(text, line);
   }
-  (void)writeFileAtomically(file, text);
+  return writeFileAtomically(file, text);
 }
 
 }  // namespace dw

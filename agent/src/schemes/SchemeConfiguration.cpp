@@ -1,5 +1,6 @@
 #include "SchemeConfiguration.h"
 
+#include "ReceivedFiles.h"
 #include "shared/AtomicFile.h"
 #include "shared/IniFile.h"
 
@@ -79,12 +80,9 @@ bool SchemeConfiguration::LoadWeek(std::vector<std::string>& lines) const {
 
 void SchemeConfiguration::SaveWeek(const std::vector<std::string>& lines) {
   log("Saving the scheme details to file");
-  std::string text;
-  for (const auto& line : lines) {
-    text += line;
-    text += "\r\n";
+  if (!StoreReceivedLines(weekFile_, lines)) {
+    log("Error writing the weekly scheme file: " + weekFile_.string());
   }
-  (void)writeFileAtomically(weekFile_, text);
 }
 
 void SchemeConfiguration::readToday(const std::vector<std::string>& week, TPowerScheme& scheme) {

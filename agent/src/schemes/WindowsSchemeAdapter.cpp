@@ -148,25 +148,37 @@ bool WindowsSchemeAdapter::WriteWindowsScheme(TPowerScheme& scheme) {
 void WindowsSchemeAdapter::ResetUserPowerPolicies(std::string_view sid) {
   const std::string userKey = "\\" + std::string(sid) + std::string(kUserPowerCfgKey);
   const std::string policiesKey = "\\" + std::string(sid) + std::string(kUserPoliciesKey);
+  // Each part that cannot be written is left missing, no more; one line tells of it.
+  bool written = true;
+  const auto note = [&written](bool ok) { written = written && ok; };
   if (registry_.keyExists(RegRoot::Users, policiesKey)) {
-    (void)registry_.deleteKey(RegRoot::Users, policiesKey);
+    note(registry_.deleteKey(RegRoot::Users, policiesKey).ok());
   }
   if (!registry_.createKey(RegRoot::Users, userKey)) {
+    logScheme("Error resetting the power policies of " + std::string(sid));
     return;
   }
-  (void)registry_.writeValue(RegRoot::Users, userKey, "CurrentPowerPolicy", RegValue::string("0"));
+  note(registry_.writeValue(RegRoot::Users, userKey, "CurrentPowerPolicy", RegValue::string("0"))
+           .ok());
   const auto& defaults = defaultUserPowerSchemes();
   for (std::size_t index = 0; index < defaults.size(); ++index) {
     const std::string key = policiesKey + "\\" + std::to_string(index);
     if (!registry_.createKey(RegRoot::Users, key)) {
+      written = false;
       continue;
     }
-    // A value that cannot be written leaves that part of the default scheme missing, no more.
-    (void)registry_.writeValue(RegRoot::Users, key, "Name", RegValue::string(defaults[index].name));
-    (void)registry_.writeValue(RegRoot::Users, key, "Description",
-                               RegValue::string(defaults[index].description));
-    (void)registry_.writeValue(RegRoot::Users, key, "Policies",
-                               binary(defaults[index].policy.toBytes()));
+    note(registry_.writeValue(RegRoot::Users, key, "Name", RegValue::string(defaults[index].name))
+             .ok());
+    note(registry_
+             .writeValue(RegRoot::Users, key, "Description",
+                         RegValue::string(defaults[index].description))
+             .ok());
+    note(registry_
+             .writeValue(RegRoot::Users, key, "Policies", binary(defaults[index].policy.toBytes()))
+             .ok());
+  }
+  if (!written) {
+    logScheme("Error resetting the power policies of " + std::string(sid));
   }
 }
 

@@ -39,6 +39,7 @@ class WindowsSchemeAdapter : public ActivePolicySource {
   [[nodiscard]] std::optional<PowerPolicy> readActivePolicy() override;
   // Replaces the record's policy with the active scheme's and clears Modified.
   void ReadActivePolicy(TPowerScheme& scheme);
+  // Logs each failure itself, so callers may ignore the result.
   [[nodiscard]] bool WriteWindowsScheme(TPowerScheme& scheme);
   // A new Windows scheme with the active scheme's settings, at the next free index; it joins the
   // list even when writing it failed.

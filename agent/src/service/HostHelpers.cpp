@@ -96,9 +96,10 @@ bool AddFirewallException(Firewall& firewall, Registry& registry, int windowsFam
     return true;
   }
   const auto text = std::string(programPath) + ":*:Enabled:" + std::string(name);
-  bool result = false;
+  // Both lists must hold the program.
+  bool result = true;
   for (const auto key : kFirewallLists) {
-    result = writeFirewallList(registry, key, programPath, text);
+    result = writeFirewallList(registry, key, programPath, text) && result;
   }
   return result;
 }
