@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 
 #include "platform/Files.h"
 #include "platform/Firewall.h"

@@ -75,7 +75,7 @@ TEST(ServiceDayTest, ReportsEachNewDayOnceAtTheFirstCheckAfterMidnight) {
     int current;
   } checks[] = {
       {13, 0, 23, 59, true, 7},  // start-up
-      {13, 0, 23, 59, false, 7}, {14, 1, 0, 0, true, 1},    {14, 1, 0, 1, false, 1},
+      {13, 0, 23, 59, false, 7}, {14, 1, 0, 0, true, 1}, {14, 1, 0, 1, false, 1},
       {14, 1, 23, 59, false, 1}, {15, 2, 0, 0, true, 2},
   };
   for (const auto& [date, dayOfWeek, hour, minute, newDay, current] : checks) {

@@ -20,8 +20,8 @@ TEST(SessionFileTest, EachFailedWriteLogsOneLine) {
   session.SetShutdownMarker(true);
   ASSERT_EQ(log.size(), 2u);
   for (const auto& line : log) {
-    EXPECT_EQ(line, "Error writing the session file: " +
-                        (folder / "missing" / "Session.ini").string());
+    EXPECT_EQ(line,
+              "Error writing the session file: " + (folder / "missing" / "Session.ini").string());
   }
 }
 

@@ -153,8 +153,9 @@ TEST_F(SimPower, SuspendFromAProcessOfTheMachineReturnsAfterTheWake) {
   // is asleep; the power lock orders the wake after the freeze.
   const pid_t waker = ::fork();
   if (waker == 0) {
-    while (PowerManager(*machine_).state() == PowerState::On)
+    while (PowerManager(*machine_).state() == PowerState::On) {
       ::usleep(1000);
+    }
     PowerManager(*machine_).wake();
     ::_exit(0);
   }

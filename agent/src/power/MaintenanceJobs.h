@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/LogCallback.h"
-
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -10,6 +8,7 @@
 #include "CommandRoles.h"
 #include "PowerRoles.h"
 #include "SessionFile.h"
+#include "shared/LogCallback.h"
 #include "shared/uPCJobs.h"
 #include "uDefrag.h"
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "shared/LogCallback.h"
-
 #include "PowerRoles.h"
 #include "platform/Files.h"
 #include "platform/Network.h"
 #include "platform/Power.h"
 #include "platform/Processes.h"
 #include "platform/Sessions.h"
+#include "shared/LogCallback.h"
 #include "uDefrag.h"
 
 namespace dw {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/LogCallback.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +8,7 @@
 #include "CommandRoles.h"
 #include "PowerRoles.h"
 #include "PowerTaskEngine.h"
+#include "shared/LogCallback.h"
 #include "shared/PowerActions.h"
 
 namespace dw {

@@ -179,8 +179,8 @@ void PowerTaskEngine::performTaskIfIdle(const TaskAction& task) {
   if (!isIdleEnough(task.idle, idleSeconds)) {
     c_.log("  PC is not idle enough or has just resumed");
     c_.log("     PC is " + std::to_string(idleSeconds) + " seconds idle.");
-    c_.log("     Task requires PC to be: " + std::to_string(static_cast<std::int64_t>(task.idle) * 60) +
-           " seconds idle");
+    c_.log("     Task requires PC to be: " +
+           std::to_string(static_cast<std::int64_t>(task.idle) * 60) + " seconds idle");
     return;
   }
   {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/LogCallback.h"
-
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "PowerRoles.h"
 #include "SessionFile.h"
+#include "shared/LogCallback.h"
 #include "shared/PowerActions.h"
 #include "shared/uSchemeTasks.h"
 

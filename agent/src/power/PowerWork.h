@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/LogCallback.h"
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +13,7 @@
 #include "platform/Power.h"
 #include "platform/Processes.h"
 #include "platform/Sessions.h"
+#include "shared/LogCallback.h"
 
 namespace dw {
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/LogCallback.h"
-
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "PowerRoles.h"
+#include "shared/LogCallback.h"
 
 namespace dw {
 

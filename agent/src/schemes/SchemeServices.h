@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/LogCallback.h"
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,6 +7,7 @@
 
 #include "CommandRoles.h"
 #include "SchemePlatform.h"
+#include "shared/LogCallback.h"
 
 namespace asio {
 class io_context;

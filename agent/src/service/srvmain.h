@@ -41,8 +41,7 @@ struct AgentPaths {
 class TdwAgentServ : public ServiceHandler, public HostCommands {
  public:
   TdwAgentServ(Host& host, AgentPaths paths, asio::io_context& loop, DebugLog& log, ServiceDay& day,
-               ServiceWork& work, SchemeCommands& schemes, PowerCommands& power,
-               JobCommands& jobs);
+               ServiceWork& work, SchemeCommands& schemes, PowerCommands& power, JobCommands& jobs);
   ~TdwAgentServ() override;
 
   // ServiceHandler: start is NtServiceStart and NtServiceExecute, so that whoever started the

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/LogCallback.h"
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,13 +7,13 @@
 
 #include "platform/Processes.h"
 #include "platform/Sessions.h"
+#include "shared/LogCallback.h"
 
 namespace dw {
 
 // Starts one program on the interactive desktop, as the token's user or as the agent.
 class TRunAs {
  public:
-
   TRunAs(ProcessLauncher& launcher, InteractiveSession& session, int windowsFamily);
 
   // The user to run as; null runs as the agent. The token must outlive Run.

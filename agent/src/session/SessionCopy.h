@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "UserSessions.h"
-#include "shared/LogCallback.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform/Sessions.h"
+#include "shared/LogCallback.h"
 
 namespace dw {
 

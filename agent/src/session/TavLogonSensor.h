@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/LogCallback.h"
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "IntervalTimer.h"
 #include "UserSessions.h"
+#include "shared/LogCallback.h"
 
 namespace dw {
 

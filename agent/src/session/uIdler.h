@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shared/LogCallback.h"
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,6 +9,7 @@
 #include "UserSessions.h"
 #include "platform/Registry.h"
 #include "platform/Sessions.h"
+#include "shared/LogCallback.h"
 
 namespace dw {
 

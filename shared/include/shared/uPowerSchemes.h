@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "platform/PowerPolicy.h"
-#include "shared/LogCallback.h"
-#include "shared/LogCallback.h"
 #include "shared/DateTime.h"
+#include "shared/LogCallback.h"
 #include "shared/uSchemeTasks.h"
 
 namespace dw {
