@@ -1,6 +1,5 @@
 #include <libintl.h>
 
-#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -12,19 +11,15 @@
 #include "SchemeServices.h"
 #include "ServiceHelpers.h"
 #include "ServiceSwitches.h"
+#include "platform/TextCase.h"
 #include "srvmain.h"
 #include "uIdler.h"
 
 namespace {
 
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 int runService(dw::Host& host, const std::string& program) {
-  const auto paths = dw::AgentPaths::forProgram(program, dw::GetAgentDataFolder(host.files()));
+  const auto paths =
+      dw::AgentPaths::forProgram(host.files(), program, dw::GetAgentDataFolder(host.files()));
   const int windowsFamily = dw::GetWindowsFamily(host.system());
   // The message loop and the debug log come first: every area below runs timers on the loop and
   // writes the log, so they must go before these do.
@@ -43,7 +38,7 @@ int runService(dw::Host& host, const std::string& program) {
   dw::AgentPowerWork power(
       {.weekFile = paths.weekFile,
        .jobsFile = paths.jobsFile,
-       .sessionFile = paths.dataFolder / "Session.ini",
+       .sessionFile = paths.hostDataFolder / "Session.ini",
        .actionLog = std::filesystem::path(host.files().windowsDirectory()) / "DWActions.dat",
        .now = [&host] { return dw::LocalDateTimeOf(host.clock().localTime()); },
        .today = today,
@@ -67,7 +62,7 @@ int runService(dw::Host& host, const std::string& program) {
 
 int main(int argc, char** argv) {
   textdomain("dwagent");
-  const auto word = argc > 1 ? upper(argv[1]) : std::string();
+  const auto word = argc > 1 ? dw::toUpper(argv[1]) : std::string();
   if (word == "/DEBUG") {
     return 0;
   }

@@ -155,7 +155,12 @@ class AgentProcessPowerTest : public ::testing::Test {
     client->sendLine("LOG.ON");
     const auto reply = client->line().value_or("");
     ASSERT_EQ(reply.rfind("OK, logging to ", 0), 0U) << reply;
-    logFile_ = reply.substr(15);
+    // The reply names the log as the PC does; the test reads the file it maps to.
+    const auto machine = sim::Machine::open(root());
+    ASSERT_TRUE(machine);
+    const auto log = machine.value().paths().toHost(reply.substr(15));
+    ASSERT_TRUE(log) << reply;
+    logFile_ = log.value();
     client->send(request);
     ASSERT_EQ(client->line(), "OK");
     client->sendLine("BYE");

@@ -18,6 +18,7 @@
 #include "ProgramRun.h"
 #include "RawClient.h"
 #include "platform/Registry.h"
+#include "platform/TextCase.h"
 #include "shared/IniFile.h"
 #include "shared/uPowerSchemes.h"
 #include "sim/Fleet.h"
@@ -37,12 +38,6 @@ constexpr std::string_view kMachinePolicies =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Controls Folder\\PowerCfg\\PowerPolicies";
 // Polls of the agent's debug log: at most this many, 250 ms apart.
 constexpr int kLogPolls = 360;
-
-std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // A quoted text of the dump, with its \\ and \" escapes undone; the rest follows it.
 std::optional<std::string> unquote(std::string_view& rest) {
@@ -105,7 +100,7 @@ Dump parseDump(const std::string& text) {
       continue;
     }
     if (line.front() == '[' && line.back() == ']') {
-      key = lower(line.substr(1, line.size() - 2));
+      key = toLower(line.substr(1, line.size() - 2));
       dump[key];
       continue;
     }
@@ -127,7 +122,7 @@ struct Schemes {
   std::string policies;  // the shown path of the key above the schemes' index keys
 
   [[nodiscard]] std::optional<RegValue> value(std::uint32_t index, const std::string& name) const {
-    const auto key = dump.find(lower(policies + "\\" + std::to_string(index)));
+    const auto key = dump.find(toLower(policies + "\\" + std::to_string(index)));
     if (key == dump.end() || !key->second.contains(name)) {
       return std::nullopt;
     }
@@ -135,7 +130,7 @@ struct Schemes {
   }
   [[nodiscard]] std::vector<std::uint32_t> indexes() const {
     std::vector<std::uint32_t> found;
-    const auto prefix = lower(policies + "\\");
+    const auto prefix = toLower(policies + "\\");
     for (const auto& [key, values] : dump) {
       std::uint32_t index = 0;
       const auto digits = std::string_view(key).substr(std::min(key.size(), prefix.size()));
@@ -156,7 +151,7 @@ struct Schemes {
   }
   // CurrentPowerPolicy, in the key above the schemes.
   [[nodiscard]] std::optional<RegValue> active() const {
-    const auto key = dump.find(lower(policies.substr(0, policies.rfind('\\'))));
+    const auto key = dump.find(toLower(policies.substr(0, policies.rfind('\\'))));
     if (key == dump.end() || !key->second.contains("CurrentPowerPolicy")) {
       return std::nullopt;
     }
@@ -426,7 +421,7 @@ TEST_P(AgentProcessSchemesTest, WeekLandsInTheRegistryOfTheUserAndTheMachine) {
   ASSERT_TRUE(client->send("GetSchemeSettings\r\n" + name + "\r\n"));
   const std::string settingsReply = "OK\r\nOK\r\n" + settings.text();
   EXPECT_EQ(client->bytes(settingsReply.size()), settingsReply);
-  ASSERT_TRUE(client->send("GetSchemeSettings\r\n" + lower(name) + "\r\n"));
+  ASSERT_TRUE(client->send("GetSchemeSettings\r\n" + toLower(name) + "\r\n"));
   EXPECT_EQ(client->bytes(11), "Not Found\r\n");
   ASSERT_TRUE(client->send("TEST\r\n"));
   EXPECT_EQ(client->bytes(9), "Test OK\r\n");

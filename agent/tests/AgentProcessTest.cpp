@@ -16,6 +16,7 @@
 #include "RawClient.h"
 #include "TestSupport.h"
 #include "platform/Host.h"
+#include "platform/TextCase.h"
 #include "shared/ProtocolFraming.h"
 #include "sim/MachineRuntime.h"
 
@@ -57,14 +58,8 @@ class AgentProcessTest : public ::testing::Test {
   std::filesystem::path root() const { return fleet_.path() / "PC"; }
   // A file of the Windows directory, whatever the letter case of its name.
   std::filesystem::path windowsFile(const std::string& name) const {
-    auto lower = [](std::string text) {
-      for (auto& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      }
-      return text;
-    };
     for (const auto& entry : std::filesystem::directory_iterator(windowsDir())) {
-      if (lower(entry.path().filename().string()) == lower(name)) {
+      if (iequals(entry.path().filename().string(), name)) {
         return entry.path();
       }
     }
@@ -126,10 +121,7 @@ class AgentProcessTest : public ::testing::Test {
 };
 
 TEST_F(AgentProcessTest, SpeaksTheProtocol) {
-  // Empty only while the platform cannot read program versions.
-  if (!version_.empty()) {
-    EXPECT_EQ(version_, "5.3.2.0");
-  }
+  EXPECT_EQ(version_, "5.3.2.0");
   const auto client = greeted();
   struct Exchange {
     const char* name;
@@ -168,13 +160,19 @@ TEST_F(AgentProcessTest, SwitchesLoggingRemotely) {
   client->sendLine("LOG.ON");
   const auto reply = client->line().value_or("");
   ASSERT_EQ(reply.rfind("OK, logging to ", 0), 0u) << reply;
-  const std::filesystem::path log = reply.substr(15);
-  EXPECT_EQ(log.filename(), "dwAgent.log");
+  // The PC's own path, as the console shows it; the test reads the file the PC maps it to.
+  const std::string logPath = reply.substr(15);
+  EXPECT_EQ(logPath,
+            "C:\\Documents and Settings\\All Users\\Application Data\\Tollerwick\\Dozewell\\"
+            "dwAgent\\dwAgent.log");
+  const auto mapped = host_->files().nativePath(logPath);
+  ASSERT_TRUE(mapped) << errorText(mapped.error());
+  const std::filesystem::path log = mapped.value();
   client->sendLine("VER");
   EXPECT_EQ(client->line(), version_);
   const auto settings = readFile(windowsFile("dwAgent.INI"));
   EXPECT_NE(settings.find("Debug=1\r\n"), std::string::npos) << settings;
-  EXPECT_NE(settings.find("DebugFile=" + log.string() + "\r\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("DebugFile=" + logPath + "\r\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("DebugFileSize=512000\r\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("Comms Port=5960\r\n"), std::string::npos) << settings;
 
@@ -324,6 +322,56 @@ TEST_F(AgentProcessTest, UninstallEndsTheProcessAndRemovesTheService) {
   const auto state = waitForState({errc::ServiceDoesNotExist}, {});
   ASSERT_FALSE(state);
   EXPECT_EQ(state.error().code, errc::ServiceDoesNotExist);
+}
+
+// A Windows 98 PC has the agent set up by running it with /INSTALL9X from anywhere on the PC: it
+// copies itself into the Windows folder and registers that copy under the PC's own path, so the
+// PC's service manager starts it at every power-on.
+TEST(AgentProcessInstall9xTest, InstallsOnAWindows98PcAndStartsAtPowerOn) {
+  constexpr std::uint16_t kPort = 5960;
+  const auto pid = static_cast<unsigned>(::getpid());
+  const auto address =
+      "127.202." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
+  TempDir fleet{"fleet98"};
+  // dwsim COMMAND FLEET PC [more...]
+  const auto dwsim = [&fleet](const std::string& command, std::vector<std::string> more = {}) {
+    std::vector<std::string> args{DW_DWSIM_PROGRAM, command, fleet.path().string(), "PC"};
+    args.insert(args.end(), more.begin(), more.end());
+    const auto [code, output] = runProgram(args);
+    EXPECT_EQ(code, 0) << command << ": " << output;
+  };
+  dwsim("create", {"--ip", address, "--windows", "98"});
+  dwsim("power", {"on"});
+  const auto root = fleet.path() / "PC";
+  const auto setup = root / "C" / "SETUP";
+  std::filesystem::create_directories(setup);
+  std::filesystem::copy_file(DW_AGENT_PROGRAM, setup / "dwAgent.exe");
+  writeFile(setup / "dwAgent.INI", "[Settings]\r\nComms Port=" + std::to_string(kPort) + "\r\n");
+
+  ::setenv("DOZEWELL_MACHINE", root.c_str(), 1);
+  auto host = openHost();
+  ASSERT_TRUE(host) << errorText(host.error());
+  auto installer = host.value()->processes().start(
+      {.program = "C:\\SETUP\\dwAgent.exe", .arguments = "/INSTALL9X", .showWindow = false});
+  ASSERT_TRUE(installer) << errorText(installer.error());
+  ASSERT_TRUE(installer.value()->wait());
+  const auto record = sim::MachineRuntime(root).services().find("dwAgent");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->config.commandLine, "C:\\WINDOWS\\dwAgent.exe");
+
+  dwsim("power", {"off"});
+  dwsim("power", {"on"});
+  auto client = std::make_unique<RawClient>();
+  for (int attempt = 0; attempt < 200 && !client->connect(address, kPort); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    client = std::make_unique<RawClient>();
+  }
+  ASSERT_EQ(client->lines(3).size(), 3u);
+  client->sendLine("TEST");
+  EXPECT_EQ(client->line(), "Test OK");
+  client->sendLine("BYE");
+  EXPECT_TRUE(client->closedByAgent());
+  dwsim("power", {"off"});
 }
 
 }  // namespace

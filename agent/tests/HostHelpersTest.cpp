@@ -136,6 +136,9 @@ class Install9xTest : public ::testing::Test {
     }
     ON_CALL(files_, windowsDirectory()).WillByDefault(Return((root_ / "WINDOWS").string()));
     ON_CALL(files_, fileVersion(_)).WillByDefault(Return(FileVersion{5, 3, 2, 0}));
+    ON_CALL(files_, nativePath(_)).WillByDefault([](std::string_view path) {
+      return Result<std::string>(std::string(path));
+    });
     ON_CALL(files_, copyFile(_, _, _)).WillByDefault([this](auto from, auto to, bool) {
       copies_.push_back(std::filesystem::path(from).filename().string() + " -> " +
                         std::filesystem::path(to).parent_path().filename().string());

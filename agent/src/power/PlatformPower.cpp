@@ -1,5 +1,7 @@
 #include "PlatformPower.h"
 
+#include "RunAs.h"
+
 #include <algorithm>
 
 namespace dw {
@@ -104,12 +106,8 @@ std::optional<std::string> PlatformProgramRunner::Start(const std::filesystem::p
   request.showWindow = false;
   auto started = launcher_.start(request);
   if (!started) {
-    const auto& error = started.error();
     const auto text =
-        error.code == errc::FileNotFound
-            ? "Command or filename not found: \"" + request.program + " " + parameters + "\""
-        : error.code == errc::AccessDenied ? std::string("Access Denied")
-                                           : "Starting App failed (" + errorText(error) + ")";
+        ProgramStartErrorText(started.error(), request.program + " " + parameters);
     log_("RunAs: " + text);
     return text;
   }

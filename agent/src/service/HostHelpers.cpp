@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "SystemPaths.h"
+
 namespace dw {
 namespace {
 
@@ -60,7 +62,7 @@ std::string GetAgentDataFolder(Files& files) {
   if (common.empty()) {
     return {};
   }
-  return (std::filesystem::path(common) / "Tollerwick" / "Dozewell" / "dwAgent").string();
+  return SystemPathJoin(common, "Tollerwick\\Dozewell\\dwAgent");
 }
 
 bool GrantAgentAccess(Files& files, Identity& identity, int windowsFamily, std::string_view path) {

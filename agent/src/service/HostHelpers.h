@@ -18,8 +18,8 @@ namespace dw {
 // A program file's version as "major.minor.release.build"; empty without a readable version.
 [[nodiscard]] std::string GetFileVersionText(Files& files, std::string_view path);
 
-// The agent's data folder: the common application data folder and Tollerwick\Dozewell\dwAgent;
-// empty when there is no common application data folder.
+// The agent's data folder in the PC's form: the common application data folder and
+// Tollerwick\Dozewell\dwAgent; empty when there is no common application data folder.
 [[nodiscard]] std::string GetAgentDataFolder(Files& files);
 
 // Opens a folder or file of the agent's to the PC's users for reading, keeping full access for

@@ -4,6 +4,7 @@
 
 #include "HostHelpers.h"
 #include "ServiceHelpers.h"
+#include "SystemPaths.h"
 #include "shared/VersionText.h"
 
 namespace dw {
@@ -14,9 +15,9 @@ void Install9x(Files& files, ServiceControl& services, ProcessLauncher& launcher
   if (!IsWindows9x(windowsFamily)) {
     return;
   }
-  const fs::path program(programPath);
   const fs::path windows(files.windowsDirectory());
-  const auto target = windows / program.filename();
+  const auto name = SystemFileName(programPath);
+  const auto target = windows / name;
   std::error_code ec;
   bool copyNeeded = !fs::exists(target, ec);
   if (!copyNeeded && CompareVersions(GetFileVersionText(files, programPath),
@@ -27,9 +28,9 @@ void Install9x(Files& files, ServiceControl& services, ProcessLauncher& launcher
     }
   }
   for (const auto* extension : {".INI", ".CFG"}) {
-    const auto companion = fs::path(program).replace_extension(extension);
-    if (fs::exists(companion, ec)) {
-      (void)files.copyFile(companion.string(), (windows / companion.filename()).string(), true);
+    const auto companion = SystemPathWithExtension(programPath, extension);
+    if (fs::exists(HostFile(files, companion), ec)) {
+      (void)files.copyFile(companion, (windows / SystemFileName(companion)).string(), true);
     }
   }
   if (copyNeeded && !files.copyFile(programPath, target.string(), true)) {

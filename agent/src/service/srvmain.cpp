@@ -27,17 +27,19 @@ asio::ip::address listenAddress(Network& network) {
 }  // namespace
 
 DebugLog::Identity AgentLogIdentity(Host& host, const AgentPaths& paths) {
-  return {paths.program.filename().string(),
-          GetFileVersionText(host.files(), paths.program.string()),
+  return {SystemFileName(paths.program), GetFileVersionText(host.files(), paths.program),
           std::string(WindowsFamilyName(GetWindowsFamily(host.system())))};
 }
 
-AgentPaths AgentPaths::forProgram(const std::filesystem::path& program,
+AgentPaths AgentPaths::forProgram(Files& files, const std::string& program,
                                   const std::string& dataFolder) {
-  auto beside = [&program](const char* extension) {
-    return std::filesystem::path(program).replace_extension(extension);
+  auto beside = [&](const char* extension) {
+    return HostFile(files, SystemPathWithExtension(program, extension));
   };
-  return {program, beside(".INI"), beside(".sch"), beside(".pjb"), dataFolder};
+  return {
+      program,        dataFolder,
+      beside(".INI"), beside(".sch"),
+      beside(".pjb"), dataFolder.empty() ? std::filesystem::path() : HostFile(files, dataFolder)};
 }
 
 TdwAgentServ::TdwAgentServ(Host& host, AgentPaths paths, asio::io_context& loop, DebugLog& log,
@@ -49,7 +51,7 @@ TdwAgentServ::TdwAgentServ(Host& host, AgentPaths paths, asio::io_context& loop,
       log_(log),
       day_(day),
       work_(work),
-      version_(GetFileVersionText(host.files(), paths_.program.string())),
+      version_(GetFileVersionText(host.files(), paths_.program)),
       commands_(*this, schemes, power, jobs, log_),
       server_(io_, commands_, commands_),
       autoOverrideTimer_(io_),
@@ -82,7 +84,7 @@ void TdwAgentServ::sessionChange(std::uint32_t eventCode) {
 
 void TdwAgentServ::NtServiceStart() {
   AddFirewallException(host_.firewall(), host_.registry(), GetWindowsFamily(host_.system()),
-                       paths_.program.string(), kAgentDisplayName);
+                       paths_.program, kAgentDisplayName);
 }
 
 void TdwAgentServ::NtServiceExecute() {
@@ -111,15 +113,15 @@ void TdwAgentServ::NtServiceStop() {
 
 void TdwAgentServ::createDataFolder() {
   std::error_code ec;
-  if (paths_.dataFolder.empty() || std::filesystem::is_directory(paths_.dataFolder, ec)) {
+  if (paths_.dataFolder.empty() || std::filesystem::is_directory(paths_.hostDataFolder, ec)) {
     return;
   }
   WriteToLog("dwAgent output directory does not exist.  Creating");
-  if (std::filesystem::create_directories(paths_.dataFolder, ec)) {
+  if (std::filesystem::create_directories(paths_.hostDataFolder, ec)) {
     WriteToLog("Created dwAgent output directory - Modifying Permissions");
-    grantAccess(paths_.dataFolder);
+    grantAccess(paths_.hostDataFolder);
   } else {
-    WriteToLog("Error creating dwAgent output directory: " + paths_.dataFolder.string());
+    WriteToLog("Error creating dwAgent output directory: " + paths_.dataFolder);
   }
 }
 
@@ -163,7 +165,8 @@ bool TdwAgentServ::grantAccess(const std::filesystem::path& path) {
 bool TdwAgentServ::SetLogging(bool enabled, bool saveSettings, std::int32_t sizeLimit) {
   bool result = true;
   auto file = paths_.logFile();
-  const auto folder = file.parent_path();
+  auto hostFile = paths_.hostLogFile();
+  const auto folder = hostFile.parent_path();
   std::error_code ec;
   if (enabled && !std::filesystem::is_directory(folder, ec)) {
     if (!paths_.dataFolder.empty() && std::filesystem::create_directories(folder, ec)) {
@@ -171,14 +174,15 @@ bool TdwAgentServ::SetLogging(bool enabled, bool saveSettings, std::int32_t size
     } else {
       enabled = false;
       file.clear();
+      hostFile.clear();
       sizeLimit = kDefaultDebugFileSize;
       result = false;
     }
   }
-  log_.configure(enabled, file, sizeLimit);
+  log_.configure(enabled, hostFile, sizeLimit);
   if (saveSettings) {
     settings_.debug = enabled;
-    settings_.debugFile = file.string();
+    settings_.debugFile = file;
     settings_.debugFileSize = sizeLimit;
     if (!SaveLoggingSettings(paths_.settings, settings_)) {
       result = false;
@@ -195,7 +199,7 @@ std::optional<std::string> TdwAgentServ::logOn() {
   if (!SetLogging(true, true, static_cast<std::int32_t>(log_.sizeLimit()))) {
     return std::nullopt;
   }
-  return log_.file().string();
+  return paths_.logFile();
 }
 
 bool TdwAgentServ::logOff() {

@@ -11,23 +11,31 @@
 #include "DebugLog.h"
 #include "ServiceDay.h"
 #include "ServiceWork.h"
+#include "SystemPaths.h"
 #include "platform/Host.h"
 
 namespace dw {
 
 inline constexpr std::string_view kAgentDisplayName = "Tollerwick Dozewell Agent";
 
-// Files of the agent: beside its program, and in its data folder.
+// Files of the agent: beside its program, and in its data folder. The program and the data
+// folder are in the PC's own form, as the agent registers, stores and replies them; the others
+// are the host files that the platform maps them to, for opening.
 struct AgentPaths {
-  std::filesystem::path program;
+  std::string program;
+  std::string dataFolder;          // empty when the PC has none
   std::filesystem::path settings;  // beside the program, ".INI"
   std::filesystem::path weekFile;  // ".sch"
   std::filesystem::path jobsFile;  // ".pjb"
-  std::filesystem::path dataFolder;
+  std::filesystem::path hostDataFolder;
 
-  [[nodiscard]] static AgentPaths forProgram(const std::filesystem::path& program,
+  [[nodiscard]] static AgentPaths forProgram(Files& files, const std::string& program,
                                              const std::string& dataFolder);
-  [[nodiscard]] std::filesystem::path logFile() const { return dataFolder / "dwAgent.log"; }
+  // The debug log, in the PC's form and as the host file.
+  [[nodiscard]] std::string logFile() const { return SystemPathJoin(dataFolder, kLogFileName); }
+  [[nodiscard]] std::filesystem::path hostLogFile() const { return hostDataFolder / kLogFileName; }
+
+  static constexpr std::string_view kLogFileName = "dwAgent.log";
 };
 
 // The debug log's identity for this program on this machine.

@@ -36,7 +36,7 @@ bool TRunAs::Run(const std::string& program, const std::string& parameters, bool
     if (IsWindows9x(family_)) {
       lastErrorText_ = "Unknown Failure";
     } else {
-      setStartError(started.error(), commandLine);
+      lastErrorText_ = ProgramStartErrorText(started.error(), commandLine);
     }
     debug(lastErrorText_);
     return false;
@@ -49,23 +49,18 @@ bool TRunAs::Run(const std::string& program, const std::string& parameters, bool
   return true;
 }
 
-void TRunAs::setStartError(const SysError& error, const std::string& commandLine) {
+std::string ProgramStartErrorText(const SysError& error, const std::string& commandLine) {
   switch (error.code) {
     case errc::FileNotFound:
-      lastErrorText_ = "Command or filename not found: \"" + commandLine + "\"";
-      break;
+      return "Command or filename not found: \"" + commandLine + "\"";
     case errc::AccessDenied:
-      lastErrorText_ = "Access Denied";
-      break;
+      return "Access Denied";
     case errc::PrivilegeNotHeld:
-      lastErrorText_ =
-          "This account does not have one (or more) of the following privileges: "
-          "SeAssignPrimaryTokenPrivilege (Replace a process level token), "
-          "SeIncreaseQuotaPrivilege (Adjust memory quotas for a process)";
-      break;
+      return "This account does not have one (or more) of the following privileges: "
+             "SeAssignPrimaryTokenPrivilege (Replace a process level token), "
+             "SeIncreaseQuotaPrivilege (Adjust memory quotas for a process)";
     default:
-      lastErrorText_ = "Starting App failed (" + errorText(error) + ")";
-      break;
+      return "Starting App failed (" + errorText(error) + ")";
   }
 }
 

@@ -29,7 +29,6 @@ class TRunAs {
 
  private:
   void debug(std::string_view text) const;
-  void setStartError(const SysError& error, const std::string& commandLine);
 
   ProcessLauncher& launcher_;
   InteractiveSession& session_;
@@ -38,5 +37,9 @@ class TRunAs {
   LogCallback onDebug_;
   std::string lastErrorText_;
 };
+
+// The text of a program that could not be started, as every start of a program reports it.
+[[nodiscard]] std::string ProgramStartErrorText(const SysError& error,
+                                                const std::string& commandLine);
 
 }  // namespace dw

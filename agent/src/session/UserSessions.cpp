@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "TextCase.h"
 #include "WindowsFamily.h"
+#include "platform/TextCase.h"
 #include "shared/IniFile.h"
 
 namespace dw {
@@ -74,11 +74,11 @@ std::optional<ProcessEntry> UserLookup::FindShellProcess() {
   for (const auto& entry : processes.value()) {
     bool match = false;
     if (entry.imagePath.empty()) {
-      match = EqualsIgnoringCase(entry.fileName, shellFile);
+      match = iequals(entry.fileName, shellFile);
     } else if (const auto entryShort = files_.shortPath(entry.imagePath)) {
-      match = EqualsIgnoringCase(entryShort.value(), shellShort.value());
+      match = iequals(entryShort.value(), shellShort.value());
     } else {
-      match = EqualsIgnoringCase(fileNameOf(entry.imagePath), shellFile);
+      match = iequals(fileNameOf(entry.imagePath), shellFile);
     }
     if (match) {
       return entry;

@@ -128,9 +128,11 @@ class SimFiles : public Files {
 
   std::string tempDirectory() override { return inWindows("Temp"); }
 
+  // The PC's own form when the program lies on the machine's drives.
   std::string programPath() override {
     std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).string();
+    const auto host = fs::read_symlink("/proc/self/exe", ec);
+    return machine_.paths().toWindows(host).value_or(host.string());
   }
 
   std::string commonAppDataFolder() override {
@@ -138,13 +140,16 @@ class SimFiles : public Files {
             registry_.readValue(RegRoot::LocalMachine, regpath::kShellFolders, "Common AppData")) {
       const std::string expanded = expand(value.value().text);
       if (auto host = machine_.paths().toHost(expanded); host && !expanded.empty()) {
-        return host.value().string();
+        return expanded;
       }
     }
     const std::string fallback = inWindows("All Users\\Application Data");
     std::error_code ec;
     fs::create_directories(fallback, ec);
-    return fs::is_directory(fallback, ec) ? fallback : std::string();
+    if (!fs::is_directory(fallback, ec)) {
+      return {};
+    }
+    return machine_.paths().toWindows(fallback).value_or(std::string());
   }
 
   Result<std::string> nativePath(std::string_view path) override {
