@@ -98,7 +98,7 @@ bool IniFile::loadFromFile(const std::filesystem::path& path) {
 }
 
 bool IniFile::saveToFile(const std::filesystem::path& path) const {
-  return writeFileAtomically(path, text());
+  return writeFileAtomically(path, text()).ok();
 }
 
 void IniFile::clear() {

@@ -1,8 +1,8 @@
 #include "PlatformPower.h"
 
-#include "RunAs.h"
-
 #include <algorithm>
+
+#include "RunAs.h"
 
 namespace dw {
 namespace {
@@ -106,8 +106,7 @@ std::optional<std::string> PlatformProgramRunner::Start(const std::filesystem::p
   request.showWindow = false;
   auto started = launcher_.start(request);
   if (!started) {
-    const auto text =
-        ProgramStartErrorText(started.error(), request.program + " " + parameters);
+    const auto text = ProgramStartErrorText(started.error(), request.program + " " + parameters);
     log_("RunAs: " + text);
     return text;
   }

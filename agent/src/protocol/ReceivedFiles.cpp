@@ -10,7 +10,7 @@ bool StoreReceivedLines(const std::filesystem::path& file, const std::vector<std
   for (const auto& line : lines) {
     AppendLine(text, line);
   }
-  return writeFileAtomically(file, text);
+  return writeFileAtomically(file, text).ok();
 }
 
 }  // namespace dw

@@ -24,8 +24,8 @@ std::string SystemFileName(std::string_view path) {
 
 std::string SystemPathWithExtension(std::string_view path, std::string_view extension) {
   const auto dot = path.rfind('.');
-  const auto stem = dot == std::string_view::npos || dot < nameStart(path) ? path
-                                                                            : path.substr(0, dot);
+  const auto stem =
+      dot == std::string_view::npos || dot < nameStart(path) ? path : path.substr(0, dot);
   return std::string(stem) + std::string(extension);
 }
 

@@ -77,7 +77,7 @@ Result<std::uint32_t> ExecutionRequests::set(std::uint32_t flags) const {
   ini.setInteger("Request", "Tid", tid);
   ini.setInteger("Request", "Start", static_cast<long long>(processStartTime(pid).value_or(0)));
   ini.setInteger("Request", "Flags", flags);
-  if (auto written = writeFileAtomic(file, ini.text()); !written) {
+  if (auto written = writeFileAtomically(file, ini.text()); !written) {
     return written.error();
   }
   return previous;

@@ -60,7 +60,7 @@ void MachineRuntime::setPowerState(PowerState state) const {
   fs::create_directories(run_);
   IniFile ini;
   ini.set("Power", "State", powerStateName(state));
-  (void)writeFileAtomic(run_ / "power.ini", ini.text());
+  (void)writeFileAtomically(run_ / "power.ini", ini.text());
 }
 
 void MachineRuntime::broadcastPowerEvent(std::uint32_t eventCode) const {

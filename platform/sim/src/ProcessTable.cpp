@@ -49,7 +49,7 @@ void ProcessTable::add(MachineProcess entry) const {
   ini.set("Process", "Image", entry.image);
   ini.set("Process", "SID", entry.sid);
   ini.set("Process", "Service", entry.service);
-  if (auto written = writeFileAtomic(entryFile(entry.pid), ini.text()); !written) {
+  if (auto written = writeFileAtomically(entryFile(entry.pid), ini.text()); !written) {
     throw fs::filesystem_error(written.error().message, entryFile(entry.pid), {});
   }
 }

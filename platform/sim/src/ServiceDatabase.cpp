@@ -90,7 +90,7 @@ Result<void> ServiceDatabase::create(const ServiceConfig& config) {
   ServiceRecord record;
   record.config = config;
   writeRecord(ini, record);
-  return writeFileAtomic(file_, ini.text());
+  return writeFileAtomically(file_, ini.text());
 }
 
 std::optional<ServiceRecord> ServiceDatabase::find(std::string_view name) const {
@@ -135,7 +135,7 @@ Result<void> ServiceDatabase::update(std::string_view name,
     if (settle(record)) {
       writeRecord(ini, record);
     }
-    return writeFileAtomic(file_, ini.text());
+    return writeFileAtomically(file_, ini.text());
   }
   return sysError(errc::ServiceDoesNotExist);
 }
@@ -156,7 +156,7 @@ void ServiceDatabase::markAllStopped(pid_t except) {
       writeRecord(ini, record);
     }
   }
-  (void)writeFileAtomic(file_, ini.text());
+  (void)writeFileAtomically(file_, ini.text());
 }
 
 }  // namespace dw::sim

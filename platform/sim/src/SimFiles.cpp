@@ -262,7 +262,7 @@ class SimFiles : public Files {
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
       acl.set(key.value(), "Entry" + std::to_string(i + 1), formatEntry(list.entries[i]));
     }
-    return writeFileAtomic(aclFile(), acl.text());
+    return writeFileAtomically(aclFile(), acl.text());
   }
 
   Result<void> copyFile(std::string_view from, std::string_view to, bool overwrite) override {

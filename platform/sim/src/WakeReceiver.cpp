@@ -25,7 +25,7 @@ void setFleetReceiver(const Fleet& fleet, const std::optional<ReceiverAddress>& 
     index.set(kSection, "Address", receiver->address);
     index.setInteger(kSection, "Port", receiver->port);
   }
-  (void)writeFileAtomic(fleet.indexFile(), index.text());
+  (void)writeFileAtomically(fleet.indexFile(), index.text());
 }
 
 }  // namespace

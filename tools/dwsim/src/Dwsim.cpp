@@ -250,7 +250,7 @@ int installCommand(const Args& a, std::ostream& out, std::ostream& err) {
   if (port || !ini.get("Settings", "Comms Port")) {
     ini.set("Settings", "Comms Port", port.value_or(std::to_string(kDefaultAgentPort)));
   }
-  orFail(writeFileAtomic(settings, ini.text()), "cannot write " + settings.string());
+  orFail(writeFileAtomically(settings, ini.text()), "cannot write " + settings.string());
 
   ServiceConfig service;
   service.name = kAgentService;
