@@ -11,6 +11,7 @@
 #include "SchemeConfiguration.h"
 #include "SchemeServices.h"
 #include "SimAreas.h"
+#include "TestSupport.h"
 #include "WindowsFamily.h"
 #include "shared/IniFile.h"
 #include "sim/MachineSetup.h"
@@ -57,9 +58,7 @@ PowerPolicy withWeekSettings(PowerPolicy policy) {
 class SchemesOnSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("dw-schemes-sim-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A case may start the PC afresh.
     fs::remove_all(root_);
     log_.clear();
     sim::MachineConfig config;
@@ -85,7 +84,6 @@ class SchemesOnSimTest : public ::testing::Test {
   void TearDown() override {
     services_.reset();
     host_.reset();
-    fs::remove_all(root_);
   }
 
   std::string sidOf(const std::string& user) {
@@ -117,7 +115,8 @@ class SchemesOnSimTest : public ::testing::Test {
   }
   bool logged(std::string_view line) const { return std::ranges::find(log_, line) != log_.end(); }
 
-  fs::path root_;
+  TempDir folder_{"schemes-sim"};
+  fs::path root_ = folder_.path() / "PC";
   std::unique_ptr<sim::Machine> machine_;
   std::unique_ptr<SimAreas> host_;
   std::unique_ptr<SimAreas> reader_;
