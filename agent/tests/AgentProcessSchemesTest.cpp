@@ -12,8 +12,8 @@
 #include <map>
 #include <optional>
 #include <sstream>
-#include <thread>
 
+#include "AgentPcFixture.h"
 #include "PowerTestSupport.h"
 #include "ProgramRun.h"
 #include "RawClient.h"
@@ -29,15 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing::runProgram;
 
-constexpr std::uint16_t kPort = 5960;
 constexpr std::string_view kSystemSid = "S-1-5-18";
 constexpr std::string_view kUserPowerCfg = "Control Panel\\PowerCfg";
 constexpr std::string_view kMachinePolicies =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Controls Folder\\PowerCfg\\PowerPolicies";
-// Polls of the agent's debug log: at most this many, 250 ms apart.
-constexpr int kLogPolls = 360;
 
 // A quoted text of the dump, with its \\ and \" escapes undone; the rest follows it.
 std::optional<std::string> unquote(std::string_view& rest) {
@@ -232,34 +228,19 @@ const Case kCases[] = {
 
 // A fresh PC of its own fleet at noon (far from a change of day), with the agent running and
 // logging, and the case's user logged on.
-class AgentProcessSchemesTest : public ::testing::TestWithParam<Case> {
+class AgentProcessSchemesTest : public testing::AgentPcFixture<::testing::TestWithParam<Case>> {
  protected:
   void SetUp() override {
-    const auto pid = static_cast<unsigned>(::getpid());
-    address_ =
-        "127.203." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
-    dwsim({"create", fleet(), "PC", "--ip", address_, "--windows", "5.1", "--user", "alice",
-           "--limited-user", "bob"});
+    createPc({"--windows", "5.1", "--user", "alice", "--limited-user", "bob"});
     dwsim({"clock", fleet(), "PC", "12:00"});
-    std::ofstream(root() / "C" / "WINDOWS" / "dwAgent.INI") << "[Settings]\r\nDebug=1\r\n";
-    dwsim({"install", fleet(), "PC", DW_AGENT_PROGRAM, "--port", std::to_string(kPort)});
+    writeFile(root() / "C" / "WINDOWS" / "dwAgent.INI",
+              readFile(root() / "C" / "WINDOWS" / "dwAgent.INI") + "Debug=1\r\n");
     dwsim({"power", fleet(), "PC", "on"});
     if (loggedOn()) {
       dwsim({"logon", fleet(), "PC", GetParam().user});
     }
   }
-  void TearDown() override { runProgram({DW_DWSIM_PROGRAM, "power", fleet(), "PC", "off"}); }
-
   [[nodiscard]] bool loggedOn() const { return *GetParam().user != '\0'; }
-  [[nodiscard]] std::string fleet() const { return folder_.path().string(); }
-  [[nodiscard]] fs::path root() const { return folder_.path() / "PC"; }
-
-  std::string dwsim(std::vector<std::string> args) {
-    args.insert(args.begin(), DW_DWSIM_PROGRAM);
-    const auto ran = runProgram(args);
-    EXPECT_EQ(ran.code, 0) << args[1] << ": " << ran.output;
-    return ran.output;
-  }
   Schemes userSchemes() {
     return {parseDump(dwsim({"reg", fleet(), "PC", "HKCU\\" + std::string(kUserPowerCfg)})),
             "HKEY_CURRENT_USER\\" + std::string(kUserPowerCfg) + "\\PowerPolicies"};
@@ -294,35 +275,10 @@ class AgentProcessSchemesTest : public ::testing::TestWithParam<Case> {
     }
     return {};
   }
-  // Waits until the log holds the lines in this order (bounded).
-  bool logShows(const std::vector<std::string>& lines) {
-    for (int poll = 0; poll < kLogPolls; ++poll) {
-      const auto text = agentLog();
-      std::size_t at = 0;
-      for (const auto& line : lines) {
-        at = at == std::string::npos ? at : text.find(line, at);
-      }
-      if (at != std::string::npos) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return false;
+  // Waits until the log holds the line (bounded).
+  bool logShows(const std::string& line) {
+    return testing::eventually([&] { return agentLog().find(line) != std::string::npos; });
   }
-
-  // A connected client past the greeting.
-  std::unique_ptr<RawClient> greeted() {
-    auto client = std::make_unique<RawClient>();
-    for (int attempt = 0; attempt < 600 && !client->connect(address_, kPort); ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      client = std::make_unique<RawClient>();
-    }
-    EXPECT_EQ(client->lines(3).size(), 3u);
-    return client;
-  }
-
-  TempDir folder_{"schemes"};
-  std::string address_;
 };
 
 TEST_P(AgentProcessSchemesTest, WeekLandsInTheRegistryOfTheUserAndTheMachine) {
@@ -332,7 +288,7 @@ TEST_P(AgentProcessSchemesTest, WeekLandsInTheRegistryOfTheUserAndTheMachine) {
   // The agent has applied the (still missing) week at start-up. Its logon sensor first looks
   // for the user 30 s after start-up; the week below is sent and read back long before that, so
   // it is applied once, by CONFIGSCHEME, for the user who is logged on.
-  ASSERT_TRUE(logShows({"Service entering run mode"})) << agentLog();
+  ASSERT_TRUE(logShows("Service entering run mode")) << agentLog();
   const auto systemBefore = systemSchemes();
   const auto machineBefore = machineParts();
   const auto userBefore = loggedOn() ? userSchemes() : systemBefore;

@@ -11,6 +11,7 @@
 #include <regex>
 #include <thread>
 
+#include "AgentPcFixture.h"
 #include "HostHelpers.h"
 #include "ProgramRun.h"
 #include "RawClient.h"
@@ -25,37 +26,21 @@ namespace {
 
 using namespace std::string_literals;
 
+using testing::eventually;
 using testing::runProgram;
 
 // One simulated PC of its own fleet with the agent installed and running.
-class AgentProcessTest : public ::testing::Test {
+class AgentProcessTest : public testing::AgentPcFixture<> {
  protected:
   void SetUp() override {
-    const auto pid = static_cast<unsigned>(::getpid());
-    address_ =
-        "127.201." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
-    dwsim({"create", fleet_.path().string(), "PC", "--ip", address_, "--windows", "5.1", "--user",
-           "alice", "--defrag"});
-    dwsim({"install", fleet_.path().string(), "PC", DW_AGENT_PROGRAM, "--port",
-           std::to_string(kPort)});
-    dwsim({"power", fleet_.path().string(), "PC", "on"});
+    createPc({"--windows", "5.1", "--user", "alice", "--defrag"});
+    dwsim({"power", fleet(), "PC", "on"});
     ::setenv("DOZEWELL_MACHINE", root().c_str(), 1);
     auto host = openHost();
     ASSERT_TRUE(host) << errorText(host.error());
     host_ = std::move(host.value());
     version_ = GetFileVersionText(host_->files(), windowsFile("dwAgent.exe").string());
   }
-  void TearDown() override {
-    runProgram({DW_DWSIM_PROGRAM, "power", fleet_.path().string(), "PC", "off"});
-  }
-
-  void dwsim(std::vector<std::string> args) {
-    args.insert(args.begin(), DW_DWSIM_PROGRAM);
-    const auto [code, output] = runProgram(args);
-    ASSERT_EQ(code, 0) << output;
-  }
-
-  std::filesystem::path root() const { return fleet_.path() / "PC"; }
   // A file of the Windows directory, whatever the letter case of its name.
   std::filesystem::path windowsFile(const std::string& name) const {
     for (const auto& entry : std::filesystem::directory_iterator(windowsDir())) {
@@ -75,19 +60,6 @@ class AgentProcessTest : public ::testing::Test {
     return root() / "C" / "WINDOWS";
   }
 
-  // A connected client past the greeting.
-  std::unique_ptr<RawClient> greeted() {
-    // The service counts as running before it listens: give it a moment (bounded).
-    auto client = std::make_unique<RawClient>();
-    for (int attempt = 0; attempt < 200 && !client->connect(address_, kPort); ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      client = std::make_unique<RawClient>();
-    }
-    EXPECT_EQ(client->lines(3), (std::vector<std::string>{"Tollerwick Dozewell Service",
-                                                          "Version: " + version_, ""}));
-    return client;
-  }
-
   Result<ServiceState> stopAgent() {
     auto manager = host_->serviceControl().open("", ServiceManagerAccess::All);
     if (!manager) {
@@ -99,23 +71,18 @@ class AgentProcessTest : public ::testing::Test {
   Result<ServiceState> waitForState(std::initializer_list<std::uint32_t> errors,
                                     std::initializer_list<ServiceState> states) {
     Result<ServiceState> state = sysError(errc::TimedOut);
-    for (int i = 0; i < 200; ++i) {
+    eventually([&] {
       auto manager = host_->serviceControl().open("", ServiceManagerAccess::Connect);
-      if (manager) {
-        state = manager.value()->queryState("dwAgent");
-        if (state ? std::find(states.begin(), states.end(), state.value()) != states.end()
-                  : std::find(errors.begin(), errors.end(), state.error().code) != errors.end()) {
-          return state;
-        }
+      if (!manager) {
+        return false;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+      state = manager.value()->queryState("dwAgent");
+      return state ? std::find(states.begin(), states.end(), state.value()) != states.end()
+                   : std::find(errors.begin(), errors.end(), state.error().code) != errors.end();
+    });
     return state;
   }
 
-  static constexpr std::uint16_t kPort = 5960;
-  TempDir fleet_{"fleet"};
-  std::string address_;
   std::unique_ptr<Host> host_;
   std::string version_;  // what the platform reads from the installed program
 };
@@ -275,25 +242,17 @@ TEST_F(AgentProcessTest, StopsCleanlyAfterAClientSessionAndALogon) {
     client->sendLine("BYE");
     EXPECT_TRUE(client->closedByAgent());
   }
-  dwsim({"logon", fleet_.path().string(), "PC", "alice"});
+  dwsim({"logon", fleet(), "PC", "alice"});
   const sim::MachineRuntime runtime(root());
   const auto record = runtime.services().find("dwAgent");
   ASSERT_TRUE(record && record->pid > 0);
-  // Stoppable once the agent has seen the client go (bounded).
-  bool stopping = false;
-  for (int i = 0; i < 200 && !(stopping = stopAgent().ok()); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(stopping);
+  // Stoppable once the agent has seen the client go.
+  ASSERT_TRUE(eventually([&] { return stopAgent().ok(); }));
   const auto state = waitForState({}, {ServiceState::Stopped});
   ASSERT_TRUE(state);
   EXPECT_EQ(state.value(), ServiceState::Stopped);
   // The service reports its stop before the program ends; what a fault leaves comes after.
-  bool ended = false;
-  for (int i = 0; i < 400 && !(ended = ::kill(record->pid, 0) != 0); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_TRUE(ended);
+  EXPECT_TRUE(eventually([&] { return ::kill(record->pid, 0) != 0; }));
   const auto errors = readFile(runtime.runFolder() / "log" / "dwagent.log");
   EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
@@ -308,9 +267,7 @@ TEST_F(AgentProcessTest, DefragmentsEveryFixedDriveOfAFreshPc) {
   client->sendLine("DEFRAG");
   EXPECT_EQ(client->line(), "OK");
   const std::string done = "start C:\nend C: 0\nstart D:\nend D: 0\n";
-  for (int i = 0; i < 600 && readFile(system / "Defrag.log") != done; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  eventually([&] { return readFile(system / "Defrag.log") == done; });
   EXPECT_EQ(readFile(system / "Defrag.log"), done);
 }
 
@@ -327,51 +284,32 @@ TEST_F(AgentProcessTest, UninstallEndsTheProcessAndRemovesTheService) {
 // A Windows 98 PC has the agent set up by running it with /INSTALL9X from anywhere on the PC: it
 // copies itself into the Windows folder and registers that copy under the PC's own path, so the
 // PC's service manager starts it at every power-on.
-TEST(AgentProcessInstall9xTest, InstallsOnAWindows98PcAndStartsAtPowerOn) {
-  constexpr std::uint16_t kPort = 5960;
-  const auto pid = static_cast<unsigned>(::getpid());
-  const auto address =
-      "127.202." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
-  TempDir fleet{"fleet98"};
-  // dwsim COMMAND FLEET PC [more...]
-  const auto dwsim = [&fleet](const std::string& command, std::vector<std::string> more = {}) {
-    std::vector<std::string> args{DW_DWSIM_PROGRAM, command, fleet.path().string(), "PC"};
-    args.insert(args.end(), more.begin(), more.end());
-    const auto [code, output] = runProgram(args);
-    EXPECT_EQ(code, 0) << command << ": " << output;
-  };
-  dwsim("create", {"--ip", address, "--windows", "98"});
-  dwsim("power", {"on"});
-  const auto root = fleet.path() / "PC";
-  const auto setup = root / "C" / "SETUP";
+class AgentProcessInstall9xTest : public testing::AgentPcFixture<> {};
+
+TEST_F(AgentProcessInstall9xTest, InstallsOnAWindows98PcAndStartsAtPowerOn) {
+  dwsim({"create", fleet(), "PC", "--ip", address_, "--windows", "98"});
+  dwsim({"power", fleet(), "PC", "on"});
+  const auto setup = root() / "C" / "SETUP";
   std::filesystem::create_directories(setup);
   std::filesystem::copy_file(DW_AGENT_PROGRAM, setup / "dwAgent.exe");
   writeFile(setup / "dwAgent.INI", "[Settings]\r\nComms Port=" + std::to_string(kPort) + "\r\n");
 
-  ::setenv("DOZEWELL_MACHINE", root.c_str(), 1);
+  ::setenv("DOZEWELL_MACHINE", root().c_str(), 1);
   auto host = openHost();
   ASSERT_TRUE(host) << errorText(host.error());
   auto installer = host.value()->processes().start(
       {.program = "C:\\SETUP\\dwAgent.exe", .arguments = "/INSTALL9X", .showWindow = false});
   ASSERT_TRUE(installer) << errorText(installer.error());
   ASSERT_TRUE(installer.value()->wait());
-  const auto record = sim::MachineRuntime(root).services().find("dwAgent");
+  const auto record = sim::MachineRuntime(root()).services().find("dwAgent");
   ASSERT_TRUE(record);
   EXPECT_EQ(record->config.commandLine, "C:\\WINDOWS\\dwAgent.exe");
 
-  dwsim("power", {"off"});
-  dwsim("power", {"on"});
-  auto client = std::make_unique<RawClient>();
-  for (int attempt = 0; attempt < 200 && !client->connect(address, kPort); ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    client = std::make_unique<RawClient>();
-  }
-  ASSERT_EQ(client->lines(3).size(), 3u);
+  dwsim({"power", fleet(), "PC", "off"});
+  dwsim({"power", fleet(), "PC", "on"});
+  const auto client = greeted();
   client->sendLine("TEST");
   EXPECT_EQ(client->line(), "Test OK");
-  client->sendLine("BYE");
-  EXPECT_TRUE(client->closedByAgent());
-  dwsim("power", {"off"});
 }
 
 }  // namespace
