@@ -70,8 +70,9 @@ class AgentPcFixture : public Base {
       client = std::make_unique<RawClient>();
       return client->connectWithin(address_, kPort, std::chrono::seconds(5));
     })) << "the agent never took the connection";
-    EXPECT_EQ(client->lines(3), (std::vector<std::string>{"Tollerwick Dozewell Service",
-                                                          "Version: " + std::string(kVersion), ""}));
+    EXPECT_EQ(client->lines(3),
+              (std::vector<std::string>{"Tollerwick Dozewell Service",
+                                        "Version: " + std::string(kVersion), ""}));
     return client;
   }
 

@@ -29,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 constexpr std::string_view kSystemSid = "S-1-5-18";
 constexpr std::string_view kUserPowerCfg = "Control Panel\\PowerCfg";
 constexpr std::string_view kMachinePolicies =
