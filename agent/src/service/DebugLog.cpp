@@ -16,16 +16,6 @@ void DebugLog::configure(bool enabled, std::filesystem::path file, std::int64_t 
   sizeLimit_ = sizeLimit;
 }
 
-bool DebugLog::enabled() const {
-  const std::lock_guard lock(mutex_);
-  return enabled_;
-}
-
-std::filesystem::path DebugLog::file() const {
-  const std::lock_guard lock(mutex_);
-  return file_;
-}
-
 std::int64_t DebugLog::sizeLimit() const {
   const std::lock_guard lock(mutex_);
   return sizeLimit_;

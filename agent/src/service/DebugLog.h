@@ -29,8 +29,6 @@ class DebugLog {
 
   // Logging on or off, the file, and its size cap (0: no cap).
   void configure(bool enabled, std::filesystem::path file, std::int64_t sizeLimit);
-  [[nodiscard]] bool enabled() const;
-  [[nodiscard]] std::filesystem::path file() const;
   [[nodiscard]] std::int64_t sizeLimit() const;
 
   // Appends one line while logging is on; every failure is swallowed and the line lost.
