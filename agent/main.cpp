@@ -1,10 +1,8 @@
 #include <libintl.h>
 
-#include <algorithm>
 #include <iostream>
 #include <string>
 
-#include "ClockDateTime.h"
 #include "HostHelpers.h"
 #include "Install9x.h"
 #include "PowerWork.h"
@@ -12,49 +10,46 @@
 #include "SchemeServices.h"
 #include "ServiceHelpers.h"
 #include "ServiceSwitches.h"
+#include "platform/TextCase.h"
+#include "shared/ClockDateTime.h"
 #include "srvmain.h"
 #include "uIdler.h"
 
 namespace {
 
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 int runService(dw::Host& host, const std::string& program) {
-  const auto paths = dw::AgentPaths::forProgram(program, dw::GetAgentDataFolder(host.files()));
-  // The scheme areas log to the service's debug log, which the service module owns.
-  dw::TdwAgentServ* module = nullptr;
+  const auto paths =
+      dw::AgentPaths::forProgram(host.files(), program, dw::GetAgentDataFolder(host.files()));
+  const int windowsFamily = dw::GetWindowsFamily(host.system());
+  // The message loop and the debug log come first: every area below runs timers on the loop and
+  // writes the log, so they must go before these do.
+  asio::io_context loop;
+  dw::DebugLog log(dw::AgentLogIdentity(host, paths), host.clock(),
+                   [&host, windowsFamily](const std::filesystem::path& file) {
+                     dw::GrantAgentAccess(host.files(), host.identity(), windowsFamily,
+                                          file.string());
+                   });
+  const dw::LogCallback toLog = [&log](const std::string& line) { log.WriteToLog(line); };
+  dw::ServiceDay day;
+  const auto today = [&day] { return day.current(); };
   dw::SchemeServices schemes({host.registry(), host.files(), host.identity(), host.session(),
                               host.processes(), host.powerProfile()},
-                             dw::GetWindowsFamily(host.system()), paths.weekFile, program,
-                             [&module](const std::string& line) {
-                               if (module != nullptr) {
-                                 module->WriteToLog(line);
-                               }
-                             });
+                             windowsFamily, paths.weekFile, program, today, toLog);
   dw::AgentPowerWork power(
       {.weekFile = paths.weekFile,
        .jobsFile = paths.jobsFile,
-       .sessionFile = paths.dataFolder / "Session.ini",
+       .sessionFile = paths.hostDataFolder / "Session.ini",
        .actionLog = std::filesystem::path(host.files().windowsDirectory()) / "DWActions.dat",
        .now = [&host] { return dw::LocalDateTimeOf(host.clock().localTime()); },
-       .log =
-           [&module](std::string_view line) {
-             if (module != nullptr) {
-               module->WriteToLog(line);
-             }
-           },
-       .windowsFamily = dw::GetWindowsFamily(host.system())},
+       .today = today,
+       .log = toLog,
+       .windowsFamily = windowsFamily},
       {host.powerControl(), host.powerProfile(), host.identity(), host.session(), host.network(),
        host.files(), host.processes(), schemes.Idle()});
-  dw::SchemeServiceWork work(power, schemes, host.clock(),
-                             [&module]() -> asio::io_context& { return module->MessageLoop(); });
+  dw::SchemeServiceWork work(power, schemes, loop);
   const auto schemeCommands = power.withTasks(schemes.Commands());
-  dw::TdwAgentServ service(host, paths, work, *schemeCommands, power.power(), power.jobs());
-  module = &service;
+  dw::TdwAgentServ service(host, paths, loop, log, day, work, *schemeCommands, power.power(),
+                           power.jobs());
   const auto result = host.serviceFramework().run(dw::kAgentServiceName, service);
   power.Shutdown();
   if (!result) {
@@ -67,7 +62,7 @@ int runService(dw::Host& host, const std::string& program) {
 
 int main(int argc, char** argv) {
   textdomain("dwagent");
-  const auto word = argc > 1 ? upper(argv[1]) : std::string();
+  const auto word = argc > 1 ? dw::toUpper(argv[1]) : std::string();
   if (word == "/DEBUG") {
     return 0;
   }

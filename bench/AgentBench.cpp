@@ -264,10 +264,12 @@ Footprint footprint(int pid) {
     std::string field;
     unsigned long utime = 0, stime = 0;
     for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i == 14)
+      if (i == 14) {
         utime = std::stoul(field);
-      if (i == 15)
+      }
+      if (i == 15) {
         stime = std::stoul(field);
+      }
     }
     f.cpuMs =
         1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
@@ -280,20 +282,21 @@ Options parse(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i];
     const std::string value = argv[i + 1];
-    if (key == "--address")
+    if (key == "--address") {
       o.address = value;
-    else if (key == "--port")
+    } else if (key == "--port") {
       o.port = static_cast<std::uint16_t>(std::stoi(value));
-    else if (key == "--pid")
+    } else if (key == "--pid") {
       o.pid = std::stoi(value);
-    else if (key == "--sessions")
+    } else if (key == "--sessions") {
       o.sessions = std::stoi(value);
-    else if (key == "--rounds")
+    } else if (key == "--rounds") {
       o.rounds = std::stoi(value);
-    else if (key == "--clients")
+    } else if (key == "--clients") {
       o.clients = std::stoi(value);
-    else if (key == "--round-trips")
+    } else if (key == "--round-trips") {
       o.roundTrips = std::stoi(value);
+    }
   }
   return o;
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "AgentPcFixture.h"
 #include "PowerTestSupport.h"
 #include "ProgramRun.h"
 #include "RawClient.h"
@@ -28,24 +29,7 @@ namespace {
 
 using testing::runProgram;
 
-constexpr std::uint16_t kPort = 5960;
-// Polls of the machine's state: at most this many, 100 ms apart, and for no longer than this (a
-// loaded machine makes each poll slow).
-constexpr int kPolls = 600;
-constexpr auto kPollLimit = std::chrono::seconds(90);
-
-// Polls until the condition holds, within the bounds above; false when it never did.
-template <class Condition>
-bool eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPollLimit;
-  for (int i = 0; i < kPolls && std::chrono::steady_clock::now() < deadline; ++i) {
-    if (condition()) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return condition();
-}
+using testing::eventually;
 
 // Replaces the (forked) process with the program; arguments as given, program path first.
 [[noreturn]] void execProgram(const std::vector<std::string>& args) {
@@ -83,31 +67,14 @@ class Background {
   pid_t pid_ = -1;
 };
 
-void pause100ms() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-}
-
 // One PC of its own fleet, on, with alice logged on and the agent running.
-class AgentProcessPowerTest : public ::testing::Test {
+class AgentProcessPowerTest : public testing::AgentPcFixture<> {
  protected:
   void SetUp() override {
-    const auto pid = static_cast<unsigned>(::getpid());
-    address_ =
-        "127.202." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
-    dwsim({"create", fleet(), "PC", "--ip", address_, "--windows", "5.1", "--user", "alice"});
-    dwsim({"install", fleet(), "PC", DW_AGENT_PROGRAM, "--port", std::to_string(kPort)});
+    createPc({"--windows", "5.1", "--user", "alice"});
     dwsim({"power", fleet(), "PC", "on"});
     dwsim({"logon", fleet(), "PC", "alice"});
   }
-  void TearDown() override { runProgram({DW_DWSIM_PROGRAM, "power", fleet(), "PC", "off"}); }
-
-  void dwsim(std::vector<std::string> args) {
-    args.insert(args.begin(), DW_DWSIM_PROGRAM);
-    const auto ran = runProgram(args);
-    ASSERT_EQ(ran.code, 0) << ran.output;
-  }
-  std::string fleet() const { return folder_.path().string(); }
-  std::filesystem::path root() const { return folder_.path() / "PC"; }
 
   std::string powerState() {
     return runProgram({DW_DWSIM_PROGRAM, "power", fleet(), "PC", "state"}).output;
@@ -120,18 +87,6 @@ class AgentProcessPowerTest : public ::testing::Test {
   pid_t agentPid() const {
     const auto record = sim::MachineRuntime(root()).services().find("dwAgent");
     return record ? record->pid : 0;
-  }
-
-  // A client that has had the agent's greeting. The service counts as running before its agent
-  // listens, so connecting is tried again until it works (bounded).
-  std::unique_ptr<RawClient> greeted() {
-    std::unique_ptr<RawClient> client;
-    EXPECT_TRUE(eventually([&] {
-      client = std::make_unique<RawClient>();
-      return client->connectWithin(address_, kPort, std::chrono::seconds(5));
-    })) << "the agent never took the connection";
-    EXPECT_EQ(client->lines(3).size(), 3U);
-    return client;
   }
 
   // Sends a week with one task at 10:00 on every day, then sets the user's idle time and the
@@ -155,7 +110,12 @@ class AgentProcessPowerTest : public ::testing::Test {
     client->sendLine("LOG.ON");
     const auto reply = client->line().value_or("");
     ASSERT_EQ(reply.rfind("OK, logging to ", 0), 0U) << reply;
-    logFile_ = reply.substr(15);
+    // The reply names the log as the PC does; the test reads the file it maps to.
+    const auto machine = sim::Machine::open(root());
+    ASSERT_TRUE(machine);
+    const auto log = machine.value().paths().toHost(reply.substr(15));
+    ASSERT_TRUE(log) << reply;
+    logFile_ = log.value();
     client->send(request);
     ASSERT_EQ(client->line(), "OK");
     client->sendLine("BYE");
@@ -196,8 +156,6 @@ class AgentProcessPowerTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  TempDir folder_{"power"};
-  std::string address_;
   std::filesystem::path logFile_;
 };
 
@@ -220,15 +178,11 @@ void wakeByMagicPacket(const std::filesystem::path& fleet, const std::filesystem
     }
   }
   int port = 0;
-  for (int i = 0; i < kPolls && port == 0; ++i) {
-    if (fleetIni.loadFromFile(fleet / "fleet.ini")) {
-      port = fleetIni.readInteger("Receiver", "Port", 0);
-    }
-    if (port == 0) {
-      pause100ms();
-    }
-  }
-  ASSERT_NE(port, 0) << "the fleet's receiver did not start";
+  ASSERT_TRUE(eventually([&] {
+    port = fleetIni.loadFromFile(fleet / "fleet.ini") ? fleetIni.readInteger("Receiver", "Port", 0)
+                                                      : 0;
+    return port != 0;
+  })) << "the fleet's receiver did not start";
   const auto address = asio::ip::make_address(fleetIni.readString("Receiver", "Address", ""));
   ASSERT_TRUE(address.is_loopback());
   asio::io_context io;
@@ -298,12 +252,10 @@ TEST_F(AgentProcessPowerTest, DefragmentsOnRequestAndAnswersBusyMeanwhile) {
   EXPECT_EQ(second->line(), "BUSY");
 
   std::string line;
-  for (int i = 0; i < kPolls && line.empty(); ++i) {
+  EXPECT_TRUE(eventually([&] {
     std::ifstream log(system / "Defrag.log");
-    if (!std::getline(log, line)) {
-      pause100ms();
-    }
-  }
+    return static_cast<bool>(std::getline(log, line));
+  }));
   EXPECT_EQ(line, "start C:");
 }
 

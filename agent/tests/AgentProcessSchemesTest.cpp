@@ -7,42 +7,32 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
-#include <thread>
 
+#include "AgentPcFixture.h"
 #include "PowerTestSupport.h"
 #include "ProgramRun.h"
 #include "RawClient.h"
 #include "platform/Registry.h"
+#include "platform/TextCase.h"
 #include "shared/IniFile.h"
 #include "shared/uPowerSchemes.h"
 #include "sim/Fleet.h"
+#include "sim/SimHost.h"
 
 namespace dw {
 namespace {
 
 namespace fs = std::filesystem;
 
-using testing::runProgram;
-
-constexpr std::uint16_t kPort = 5960;
 constexpr std::string_view kSystemSid = "S-1-5-18";
 constexpr std::string_view kUserPowerCfg = "Control Panel\\PowerCfg";
 constexpr std::string_view kMachinePolicies =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Controls Folder\\PowerCfg\\PowerPolicies";
-// Polls of the agent's debug log: at most this many, 250 ms apart.
-constexpr int kLogPolls = 360;
-
-std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // A quoted text of the dump, with its \\ and \" escapes undone; the rest follows it.
 std::optional<std::string> unquote(std::string_view& rest) {
@@ -105,7 +95,7 @@ Dump parseDump(const std::string& text) {
       continue;
     }
     if (line.front() == '[' && line.back() == ']') {
-      key = lower(line.substr(1, line.size() - 2));
+      key = toLower(line.substr(1, line.size() - 2));
       dump[key];
       continue;
     }
@@ -127,7 +117,7 @@ struct Schemes {
   std::string policies;  // the shown path of the key above the schemes' index keys
 
   [[nodiscard]] std::optional<RegValue> value(std::uint32_t index, const std::string& name) const {
-    const auto key = dump.find(lower(policies + "\\" + std::to_string(index)));
+    const auto key = dump.find(toLower(policies + "\\" + std::to_string(index)));
     if (key == dump.end() || !key->second.contains(name)) {
       return std::nullopt;
     }
@@ -135,7 +125,7 @@ struct Schemes {
   }
   [[nodiscard]] std::vector<std::uint32_t> indexes() const {
     std::vector<std::uint32_t> found;
-    const auto prefix = lower(policies + "\\");
+    const auto prefix = toLower(policies + "\\");
     for (const auto& [key, values] : dump) {
       std::uint32_t index = 0;
       const auto digits = std::string_view(key).substr(std::min(key.size(), prefix.size()));
@@ -156,7 +146,7 @@ struct Schemes {
   }
   // CurrentPowerPolicy, in the key above the schemes.
   [[nodiscard]] std::optional<RegValue> active() const {
-    const auto key = dump.find(lower(policies.substr(0, policies.rfind('\\'))));
+    const auto key = dump.find(toLower(policies.substr(0, policies.rfind('\\'))));
     if (key == dump.end() || !key->second.contains("CurrentPowerPolicy")) {
       return std::nullopt;
     }
@@ -237,34 +227,19 @@ const Case kCases[] = {
 
 // A fresh PC of its own fleet at noon (far from a change of day), with the agent running and
 // logging, and the case's user logged on.
-class AgentProcessSchemesTest : public ::testing::TestWithParam<Case> {
+class AgentProcessSchemesTest : public testing::AgentPcFixture<::testing::TestWithParam<Case>> {
  protected:
   void SetUp() override {
-    const auto pid = static_cast<unsigned>(::getpid());
-    address_ =
-        "127.203." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
-    dwsim({"create", fleet(), "PC", "--ip", address_, "--windows", "5.1", "--user", "alice",
-           "--limited-user", "bob"});
+    createPc({"--windows", "5.1", "--user", "alice", "--limited-user", "bob"});
     dwsim({"clock", fleet(), "PC", "12:00"});
-    std::ofstream(root() / "C" / "WINDOWS" / "dwAgent.INI") << "[Settings]\r\nDebug=1\r\n";
-    dwsim({"install", fleet(), "PC", DW_AGENT_PROGRAM, "--port", std::to_string(kPort)});
+    writeFile(root() / "C" / "WINDOWS" / "dwAgent.INI",
+              readFile(root() / "C" / "WINDOWS" / "dwAgent.INI") + "Debug=1\r\n");
     dwsim({"power", fleet(), "PC", "on"});
     if (loggedOn()) {
       dwsim({"logon", fleet(), "PC", GetParam().user});
     }
   }
-  void TearDown() override { runProgram({DW_DWSIM_PROGRAM, "power", fleet(), "PC", "off"}); }
-
   [[nodiscard]] bool loggedOn() const { return *GetParam().user != '\0'; }
-  [[nodiscard]] std::string fleet() const { return folder_.path().string(); }
-  [[nodiscard]] fs::path root() const { return folder_.path() / "PC"; }
-
-  std::string dwsim(std::vector<std::string> args) {
-    args.insert(args.begin(), DW_DWSIM_PROGRAM);
-    const auto ran = runProgram(args);
-    EXPECT_EQ(ran.code, 0) << args[1] << ": " << ran.output;
-    return ran.output;
-  }
   Schemes userSchemes() {
     return {parseDump(dwsim({"reg", fleet(), "PC", "HKCU\\" + std::string(kUserPowerCfg)})),
             "HKEY_CURRENT_USER\\" + std::string(kUserPowerCfg) + "\\PowerPolicies"};
@@ -280,15 +255,11 @@ class AgentProcessSchemesTest : public ::testing::TestWithParam<Case> {
             "HKEY_LOCAL_MACHINE\\" + std::string(kMachinePolicies)};
   }
 
-  // The machine's day of the week, 1 = Monday ... 7 = Sunday.
+  // The machine's day of the week by its own clock, 1 = Monday ... 7 = Sunday.
   int today() {
     const auto machine = sim::Fleet::open(folder_.path()).value().findByName("PC");
-    const auto offset = machine->config().value().clockOffsetMs;
-    const auto now = std::chrono::system_clock::now() + std::chrono::milliseconds(offset);
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    return local.tm_wday == 0 ? 7 : local.tm_wday;
+    const auto now = sim::makeSimClock(*machine)->localTime();
+    return now.dayOfWeek == 0 ? 7 : now.dayOfWeek;
   }
 
   // The agent's debug log, found under the machine's drive C.
@@ -303,49 +274,20 @@ class AgentProcessSchemesTest : public ::testing::TestWithParam<Case> {
     }
     return {};
   }
-  // Waits until the log holds the lines in this order (bounded).
-  bool logShows(const std::vector<std::string>& lines) {
-    for (int poll = 0; poll < kLogPolls; ++poll) {
-      const auto text = agentLog();
-      std::size_t at = 0;
-      for (const auto& line : lines) {
-        at = at == std::string::npos ? at : text.find(line, at);
-      }
-      if (at != std::string::npos) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return false;
+  // Waits until the log holds the line (bounded).
+  bool logShows(const std::string& line) {
+    return testing::eventually([&] { return agentLog().find(line) != std::string::npos; });
   }
-
-  // A connected client past the greeting.
-  std::unique_ptr<RawClient> greeted() {
-    auto client = std::make_unique<RawClient>();
-    for (int attempt = 0; attempt < 600 && !client->connect(address_, kPort); ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      client = std::make_unique<RawClient>();
-    }
-    EXPECT_EQ(client->lines(3).size(), 3u);
-    return client;
-  }
-
-  TempDir folder_{"schemes"};
-  std::string address_;
 };
 
 TEST_P(AgentProcessSchemesTest, WeekLandsInTheRegistryOfTheUserAndTheMachine) {
   const auto& param = GetParam();
   const std::string name = param.name;
   const bool existing = name == "Presentation";
-  if (loggedOn()) {
-    // The logon sensor notices the user about 30 s after start-up, reloads today's tasks and
-    // applies the (still missing) week; the week is sent after that, so that it is applied
-    // exactly once here.
-    ASSERT_TRUE(
-        logShows({"Logon detected", "Loading Daily Tasks", "No active scheme settings to apply"}))
-        << agentLog();
-  }
+  // The agent has applied the (still missing) week at start-up. Its logon sensor first looks
+  // for the user 30 s after start-up; the week below is sent and read back long before that, so
+  // it is applied once, by CONFIGSCHEME, for the user who is logged on.
+  ASSERT_TRUE(logShows("Service entering run mode")) << agentLog();
   const auto systemBefore = systemSchemes();
   const auto machineBefore = machineParts();
   const auto userBefore = loggedOn() ? userSchemes() : systemBefore;
@@ -434,7 +376,7 @@ TEST_P(AgentProcessSchemesTest, WeekLandsInTheRegistryOfTheUserAndTheMachine) {
   ASSERT_TRUE(client->send("GetSchemeSettings\r\n" + name + "\r\n"));
   const std::string settingsReply = "OK\r\nOK\r\n" + settings.text();
   EXPECT_EQ(client->bytes(settingsReply.size()), settingsReply);
-  ASSERT_TRUE(client->send("GetSchemeSettings\r\n" + lower(name) + "\r\n"));
+  ASSERT_TRUE(client->send("GetSchemeSettings\r\n" + toLower(name) + "\r\n"));
   EXPECT_EQ(client->bytes(11), "Not Found\r\n");
   ASSERT_TRUE(client->send("TEST\r\n"));
   EXPECT_EQ(client->bytes(9), "Test OK\r\n");

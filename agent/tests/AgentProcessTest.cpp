@@ -1,5 +1,6 @@
 // The real agent on a simulated PC, spoken to in raw bytes over loopback.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -10,59 +11,40 @@
 #include <regex>
 #include <thread>
 
+#include "AgentPcFixture.h"
 #include "HostHelpers.h"
 #include "ProgramRun.h"
 #include "RawClient.h"
 #include "TestSupport.h"
 #include "platform/Host.h"
+#include "platform/TextCase.h"
 #include "shared/ProtocolFraming.h"
+#include "sim/MachineRuntime.h"
 
 namespace dw {
 namespace {
 
 using namespace std::string_literals;
 
+using testing::eventually;
 using testing::runProgram;
 
 // One simulated PC of its own fleet with the agent installed and running.
-class AgentProcessTest : public ::testing::Test {
+class AgentProcessTest : public testing::AgentPcFixture<> {
  protected:
   void SetUp() override {
-    const auto pid = static_cast<unsigned>(::getpid());
-    address_ =
-        "127.201." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
-    dwsim({"create", fleet_.path().string(), "PC", "--ip", address_, "--windows", "5.1", "--user",
-           "alice", "--defrag"});
-    dwsim({"install", fleet_.path().string(), "PC", DW_AGENT_PROGRAM, "--port",
-           std::to_string(kPort)});
-    dwsim({"power", fleet_.path().string(), "PC", "on"});
+    createPc({"--windows", "5.1", "--user", "alice", "--defrag"});
+    dwsim({"power", fleet(), "PC", "on"});
     ::setenv("DOZEWELL_MACHINE", root().c_str(), 1);
     auto host = openHost();
     ASSERT_TRUE(host) << errorText(host.error());
     host_ = std::move(host.value());
     version_ = GetFileVersionText(host_->files(), windowsFile("dwAgent.exe").string());
   }
-  void TearDown() override {
-    runProgram({DW_DWSIM_PROGRAM, "power", fleet_.path().string(), "PC", "off"});
-  }
-
-  void dwsim(std::vector<std::string> args) {
-    args.insert(args.begin(), DW_DWSIM_PROGRAM);
-    const auto [code, output] = runProgram(args);
-    ASSERT_EQ(code, 0) << output;
-  }
-
-  std::filesystem::path root() const { return fleet_.path() / "PC"; }
   // A file of the Windows directory, whatever the letter case of its name.
   std::filesystem::path windowsFile(const std::string& name) const {
-    auto lower = [](std::string text) {
-      for (auto& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      }
-      return text;
-    };
     for (const auto& entry : std::filesystem::directory_iterator(windowsDir())) {
-      if (lower(entry.path().filename().string()) == lower(name)) {
+      if (iequals(entry.path().filename().string(), name)) {
         return entry.path();
       }
     }
@@ -78,19 +60,6 @@ class AgentProcessTest : public ::testing::Test {
     return root() / "C" / "WINDOWS";
   }
 
-  // A connected client past the greeting.
-  std::unique_ptr<RawClient> greeted() {
-    // The service counts as running before it listens: give it a moment (bounded).
-    auto client = std::make_unique<RawClient>();
-    for (int attempt = 0; attempt < 200 && !client->connect(address_, kPort); ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      client = std::make_unique<RawClient>();
-    }
-    EXPECT_EQ(client->lines(3), (std::vector<std::string>{"Tollerwick Dozewell Service",
-                                                          "Version: " + version_, ""}));
-    return client;
-  }
-
   Result<ServiceState> stopAgent() {
     auto manager = host_->serviceControl().open("", ServiceManagerAccess::All);
     if (!manager) {
@@ -102,32 +71,24 @@ class AgentProcessTest : public ::testing::Test {
   Result<ServiceState> waitForState(std::initializer_list<std::uint32_t> errors,
                                     std::initializer_list<ServiceState> states) {
     Result<ServiceState> state = sysError(errc::TimedOut);
-    for (int i = 0; i < 200; ++i) {
+    eventually([&] {
       auto manager = host_->serviceControl().open("", ServiceManagerAccess::Connect);
-      if (manager) {
-        state = manager.value()->queryState("dwAgent");
-        if (state ? std::find(states.begin(), states.end(), state.value()) != states.end()
-                  : std::find(errors.begin(), errors.end(), state.error().code) != errors.end()) {
-          return state;
-        }
+      if (!manager) {
+        return false;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+      state = manager.value()->queryState("dwAgent");
+      return state ? std::find(states.begin(), states.end(), state.value()) != states.end()
+                   : std::find(errors.begin(), errors.end(), state.error().code) != errors.end();
+    });
     return state;
   }
 
-  static constexpr std::uint16_t kPort = 5960;
-  TempDir fleet_{"fleet"};
-  std::string address_;
   std::unique_ptr<Host> host_;
   std::string version_;  // what the platform reads from the installed program
 };
 
 TEST_F(AgentProcessTest, SpeaksTheProtocol) {
-  // Empty only while the platform cannot read program versions.
-  if (!version_.empty()) {
-    EXPECT_EQ(version_, "5.3.2.0");
-  }
+  EXPECT_EQ(version_, "5.3.2.0");
   const auto client = greeted();
   struct Exchange {
     const char* name;
@@ -166,13 +127,19 @@ TEST_F(AgentProcessTest, SwitchesLoggingRemotely) {
   client->sendLine("LOG.ON");
   const auto reply = client->line().value_or("");
   ASSERT_EQ(reply.rfind("OK, logging to ", 0), 0u) << reply;
-  const std::filesystem::path log = reply.substr(15);
-  EXPECT_EQ(log.filename(), "dwAgent.log");
+  // The PC's own path, as the console shows it; the test reads the file the PC maps it to.
+  const std::string logPath = reply.substr(15);
+  EXPECT_EQ(logPath,
+            "C:\\Documents and Settings\\All Users\\Application Data\\Tollerwick\\Dozewell\\"
+            "dwAgent\\dwAgent.log");
+  const auto mapped = host_->files().nativePath(logPath);
+  ASSERT_TRUE(mapped) << errorText(mapped.error());
+  const std::filesystem::path log = mapped.value();
   client->sendLine("VER");
   EXPECT_EQ(client->line(), version_);
   const auto settings = readFile(windowsFile("dwAgent.INI"));
   EXPECT_NE(settings.find("Debug=1\r\n"), std::string::npos) << settings;
-  EXPECT_NE(settings.find("DebugFile=" + log.string() + "\r\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("DebugFile=" + logPath + "\r\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("DebugFileSize=512000\r\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("Comms Port=5960\r\n"), std::string::npos) << settings;
 
@@ -265,6 +232,32 @@ TEST_F(AgentProcessTest, RefusesStopWhileAClientIsConnected) {
   EXPECT_TRUE(second->closedByAgent());
 }
 
+// The agent's own standard error goes to its service log on the PC; under the sanitizers a fault
+// at any point of its life, its stop included, is reported there.
+TEST_F(AgentProcessTest, StopsCleanlyAfterAClientSessionAndALogon) {
+  {
+    const auto client = greeted();
+    client->sendLine("VER");
+    EXPECT_EQ(client->line(), version_);
+    client->sendLine("BYE");
+    EXPECT_TRUE(client->closedByAgent());
+  }
+  dwsim({"logon", fleet(), "PC", "alice"});
+  const sim::MachineRuntime runtime(root());
+  const auto record = runtime.services().find("dwAgent");
+  ASSERT_TRUE(record && record->pid > 0);
+  // Stoppable once the agent has seen the client go.
+  ASSERT_TRUE(eventually([&] { return stopAgent().ok(); }));
+  const auto state = waitForState({}, {ServiceState::Stopped});
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state.value(), ServiceState::Stopped);
+  // The service reports its stop before the program ends; what a fault leaves comes after.
+  EXPECT_TRUE(eventually([&] { return ::kill(record->pid, 0) != 0; }));
+  const auto errors = readFile(runtime.runFolder() / "log" / "dwagent.log");
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
+
 // A PC as dwsim makes it has its defragmenter: the request starts it on every fixed drive.
 TEST_F(AgentProcessTest, DefragmentsEveryFixedDriveOfAFreshPc) {
   std::filesystem::create_directories(root() / "D");
@@ -274,9 +267,7 @@ TEST_F(AgentProcessTest, DefragmentsEveryFixedDriveOfAFreshPc) {
   client->sendLine("DEFRAG");
   EXPECT_EQ(client->line(), "OK");
   const std::string done = "start C:\nend C: 0\nstart D:\nend D: 0\n";
-  for (int i = 0; i < 600 && readFile(system / "Defrag.log") != done; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  eventually([&] { return readFile(system / "Defrag.log") == done; });
   EXPECT_EQ(readFile(system / "Defrag.log"), done);
 }
 
@@ -288,6 +279,37 @@ TEST_F(AgentProcessTest, UninstallEndsTheProcessAndRemovesTheService) {
   const auto state = waitForState({errc::ServiceDoesNotExist}, {});
   ASSERT_FALSE(state);
   EXPECT_EQ(state.error().code, errc::ServiceDoesNotExist);
+}
+
+// A Windows 98 PC has the agent set up by running it with /INSTALL9X from anywhere on the PC: it
+// copies itself into the Windows folder and registers that copy under the PC's own path, so the
+// PC's service manager starts it at every power-on.
+class AgentProcessInstall9xTest : public testing::AgentPcFixture<> {};
+
+TEST_F(AgentProcessInstall9xTest, InstallsOnAWindows98PcAndStartsAtPowerOn) {
+  dwsim({"create", fleet(), "PC", "--ip", address_, "--windows", "98"});
+  dwsim({"power", fleet(), "PC", "on"});
+  const auto setup = root() / "C" / "SETUP";
+  std::filesystem::create_directories(setup);
+  std::filesystem::copy_file(DW_AGENT_PROGRAM, setup / "dwAgent.exe");
+  writeFile(setup / "dwAgent.INI", "[Settings]\r\nComms Port=" + std::to_string(kPort) + "\r\n");
+
+  ::setenv("DOZEWELL_MACHINE", root().c_str(), 1);
+  auto host = openHost();
+  ASSERT_TRUE(host) << errorText(host.error());
+  auto installer = host.value()->processes().start(
+      {.program = "C:\\SETUP\\dwAgent.exe", .arguments = "/INSTALL9X", .showWindow = false});
+  ASSERT_TRUE(installer) << errorText(installer.error());
+  ASSERT_TRUE(installer.value()->wait());
+  const auto record = sim::MachineRuntime(root()).services().find("dwAgent");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->config.commandLine, "C:\\WINDOWS\\dwAgent.exe");
+
+  dwsim({"power", fleet(), "PC", "off"});
+  dwsim({"power", fleet(), "PC", "on"});
+  const auto client = greeted();
+  client->sendLine("TEST");
+  EXPECT_EQ(client->line(), "Test OK");
 }
 
 }  // namespace

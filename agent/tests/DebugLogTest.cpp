@@ -35,7 +35,8 @@ TEST_F(DebugLogTest, WritesHeaderOnCreationAndWhenForced) {
                            "\r\n" +
                            kHeader +
                            "dwAgent.exe - 13/12/2026 09:05:07 - Logging enabled remotely\r\n");
-  EXPECT_EQ(granted_, 3);
+  // The access list is set once, on the file the log created; the later lines leave it alone.
+  EXPECT_EQ(granted_, 1);
 }
 
 TEST_F(DebugLogTest, WritesNothingWhileOff) {

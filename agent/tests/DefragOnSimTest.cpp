@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PlatformPower.h"
+#include "TestSupport.h"
 #include "sim/PowerManager.h"
 #include "sim/SimHost.h"
 #include "uDefrag.h"
@@ -17,9 +18,6 @@ namespace {
 class DefragOnSimTest : public ::testing::Test {
  protected:
   DefragOnSimTest() {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("dw-defrag-sim-" + std::to_string(random()) + std::to_string(random()));
     sim::MachineConfig config;
     config.name = "PC01";
     config.ip = "127.0.1.2";
@@ -32,8 +30,6 @@ class DefragOnSimTest : public ::testing::Test {
   ~DefragOnSimTest() override {
     sim::PowerManager(host_->machine()).shutdown();
     host_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   std::filesystem::path systemFolder() { return host_->files().systemDirectory(); }
@@ -42,7 +38,7 @@ class DefragOnSimTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  std::filesystem::path folder_;
+  TempDir folder_{"defrag-sim"};
   std::unique_ptr<sim::SimHost> host_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "HostHelpers.h"
 #include "Install9x.h"
+#include "PlatformFakes.h"
 #include "PlatformMocks.h"
 #include "ServiceHelpers.h"
 #include "TestSupport.h"
@@ -55,7 +56,7 @@ class FirewallTest : public ::testing::Test {
   }
 
   NiceMock<MockFirewall> firewall_;
-  MapRegistry registry_;
+  fakes::FakeRegistry registry_;
 };
 
 TEST_F(FirewallTest, NoFirewallBeforeXp) {
@@ -63,7 +64,8 @@ TEST_F(FirewallTest, NoFirewallBeforeXp) {
   for (const int family : {2, 3, 4, 5}) {
     EXPECT_TRUE(add(family));
   }
-  EXPECT_TRUE(registry_.keys.empty());
+  EXPECT_EQ(registry_.writes, 0);
+  EXPECT_FALSE(registry_.keyExists(RegRoot::LocalMachine, kDomainList));
 }
 
 TEST_F(FirewallTest, UsesTheFirewallObjectWhenThereIsOne) {
@@ -77,18 +79,31 @@ TEST_F(FirewallTest, UsesTheFirewallObjectWhenThereIsOne) {
         return Result<void>();
       });
   EXPECT_TRUE(add(7));
-  EXPECT_TRUE(registry_.keys.empty());
+  EXPECT_EQ(registry_.writes, 0);
+  EXPECT_FALSE(registry_.keyExists(RegRoot::LocalMachine, kDomainList));
 }
 
 TEST_F(FirewallTest, FallsBackToBothRegistryListsAndLeavesAnExactValueAlone) {
   ON_CALL(firewall_, addAuthorizedApplication(_))
       .WillByDefault(Return(Result<void>(sysError(errc::CallNotImplemented))));
-  registry_.keys[kDomainList][kProgram] = RegValue::string(kText);
+  registry_.set(RegRoot::LocalMachine, kDomainList, kProgram, RegValue::string(kText));
+  registry_.writes = 0;
   EXPECT_TRUE(add(7));
   EXPECT_EQ(registry_.writes, 1);
-  EXPECT_EQ(registry_.keys[kStandardList][kProgram], RegValue::string(kText));
+  EXPECT_EQ(registry_.get(RegRoot::LocalMachine, kStandardList, kProgram), RegValue::string(kText));
   EXPECT_TRUE(add(10));
   EXPECT_EQ(registry_.writes, 1);
+}
+
+// Either list that cannot be written makes the exception fail, not only the last one.
+TEST_F(FirewallTest, FailsWhenEitherRegistryListCannotBeWritten) {
+  ON_CALL(firewall_, addAuthorizedApplication(_))
+      .WillByDefault(Return(Result<void>(sysError(errc::CallNotImplemented))));
+  for (const auto* refused : {kDomainList, kStandardList}) {
+    SCOPED_TRACE(refused);
+    registry_.failCreate = {toLower(refused)};
+    EXPECT_FALSE(add(7));
+  }
 }
 
 TEST(GrantAgentAccess, GivesUsersReadAndTheServiceFullAccess) {
@@ -124,6 +139,9 @@ class Install9xTest : public ::testing::Test {
     }
     ON_CALL(files_, windowsDirectory()).WillByDefault(Return((root_ / "WINDOWS").string()));
     ON_CALL(files_, fileVersion(_)).WillByDefault(Return(FileVersion{5, 3, 2, 0}));
+    ON_CALL(files_, nativePath(_)).WillByDefault([](std::string_view path) {
+      return Result<std::string>(std::string(path));
+    });
     ON_CALL(files_, copyFile(_, _, _)).WillByDefault([this](auto from, auto to, bool) {
       copies_.push_back(std::filesystem::path(from).filename().string() + " -> " +
                         std::filesystem::path(to).parent_path().filename().string());

@@ -251,6 +251,12 @@ TEST_F(MaintenanceJobsTest, ConfiguredWeeklyJobStartsAtTheNextCheckAndOnlyOnce) 
   EXPECT_EQ(runner.starts.size(), 2U);
 }
 
+TEST_F(MaintenanceJobsTest, AJobsFileThatCannotBeWrittenLogsOneLine) {
+  std::filesystem::remove_all(folder.path());
+  jobs().configureJobs({"[Jobs]", "0 Frequency=2"});
+  EXPECT_EQ(log.count("Error writing the jobs file: " + (folder / "dwAgent.pjb").string()), 1);
+}
+
 TEST_F(MaintenanceJobsTest, JunkJobsFileConfiguresNothing) {
   jobs().configureJobs({"garbage", "[Jobs", "0 Frequency=weekly", "[Jobs]", "0 Frequency=999"});
   EXPECT_EQ(jobs().Jobs().Items()[0].Frequency(), kJobNever);

@@ -11,18 +11,17 @@
 #include <utility>
 #include <vector>
 
-#include "UserProfile.h"
+#include "UserSessions.h"
 #include "platform/Power.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform/Sessions.h"
+#include "platform/TextCase.h"
 
 namespace dw::fakes {
 
 inline std::string folded(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
+  return toLower(text);
 }
 
 // A registry in memory: keys by root and folded path, values by folded name.

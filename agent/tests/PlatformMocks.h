@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <map>
 #include <memory>
 
 #include "platform/Files.h"
@@ -85,49 +84,6 @@ struct MockIdentity : Identity {
   MOCK_METHOD(Result<std::string>, profilePath, (std::string_view), (override));
   MOCK_METHOD(Result<std::unique_ptr<UserProfile>>, loadUserProfile,
               (const AccessToken&, std::string_view, std::string_view), (override));
-};
-
-// A registry of plain maps: enough for the agent's writes and reads under one root.
-struct MapRegistry : Registry {
-  std::map<std::string, std::map<std::string, RegValue>> keys;
-  int writes = 0;
-  Result<void> createKey(RegRoot, std::string_view path) override {
-    keys[std::string(path)];
-    return {};
-  }
-  bool keyExists(RegRoot, std::string_view path) override {
-    return keys.contains(std::string(path));
-  }
-  Result<void> deleteKey(RegRoot, std::string_view path) override {
-    keys.erase(std::string(path));
-    return {};
-  }
-  Result<std::vector<std::string>> subKeys(RegRoot, std::string_view) override {
-    return sysError(errc::CallNotImplemented);
-  }
-  Result<std::vector<std::string>> valueNames(RegRoot, std::string_view) override {
-    return sysError(errc::CallNotImplemented);
-  }
-  Result<RegValue> readValue(RegRoot, std::string_view path, std::string_view name) override {
-    const auto key = keys.find(std::string(path));
-    if (key == keys.end() || !key->second.contains(std::string(name))) {
-      return sysError(errc::FileNotFound);
-    }
-    return key->second.at(std::string(name));
-  }
-  Result<void> writeValue(RegRoot, std::string_view path, std::string_view name,
-                          const RegValue& value) override {
-    const auto key = keys.find(std::string(path));
-    if (key == keys.end()) {
-      return sysError(errc::FileNotFound);
-    }
-    ++writes;
-    key->second[std::string(name)] = value;
-    return {};
-  }
-  Result<void> deleteValue(RegRoot, std::string_view, std::string_view) override {
-    return sysError(errc::CallNotImplemented);
-  }
 };
 
 }  // namespace dw

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <memory>
 
 #include "PowerTaskEngine.h"
@@ -198,6 +200,30 @@ TEST_F(PowerTaskEngineTest, ASleepTaskIsOneRecordThoughTheSystemAnnouncesTheSlee
   }
 }
 
+// While a task's suspend waits for the wake, the resume broadcast (on the thread that delivers it)
+// and a client's scheme command reach the engine: the request does not hold the engine's lock.
+TEST_F(PowerTaskEngineTest, TheEngineAnswersWhileATasksSuspendIsUnderWay) {
+  startWith(monday(22, 0), {{.type = 2, .hour = 22, .minute = 30}});
+  bool servedDuringSuspend = false;
+  std::future<bool> others;
+  power.duringRequest = [this, &servedDuringSuspend, &others] {
+    // The machine is asleep: another thread delivers the resume and serves a client. Bounded, so
+    // that an engine that holds its lock fails this test instead of hanging it.
+    others = std::async(std::launch::async, [this] {
+      now = monday(23, 45);
+      engine->ResumeDetected();
+      return engine->LoadDailyTasks();
+    });
+    servedDuringSuspend = others.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  };
+  tick(monday(22, 30));
+  ASSERT_TRUE(others.valid());
+  EXPECT_TRUE(others.get());
+  EXPECT_TRUE(servedDuringSuspend);
+  EXPECT_EQ(power.requests, (std::vector<std::string>{"privilege", "suspend"}));
+  EXPECT_EQ(engine->LastResume(), monday(23, 45));
+}
+
 TEST_F(PowerTaskEngineTest, ATimedTaskRunsOnceInItsMinuteAndNotAgainThatDay) {
   idle.seconds = 20 * 60;
   startWith(monday(22, 0), {{.type = 2, .hour = 22, .minute = 30, .idle = 15}});
@@ -336,15 +362,11 @@ TEST_F(PowerTaskEngineTest, TheTaskTimerChecksNothingWhileOff) {
   EXPECT_FALSE(log.contains("Checking tasks"));
 }
 
-TEST_F(PowerTaskEngineTest, ANewDayClearsLastOverrideOnce) {
+TEST_F(PowerTaskEngineTest, ANewDayClearsLastOverrideAndKeepsLastResume) {
   session.SaveTimes({monday(23, 0), monday(22, 0)});
   start(monday(23, 59, 30));
-  EXPECT_EQ(engine->CurrentDay(), 1);
-  EXPECT_FALSE(engine->CheckNewDay());
   now = At(kYear, kMonth, kMonday + 1, 0, 0, 30);
-  EXPECT_TRUE(engine->CheckNewDay());
-  EXPECT_FALSE(engine->CheckNewDay());
-  EXPECT_EQ(engine->CurrentDay(), 2);
+  engine->NewDay();
   EXPECT_EQ(engine->LastOverride(), 0);
   EXPECT_EQ(engine->LastResume(), monday(22, 0));
   EXPECT_EQ(session.LoadTimes().lastOverride, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,8 +31,8 @@ inline constexpr DateTime kSecond = 1.0 / 86400;
 // The log lines a component wrote; workers may write while the test thread reads.
 class LogLines {
  public:
-  LogWriter writer() {
-    return [this](std::string_view line) {
+  LogCallback writer() {
+    return [this](const std::string& line) {
       const std::lock_guard lock(mutex_);
       lines_.emplace_back(line);
     };
@@ -44,6 +45,10 @@ class LogLines {
       }
     }
     return false;
+  }
+  [[nodiscard]] long count(std::string_view line) const {
+    const std::lock_guard lock(mutex_);
+    return std::ranges::count(lines_, line);
   }
   void clear() {
     const std::lock_guard lock(mutex_);
@@ -111,6 +116,7 @@ class EngineFixture : public ::testing::Test {
     return std::make_unique<PowerTaskEngine>(PowerTaskEngine::Collaborators{
         .weekFile = weekFile(),
         .now = [this] { return now; },
+        .today = [this] { return dayOfWeek(now); },
         .log = log.writer(),
         .idle = idle,
         .power = power,

@@ -2,7 +2,7 @@
 
 #include "RunAs.h"
 #include "SessionFakes.h"
-#include "WindowsFamily.h"
+#include "shared/WindowsFamily.h"
 
 namespace dw {
 namespace {

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "PlatformFakes.h"
 #include "SchemeConfiguration.h"
-#include "WindowsFamily.h"
+#include "TestSupport.h"
 #include "shared/IniFile.h"
+#include "shared/WindowsFamily.h"
 
 namespace dw {
 namespace {
@@ -47,8 +49,6 @@ PowerPolicy defaultPolicy(std::uint32_t index) {
 class SchemeConfigurationTest : public ::testing::Test {
  protected:
   SchemeConfigurationTest() {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     for (const std::string& identity : {std::string(), kSid}) {
       for (std::uint32_t i = 0; i < 6; ++i) {
         profile.store(identity).schemes[i] = {i, "Default " + std::to_string(i), "",
@@ -57,7 +57,6 @@ class SchemeConfigurationTest : public ::testing::Test {
     }
     profile.store(kSid).active = 1;
   }
-  ~SchemeConfigurationTest() override { std::filesystem::remove_all(folder); }
 
   const PowerSchemeEntry* findIn(const std::string& identity, const std::string& name) {
     for (const auto& [index, entry] : profile.store(identity).schemes) {
@@ -68,13 +67,8 @@ class SchemeConfigurationTest : public ::testing::Test {
     return nullptr;
   }
 
-  static std::filesystem::path testFolder() {
-    return std::filesystem::temp_directory_path() /
-           ("dw-schemes-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-
-  const std::filesystem::path folder = testFolder();
+  TempDir temp{"schemes"};
+  const std::filesystem::path folder = temp.path();
   FakeThread thread;
   FakePowerProfile profile{thread};
   FakeRegistry registry;
@@ -87,6 +81,14 @@ class SchemeConfigurationTest : public ::testing::Test {
   SchemeConfiguration config{
       folder / "dwAgent.sch", [] { return kToday; }, windows, impersonations, idle, log.sink()};
 };
+
+TEST_F(SchemeConfigurationTest, AWeekFileThatCannotBeWrittenLogsOneLine) {
+  std::filesystem::remove_all(folder);
+  config.SaveWeek(weekWith(kToday, "Ours", "Text"));
+  EXPECT_EQ(std::ranges::count(log.lines, "Error writing the weekly scheme file: " +
+                                              (folder / "dwAgent.sch").string()),
+            1);
+}
 
 TEST_F(SchemeConfigurationTest, WeekFileIsStoredAsSentAndReadBack) {
   std::vector<std::string> lines;

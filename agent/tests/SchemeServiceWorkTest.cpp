@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "SchemeServiceWork.h"
-#include "TestSupport.h"
+#include "ServiceDay.h"
 
 namespace dw {
 namespace {
@@ -17,11 +17,12 @@ class RecordingWork : public ServiceWork {
  public:
   explicit RecordingWork(Calls& calls) : calls_(calls) {}
   void restoreSession() override {}
-  void applyCorrectScheme(int day) override { calls_.push_back("tasks " + std::to_string(day)); }
+  void applyCorrectScheme() override { calls_.emplace_back("tasks"); }
   void loadJobs() override {}
   void startLogonSensor() override { calls_.emplace_back("others' sensor"); }
   void autoOverrideTimer() override {}
-  void dailyTimer() override { calls_.emplace_back("jobs and day check"); }
+  void dailyTimer() override { calls_.emplace_back("jobs"); }
+  void newDay() override { calls_.emplace_back("new day"); }
   void powerEvent(std::uint32_t) override {}
   void sessionChange(std::uint32_t) override {}
 
@@ -32,7 +33,7 @@ class RecordingWork : public ServiceWork {
 class RecordingSchemes : public SchemeApplier {
  public:
   explicit RecordingSchemes(Calls& calls) : calls_(calls) {}
-  void ApplyCorrectScheme(int day) override { calls_.push_back("scheme " + std::to_string(day)); }
+  void ApplyCorrectScheme() override { calls_.emplace_back("scheme"); }
   void StartLogonSensor(asio::io_context&, std::function<void()> onLogon) override {
     this->onLogon = std::move(onLogon);
   }
@@ -45,58 +46,43 @@ class RecordingSchemes : public SchemeApplier {
 
 class SchemeServiceWorkTest : public ::testing::Test {
  protected:
-  // Starts the service on the clock's day, as its start-up does.
-  void start() {
-    work.applyCorrectScheme(clock.now.dayOfWeek == 0 ? 7 : clock.now.dayOfWeek);
-    work.startLogonSensor();
-    calls.clear();
-  }
-  void setClock(int day, int dayOfWeek, int hour, int minute) {
-    clock.now = {2026, 12, day, dayOfWeek, hour, minute, 30, 0};
-  }
-
   Calls calls;
   RecordingWork others{calls};
   RecordingSchemes schemes{calls};
-  FixedClock clock;  // Sunday
   asio::io_context loop;
-  SchemeServiceWork work{others, schemes, clock, [this]() -> asio::io_context& { return loop; }};
+  SchemeServiceWork work{others, schemes, loop};
 };
 
-TEST_F(SchemeServiceWorkTest, TheNewDaysSchemeIsAppliedOnceAtTheFirstCheckAfterMidnight) {
-  setClock(13, 0, 23, 59);
-  start();
-  const struct {
-    int day, dayOfWeek, hour, minute;
-    Calls expected;
-  } ticks[] = {
-      {13, 0, 23, 59, {"jobs and day check"}},
-      {14, 1, 0, 0, {"jobs and day check", "scheme 1"}},
-      {14, 1, 0, 1, {"jobs and day check"}},
-      {14, 1, 23, 59, {"jobs and day check"}},
-      {15, 2, 0, 0, {"jobs and day check", "scheme 2"}},
-  };
-  for (const auto& [day, dayOfWeek, hour, minute, expected] : ticks) {
-    SCOPED_TRACE(std::to_string(day) + " " + std::to_string(hour) + ":" + std::to_string(minute));
-    setClock(day, dayOfWeek, hour, minute);
-    work.dailyTimer();
-    EXPECT_EQ(calls, expected);
-    calls.clear();
-  }
+TEST_F(SchemeServiceWorkTest, ANewDayResetsTheDayThenLoadsItsTasksAndAppliesItsScheme) {
+  work.newDay();
+  EXPECT_EQ(calls, (Calls{"new day", "tasks", "scheme"}));
 }
 
-TEST_F(SchemeServiceWorkTest, ALogonReloadsTheCurrentDaysTasksAndAppliesItsScheme) {
-  start();
+TEST_F(SchemeServiceWorkTest, ALogonReloadsTheTasksAndAppliesTheScheme) {
+  work.startLogonSensor();
   ASSERT_TRUE(schemes.onLogon);
+  calls.clear();
   schemes.onLogon();
-  EXPECT_EQ(calls, (Calls{"tasks 7", "scheme 7"}));
+  EXPECT_EQ(calls, (Calls{"tasks", "scheme"}));
+}
 
-  calls.clear();
-  setClock(14, 1, 0, 0);
-  work.dailyTimer();
-  calls.clear();
-  schemes.onLogon();
-  EXPECT_EQ(calls, (Calls{"tasks 1", "scheme 1"}));
+// The service module's day: a new day is reported once, at the first check after midnight.
+TEST(ServiceDayTest, ReportsEachNewDayOnceAtTheFirstCheckAfterMidnight) {
+  ServiceDay day;
+  const struct {
+    int date, dayOfWeek, hour, minute;
+    bool newDay;
+    int current;
+  } checks[] = {
+      {13, 0, 23, 59, true, 7},  // start-up
+      {13, 0, 23, 59, false, 7}, {14, 1, 0, 0, true, 1}, {14, 1, 0, 1, false, 1},
+      {14, 1, 23, 59, false, 1}, {15, 2, 0, 0, true, 2},
+  };
+  for (const auto& [date, dayOfWeek, hour, minute, newDay, current] : checks) {
+    SCOPED_TRACE(std::to_string(date) + " " + std::to_string(hour) + ":" + std::to_string(minute));
+    EXPECT_EQ(day.update({2026, 12, date, dayOfWeek, hour, minute, 30, 0}), newDay);
+    EXPECT_EQ(day.current(), current);
+  }
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 #include "SchemeConfiguration.h"
 #include "SchemeServices.h"
 #include "SimAreas.h"
-#include "WindowsFamily.h"
+#include "TestSupport.h"
 #include "shared/IniFile.h"
+#include "shared/WindowsFamily.h"
 #include "sim/MachineSetup.h"
 #include "sim/PowerManager.h"
 #include "sim/RegistryPaths.h"
@@ -57,9 +58,7 @@ PowerPolicy withWeekSettings(PowerPolicy policy) {
 class SchemesOnSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("dw-schemes-sim-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A case may start the PC afresh.
     fs::remove_all(root_);
     log_.clear();
     sim::MachineConfig config;
@@ -79,14 +78,12 @@ class SchemesOnSimTest : public ::testing::Test {
     }
     services_ = std::make_unique<SchemeServices>(
         host_->platform(), kWinXP, root_ / "dwAgent.sch", "C:\\WINDOWS\\dwAgent.exe",
-        [this](const std::string& line) { log_.push_back(line); });
-    services_->SetCurrentDay(kToday);
+        [] { return kToday; }, [this](const std::string& line) { log_.push_back(line); });
     machinePolicy0_ = machinePart(0);
   }
   void TearDown() override {
     services_.reset();
     host_.reset();
-    fs::remove_all(root_);
   }
 
   std::string sidOf(const std::string& user) {
@@ -118,7 +115,8 @@ class SchemesOnSimTest : public ::testing::Test {
   }
   bool logged(std::string_view line) const { return std::ranges::find(log_, line) != log_.end(); }
 
-  fs::path root_;
+  TempDir folder_{"schemes-sim"};
+  fs::path root_ = folder_.path() / "PC";
   std::unique_ptr<sim::Machine> machine_;
   std::unique_ptr<SimAreas> host_;
   std::unique_ptr<SimAreas> reader_;
@@ -246,12 +244,14 @@ TEST_F(SchemesOnSimTest, LogonIsNoticedAndTheSchemeApplied) {
   services_->Schemes().SaveWeek(weekFor("Office Day"));
   ASSERT_TRUE(sim::logonUser(*machine_, "alice"));
   services_->StartLogonSensor(
-      io_, [this] { services_->ApplyCorrectScheme(kToday); }, 10, 10);
+      io_, [this] { services_->ApplyCorrectScheme(); }, 10, 10);
   // Checks come every 10 ms; run the loop until one has noticed the user.
   for (int i = 0; i < 100 && !logged("Logon detected"); ++i) {
     io_.run_one_for(std::chrono::seconds(1));
   }
   ASSERT_TRUE(logged("Logon detected"));
+  // The sensor's own progress reaches the debug log too.
+  EXPECT_TRUE(logged("LOGONSENSOR: Logon status has changed"));
   EXPECT_EQ(value(RegRoot::Users, userSchemeKey(sidOf("alice"), 0), "Name"),
             RegValue::string("Office Day"));
 }

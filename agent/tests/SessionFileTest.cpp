@@ -10,6 +10,21 @@ namespace {
 
 using testing::At;
 
+// Every write of the file that fails leaves one line in the debug log; the values stay in memory.
+TEST(SessionFileTest, EachFailedWriteLogsOneLine) {
+  TempDir folder{"session"};
+  std::vector<std::string> log;
+  SessionFile session(folder / "missing" / "Session.ini",
+                      [&log](const std::string& line) { log.push_back(line); });
+  session.SaveTimes({At(2026, 12, 14, 22, 30), 0});
+  session.SetShutdownMarker(true);
+  ASSERT_EQ(log.size(), 2u);
+  for (const auto& line : log) {
+    EXPECT_EQ(line,
+              "Error writing the session file: " + (folder / "missing" / "Session.ini").string());
+  }
+}
+
 TEST(SessionDateTimeTextTest, ReadsBackWhatItWrites) {
   const DateTime values[] = {0, At(2026, 12, 14, 22, 30, 5), At(1900, 1, 1),
                              At(9999, 12, 31, 23, 59, 59), At(1899, 12, 29, 6, 0)};

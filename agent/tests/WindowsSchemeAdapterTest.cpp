@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "PlatformFakes.h"
-#include "WindowsFamily.h"
 #include "WindowsSchemeAdapter.h"
+#include "shared/WindowsFamily.h"
 
 namespace dw {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SessionFakes.h"
-#include "WindowsFamily.h"
+#include "shared/WindowsFamily.h"
 #include "uGetLastInputInfo.h"
 #include "uIdler.h"
 
@@ -165,7 +165,9 @@ TEST(SessionCopy, RunsTheAgentProgramAsTheImpersonatedUser) {
   FakeImpersonations impersonations(thread, user);
   FakeLauncher launcher;
   FakeSession session;
-  SessionCopy copy(impersonations, launcher, session, kWinXP, "C:\\Dir With Blanks\\dwAgent.exe");
+  std::vector<std::string> log;
+  SessionCopy copy(impersonations, launcher, session, kWinXP, "C:\\Dir With Blanks\\dwAgent.exe",
+                   [&log](const std::string& line) { log.push_back(line); });
   EXPECT_FALSE(copy.RunAsLoggedOnUser("/idletime"));
   EXPECT_TRUE(launcher.starts.empty());
 
@@ -177,6 +179,9 @@ TEST(SessionCopy, RunsTheAgentProgramAsTheImpersonatedUser) {
   EXPECT_EQ(launcher.starts[0].user, kSid);
   EXPECT_EQ(launcher.waits, 1);
   EXPECT_TRUE(thread.identity.empty());
+  // The start's progress reaches the debug log.
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(log.front().starts_with("RunAs: "));
 }
 
 }  // namespace

@@ -30,19 +30,19 @@ TEST_F(SimFilesTest, SystemFoldersLieInTheMachine) {
 
 TEST_F(SimFilesTest, CommonAppDataComesFromTheShellFoldersValueElseTheWindowsDirectory) {
   const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-  EXPECT_EQ(fs::path(files().commonAppDataFolder()),
-            root() / "C" / "Documents and Settings" / "All Users" / "Application Data");
+  EXPECT_EQ(files().commonAppDataFolder(),
+            "C:\\Documents and Settings\\All Users\\Application Data");
 
   ASSERT_TRUE(host()
                   .registry()
                   .writeValue(RegRoot::LocalMachine, key, "Common AppData",
                               RegValue::string("%SystemDrive%\\Shared\\%UNKNOWN%"))
                   .ok());
-  EXPECT_EQ(fs::path(files().commonAppDataFolder()), root() / "C" / "Shared" / "%UNKNOWN%");
+  EXPECT_EQ(files().commonAppDataFolder(), "C:\\Shared\\%UNKNOWN%");
 
   ASSERT_TRUE(host().registry().deleteValue(RegRoot::LocalMachine, key, "Common AppData").ok());
   const fs::path fallback = root() / "C" / "WINDOWS" / "All Users" / "Application Data";
-  EXPECT_EQ(fs::path(files().commonAppDataFolder()), fallback);
+  EXPECT_EQ(files().commonAppDataFolder(), "C:\\WINDOWS\\All Users\\Application Data");
   EXPECT_TRUE(fs::is_directory(fallback));
 }
 

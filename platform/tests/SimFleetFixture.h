@@ -35,8 +35,9 @@ class SimFleetTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (machine_)
+    if (machine_) {
       PowerManager(*machine_).shutdown();
+    }
   }
 
   // The output of a service so far (its log under run/).

@@ -42,9 +42,9 @@ class SimIdentityTest : public test::SimMachineTest {
     ini.set("Process", "Image", image);
     ini.set("Process", "SID", sid);
     fs::create_directories(machine().runDir() / "proc");
-    ASSERT_TRUE(
-        writeFileAtomic(machine().runDir() / "proc" / (std::to_string(pid) + ".ini"), ini.text())
-            .ok());
+    ASSERT_TRUE(writeFileAtomically(machine().runDir() / "proc" / (std::to_string(pid) + ".ini"),
+                                    ini.text())
+                    .ok());
   }
 };
 

@@ -153,15 +153,22 @@ TEST_F(SimPower, SuspendFromAProcessOfTheMachineReturnsAfterTheWake) {
   // is asleep; the power lock orders the wake after the freeze.
   const pid_t waker = ::fork();
   if (waker == 0) {
-    while (PowerManager(*machine_).state() == PowerState::On)
+    // Bounded: a machine that never sleeps ends the waker instead of leaving it behind.
+    for (int polls = 0; polls < 30000 && PowerManager(*machine_).state() == PowerState::On;
+         ++polls) {
       ::usleep(1000);
-    PowerManager(*machine_).wake();
-    ::_exit(0);
+    }
+    ::_exit(PowerManager(*machine_).wake() ? 0 : 1);
   }
   ASSERT_GT(waker, 0);
-  ASSERT_TRUE(control->setSuspendState(false, true, false));
+  const auto slept = control->setSuspendState(false, true, false);
+  if (!slept) {
+    ::kill(waker, SIGKILL);
+  }
   int status = 0;
   ASSERT_EQ(::waitpid(waker, &status, 0), waker);
+  ASSERT_TRUE(slept) << errorText(slept.error());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(power.state(), PowerState::On);
   EXPECT_NE(processState(self), 'T');
   runtime.processes().remove(self);

@@ -19,8 +19,9 @@ class UserToken : public AccessToken {
 std::vector<std::string> lines(const std::filesystem::path& file) {
   std::ifstream in(file);
   std::vector<std::string> all;
-  for (std::string line; std::getline(in, line);)
+  for (std::string line; std::getline(in, line);) {
     all.push_back(line);
+  }
   return all;
 }
 
@@ -48,8 +49,9 @@ TEST_F(SimProcessLauncher, TheMachineKnowsItsProcessesAndWhoseTheyAre) {
   auto asSelf = launcher->start({"C:\\WINDOWS\\TestSvc.exe", "--child", false, nullptr});
   ASSERT_TRUE(asUser && asSelf);
   std::map<pid_t, std::string> owners;
-  for (const auto& p : MachineRuntime(machine_->root()).processes().list())
+  for (const auto& p : MachineRuntime(machine_->root()).processes().list()) {
     owners[p.pid] = p.sid;
+  }
   EXPECT_EQ(owners[static_cast<pid_t>(asUser.value()->pid())], user.userSid());
   EXPECT_EQ(owners[static_cast<pid_t>(asSelf.value()->pid())], "S-1-5-18");
   EXPECT_TRUE(asUser.value()->running());

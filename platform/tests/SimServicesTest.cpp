@@ -84,8 +84,9 @@ TEST_F(SimServices, RunByHandStopsOnInterruptOrTermination) {
       std::ifstream in(output);
       return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    for (int i = 0; i < 600 && portFromLog(text()) == 0; ++i)
+    for (int i = 0; i < 600 && portFromLog(text()) == 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     ASSERT_NE(portFromLog(text()), 0) << text();
 
     asio::io_context io;
@@ -129,8 +130,9 @@ TEST_F(SimServices, PowerOnStartsAutomaticServicesAndPowerOffLeavesNoProcess) {
 
   power.shutdown();
   EXPECT_EQ(power.state(), PowerState::Off);
-  for (const auto& p : processes)
+  for (const auto& p : processes) {
     EXPECT_FALSE(processStartTime(p.pid)) << p.image;
+  }
   EXPECT_TRUE(runtime.processes().list().empty());
   EXPECT_EQ(scm->queryState("Auto").value(), ServiceState::Stopped);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/TextCase.h"
 #include "shared/AtomicFile.h"
 #include "shared/NumberText.h"
 
@@ -13,11 +14,7 @@ namespace {
 constexpr std::size_t kNoSection = static_cast<std::size_t>(-1);
 
 std::string folded(std::string_view name) {
-  std::string result(name);
-  std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  return result;
+  return toLower(name);
 }
 
 // A written name or value must stay on its line.
@@ -101,7 +98,7 @@ bool IniFile::loadFromFile(const std::filesystem::path& path) {
 }
 
 bool IniFile::saveToFile(const std::filesystem::path& path) const {
-  return writeFileAtomically(path, text());
+  return writeFileAtomically(path, text()).ok();
 }
 
 void IniFile::clear() {

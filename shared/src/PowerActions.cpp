@@ -1,17 +1,14 @@
 #include "shared/PowerActions.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <new>
 #include <system_error>
+
+#include "platform/HostFiles.h"
 
 namespace dw {
 namespace {
@@ -109,68 +106,28 @@ class VectorStream final : public ActionLogStream {
   std::vector<std::uint8_t>& bytes_;
 };
 
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  [[nodiscard]] int get() const { return fd_; }
-  [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-// Repeats a positioned read or write until size bytes are done; false on an error or end of file.
-template <typename Transfer>
-bool transferAll(std::size_t size, Transfer transfer) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = transfer(done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Every write reaches the disk before the call returns, so a later append never finds an earlier
 // one only half stored.
 class FileStream final : public ActionLogStream {
  public:
-  FileStream(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  FileStream(PositionedFile& file, std::uint64_t size) : file_(file), size_(size) {}
 
   std::uint64_t size() const override { return size_; }
 
   bool readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    return transferAll(out.size(), [&](std::size_t done) {
-      return ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-    });
+    return file_.readAt(offset, out) == out.size();
   }
 
   bool writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) override {
-    const bool written = transferAll(data.size(), [&](std::size_t done) {
-      return ::pwrite(fd_, data.data() + done, data.size() - done,
-                      static_cast<off_t>(offset + done));
-    });
-    if (!written) {
+    if (!file_.writeAt(offset, data)) {
       return false;
     }
     size_ = std::max<std::uint64_t>(size_, offset + data.size());
-    return ::fdatasync(fd_) == 0;
+    return true;
   }
 
   bool truncate(std::uint64_t newSize) override {
-    if (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) {
+    if (!file_.truncate(newSize)) {
       return false;
     }
     size_ = newSize;
@@ -178,7 +135,7 @@ class FileStream final : public ActionLogStream {
   }
 
  private:
-  int fd_;
+  PositionedFile& file_;
   std::uint64_t size_;
 };
 
@@ -264,12 +221,12 @@ bool TActionLogFileWriter::Append(std::uint8_t code) {
 
 bool TActionLogFileWriter::Append(std::uint8_t code, DateTime dateTime) {
   std::lock_guard lock(mutex_);
-  const UniqueFd fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  struct stat info {};
-  if (!fd.isOpen() || ::fstat(fd.get(), &info) != 0) {
+  PositionedFile file(path_, PositionedFile::Mode::ReadWrite);
+  const auto size = file.size();
+  if (!size) {
     return false;
   }
-  FileStream stream(fd.get(), static_cast<std::uint64_t>(info.st_size));
+  FileStream stream(file, *size);
   return TActionLogWriter::Append(stream, code, dateTime);
 }
 
@@ -342,31 +299,20 @@ void TActionLogReader::LoadFromStream(std::string_view stream) {
 
 bool TActionLogReader::LoadFromFile(const std::filesystem::path& path) {
   clear();
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info {};
-  if (!fd.isOpen() || ::fstat(fd.get(), &info) != 0) {
+  const PositionedFile file(path, PositionedFile::Mode::Read);
+  const auto fileSize = file.size();
+  if (!fileSize) {
     return false;
   }
-  const auto fileSize = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
   std::vector<std::uint8_t> bytes;
   try {
-    bytes.resize(std::min(fileSize, kMaxLogBytes));
+    bytes.resize(std::min(*fileSize, kMaxLogBytes));
   } catch (const std::bad_alloc&) {
     return true;
   }
-  std::size_t done = 0;
-  bool failed = fileSize > kMaxLogBytes;
-  while (done < bytes.size()) {
-    const auto n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      failed = failed || n < 0;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  const auto read = file.readAt(0, bytes);
+  const bool failed = *fileSize > kMaxLogBytes || !read;
+  const std::size_t done = read.value_or(0);
   LoadFromStream(std::span(bytes.data(), done));
   if (failed) {
     valid_ = false;

@@ -30,9 +30,12 @@ ConsoleEnvironment MakeConsoleEnvironment(Host& host, const QString& dataFolder,
       programFolder.isEmpty()
           ? QFileInfo(textOf(program ? program.value() : files.programPath())).absolutePath()
           : QDir(programFolder).absolutePath());
-  environment.dataFolder =
-      withSlash(dataFolder.isEmpty() ? DataFolder(textOf(files.commonAppDataFolder()))
-                                     : QDir(dataFolder).absolutePath());
+  // The shell names the common folder in the PC's own form.
+  const std::string common = files.commonAppDataFolder();
+  const auto nativeCommon = files.nativePath(common);
+  environment.dataFolder = withSlash(
+      dataFolder.isEmpty() ? DataFolder(textOf(nativeCommon ? nativeCommon.value() : common))
+                           : QDir(dataFolder).absolutePath());
 
   TRODavoSettings settings(textOf(host.network().computerName()),
                            PasswordCipher(LoadPasswordKey(environment.programFolder)));

@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <iterator>
 
 #include "store/SqlSupport.h"
 #include "store/uSchemeTasksDB.h"
@@ -10,55 +11,87 @@ namespace dw {
 
 namespace {
 
-// The stored settings of a scheme, in the order of kSettingColumns.
-QVariantList settingValues(const TPowerScheme& s) {
-  return {fromUtf8(s.Name()),
-          fromUtf8(s.Description()),
-          int(s.SetWPS()),
-          qint64(s.VideoTimeoutAC()),
-          qint64(s.VideoTimeoutDC()),
-          qint64(s.SpinDownTimeoutAC()),
-          qint64(s.SpinDownTimeoutDC()),
-          s.IdleActionAC(),
-          s.IdleActionDC(),
-          qint64(s.IdleTimeoutAC()),
-          qint64(s.IdleTimeoutDC()),
-          qint64(s.HibernateTimeoutAC()),
-          qint64(s.HibernateTimeoutDC()),
-          qint64(powerActionFlagsToValue(s.IdleActionFlagsAC())),
-          qint64(powerActionFlagsToValue(s.IdleActionFlagsDC())),
-          int(s.AutoSuspend()),
-          int(s.AutoShutdown()),
-          int(s.AutoHibernate()),
-          int(s.OnceOnly()),
-          s.OverrideAfter(),
-          s.UserIdle()};
-}
-
-const QStringList kSettingColumns{QStringLiteral("SCHEMENAME"),
-                                  QStringLiteral("SCHEMEDESC"),
-                                  QStringLiteral("SETWPS"),
-                                  QStringLiteral("VIDEOAC"),
-                                  QStringLiteral("VIDEODC"),
-                                  QStringLiteral("DRIVEAC"),
-                                  QStringLiteral("DRIVEDC"),
-                                  QStringLiteral("IDLEACTIONAC"),
-                                  QStringLiteral("IDLEACTIONDC"),
-                                  QStringLiteral("IDLEOUTAC"),
-                                  QStringLiteral("IDLEOUTDC"),
-                                  QStringLiteral("HIBERNATEOUTAC"),
-                                  QStringLiteral("HIBERNATEOUTDC"),
-                                  QStringLiteral("IDLEACTIONFLAGSAC"),
-                                  QStringLiteral("IDLEACTIONFLAGSDC"),
-                                  QStringLiteral("AUTOSUSPEND"),
-                                  QStringLiteral("AUTOSHUTDOWN"),
-                                  QStringLiteral("AUTOHIBERNATE"),
-                                  QStringLiteral("ONCEONLY"),
-                                  QStringLiteral("OVERRIDEAFTER"),
-                                  QStringLiteral("USERIDLE")};
-
 std::uint32_t unsigned32(const QVariant& value) {
   return static_cast<std::uint32_t>(value.toLongLong());
+}
+
+bool flag(const QVariant& value) {
+  return value.toInt() == 1;
+}
+
+// One column of a scheme's settings in SCHEMES and the member it holds: the one table that
+// drives loading and saving.
+struct SchemeColumn {
+  const char* name;
+  QVariant (*get)(const TPowerScheme&);
+  void (*set)(TPowerScheme&, const QVariant&);
+};
+
+using S = TPowerScheme;
+using V = QVariant;
+
+constexpr SchemeColumn kSchemeColumns[] = {
+    {"SCHEMENAME", [](const S& s) -> V { return fromUtf8(s.Name()); },
+     [](S& s, const V& v) { s.SetName(toUtf8(v.toString())); }},
+    {"SCHEMEDESC", [](const S& s) -> V { return fromUtf8(s.Description()); },
+     [](S& s, const V& v) { s.SetDescription(toUtf8(v.toString())); }},
+    {"SETWPS", [](const S& s) -> V { return int(s.SetWPS()); },
+     [](S& s, const V& v) { s.SetSetWPS(flag(v)); }},
+    {"VIDEOAC", [](const S& s) -> V { return qint64(s.VideoTimeoutAC()); },
+     [](S& s, const V& v) { s.SetVideoTimeoutAC(unsigned32(v)); }},
+    {"VIDEODC", [](const S& s) -> V { return qint64(s.VideoTimeoutDC()); },
+     [](S& s, const V& v) { s.SetVideoTimeoutDC(unsigned32(v)); }},
+    {"DRIVEAC", [](const S& s) -> V { return qint64(s.SpinDownTimeoutAC()); },
+     [](S& s, const V& v) { s.SetSpinDownTimeoutAC(unsigned32(v)); }},
+    {"DRIVEDC", [](const S& s) -> V { return qint64(s.SpinDownTimeoutDC()); },
+     [](S& s, const V& v) { s.SetSpinDownTimeoutDC(unsigned32(v)); }},
+    {"IDLEACTIONAC", [](const S& s) -> V { return s.IdleActionAC(); },
+     [](S& s, const V& v) { s.SetIdleActionAC(v.toInt()); }},
+    {"IDLEACTIONDC", [](const S& s) -> V { return s.IdleActionDC(); },
+     [](S& s, const V& v) { s.SetIdleActionDC(v.toInt()); }},
+    {"IDLEOUTAC", [](const S& s) -> V { return qint64(s.IdleTimeoutAC()); },
+     [](S& s, const V& v) { s.SetIdleTimeoutAC(unsigned32(v)); }},
+    {"IDLEOUTDC", [](const S& s) -> V { return qint64(s.IdleTimeoutDC()); },
+     [](S& s, const V& v) { s.SetIdleTimeoutDC(unsigned32(v)); }},
+    {"HIBERNATEOUTAC", [](const S& s) -> V { return qint64(s.HibernateTimeoutAC()); },
+     [](S& s, const V& v) { s.SetHibernateTimeoutAC(unsigned32(v)); }},
+    {"HIBERNATEOUTDC", [](const S& s) -> V { return qint64(s.HibernateTimeoutDC()); },
+     [](S& s, const V& v) { s.SetHibernateTimeoutDC(unsigned32(v)); }},
+    {"IDLEACTIONFLAGSAC",
+     [](const S& s) -> V { return qint64(powerActionFlagsToValue(s.IdleActionFlagsAC())); },
+     [](S& s, const V& v) { s.SetIdleActionFlagsAC(powerActionFlagsFromValue(unsigned32(v))); }},
+    {"IDLEACTIONFLAGSDC",
+     [](const S& s) -> V { return qint64(powerActionFlagsToValue(s.IdleActionFlagsDC())); },
+     [](S& s, const V& v) { s.SetIdleActionFlagsDC(powerActionFlagsFromValue(unsigned32(v))); }},
+    {"AUTOSUSPEND", [](const S& s) -> V { return int(s.AutoSuspend()); },
+     [](S& s, const V& v) { s.SetAutoSuspend(flag(v)); }},
+    {"AUTOSHUTDOWN", [](const S& s) -> V { return int(s.AutoShutdown()); },
+     [](S& s, const V& v) { s.SetAutoShutdown(flag(v)); }},
+    {"AUTOHIBERNATE", [](const S& s) -> V { return int(s.AutoHibernate()); },
+     [](S& s, const V& v) { s.SetAutoHibernate(flag(v)); }},
+    {"ONCEONLY", [](const S& s) -> V { return int(s.OnceOnly()); },
+     [](S& s, const V& v) { s.SetOnceOnly(flag(v)); }},
+    {"OVERRIDEAFTER", [](const S& s) -> V { return s.OverrideAfter(); },
+     [](S& s, const V& v) { s.SetOverrideAfter(v.toInt()); }},
+    {"USERIDLE", [](const S& s) -> V { return s.UserIdle(); },
+     [](S& s, const V& v) { s.SetUserIdle(v.toInt()); }},
+};
+
+// The columns joined by the separator: "A, B, C" or "A = ?, B = ?, C".
+QString columnList(const QString& separator) {
+  QStringList names;
+  for (const auto& column : kSchemeColumns) {
+    names << QString::fromLatin1(column.name);
+  }
+  return names.join(separator);
+}
+
+QVariantList settingValues(const TPowerScheme& scheme) {
+  QVariantList values;
+  for (const auto& column : kSchemeColumns) {
+    values << column.get(scheme);
+  }
+  return values;
 }
 
 }  // namespace
@@ -73,7 +106,7 @@ bool TPowerSchemesDB::LoadSchemes() {
   query.setForwardOnly(true);
   QString error;
   if (!runSql(query,
-              QStringLiteral("SELECT ID, REVISION, ") + kSettingColumns.join(QStringLiteral(", ")) +
+              QStringLiteral("SELECT ID, REVISION, ") + columnList(QStringLiteral(", ")) +
                   QStringLiteral(" FROM SCHEMES"),
               {}, error)) {
     lastError_ = storeText("Cannot access schemes table (%1)").arg(error);
@@ -81,31 +114,13 @@ bool TPowerSchemesDB::LoadSchemes() {
   }
   while (query.next()) {
     std::unique_ptr<TPowerScheme> scheme = NewScheme();
-    const auto value = [&query](int column) { return query.value(column); };
-    scheme->SetID(static_cast<std::int32_t>(value(0).toLongLong()));
-    scheme->SetName(toUtf8(value(2).toString()));
-    scheme->SetDescription(toUtf8(value(3).toString()));
-    scheme->SetSetWPS(value(4).toInt() == 1);
-    scheme->SetVideoTimeoutAC(unsigned32(value(5)));
-    scheme->SetVideoTimeoutDC(unsigned32(value(6)));
-    scheme->SetSpinDownTimeoutAC(unsigned32(value(7)));
-    scheme->SetSpinDownTimeoutDC(unsigned32(value(8)));
-    scheme->SetIdleActionAC(value(9).toInt());
-    scheme->SetIdleActionDC(value(10).toInt());
-    scheme->SetIdleTimeoutAC(unsigned32(value(11)));
-    scheme->SetIdleTimeoutDC(unsigned32(value(12)));
-    scheme->SetHibernateTimeoutAC(unsigned32(value(13)));
-    scheme->SetHibernateTimeoutDC(unsigned32(value(14)));
-    scheme->SetRevision(value(1).toInt());
-    scheme->SetIdleActionFlagsAC(powerActionFlagsFromValue(unsigned32(value(15))));
-    scheme->SetIdleActionFlagsDC(powerActionFlagsFromValue(unsigned32(value(16))));
-    scheme->SetAutoSuspend(value(17).toInt() == 1);
-    scheme->SetAutoShutdown(value(18).toInt() == 1);
-    scheme->SetAutoHibernate(value(19).toInt() == 1);
+    scheme->SetID(static_cast<std::int32_t>(query.value(0).toLongLong()));
+    scheme->SetRevision(query.value(1).toInt());
+    int index = 2;
+    for (const auto& column : kSchemeColumns) {
+      column.set(*scheme, query.value(index++));
+    }
     scheme->keepOneAutoAction();
-    scheme->SetOnceOnly(value(20).toInt() == 1);
-    scheme->SetOverrideAfter(value(21).toInt());
-    scheme->SetUserIdle(value(22).toInt());
     scheme->SetModified(false);
 
     TSchemeTasksDB tasks(connection_);
@@ -151,13 +166,13 @@ bool TPowerSchemesDB::saveScheme(TPowerScheme& scheme, QString& error) {
     QVariantList values = settingValues(scheme);
     if (isNew) {
       QStringList marks;
-      for (qsizetype i = 0; i < kSettingColumns.size(); ++i) {
+      for (qsizetype i = 0; i < std::ssize(kSchemeColumns); ++i) {
         marks << QStringLiteral("?");
       }
       ok = runSql(query,
-                  QStringLiteral("INSERT INTO SCHEMES (") +
-                      kSettingColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                      marks.join(QStringLiteral(", ")) + QStringLiteral(") RETURNING ID"),
+                  QStringLiteral("INSERT INTO SCHEMES (") + columnList(QStringLiteral(", ")) +
+                      QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                      QStringLiteral(") RETURNING ID"),
                   values, error) &&
            query.next();
       if (ok) {
@@ -166,8 +181,7 @@ bool TPowerSchemesDB::saveScheme(TPowerScheme& scheme, QString& error) {
     } else {
       tasks.SetSchemeID(scheme.ID());
       ok = runSql(query,
-                  QStringLiteral("UPDATE SCHEMES SET ") +
-                      kSettingColumns.join(QStringLiteral(" = ?, ")) +
+                  QStringLiteral("UPDATE SCHEMES SET ") + columnList(QStringLiteral(" = ?, ")) +
                       QStringLiteral(" = ? WHERE ID = ?"),
                   values << scheme.ID(), error);
     }

@@ -13,30 +13,37 @@ bool isBlank(char c) {
 std::vector<std::string> splitCommandLine(std::string_view line) {
   std::vector<std::string> args;
   size_t i = 0;
-  while (i < line.size() && isBlank(line[i]))
+  while (i < line.size() && isBlank(line[i])) {
     ++i;
-  if (i == line.size())
+  }
+  if (i == line.size()) {
     return args;
+  }
 
   // The program name knows no escapes: a path may end in a backslash.
   std::string program;
   if (line[i] == '"') {
     ++i;
-    while (i < line.size() && line[i] != '"')
+    while (i < line.size() && line[i] != '"') {
       program += line[i++];
-    if (i < line.size())
+    }
+    if (i < line.size()) {
       ++i;
+    }
   } else {
-    while (i < line.size() && !isBlank(line[i]))
+    while (i < line.size() && !isBlank(line[i])) {
       program += line[i++];
+    }
   }
   args.push_back(std::move(program));
 
   for (;;) {
-    while (i < line.size() && isBlank(line[i]))
+    while (i < line.size() && isBlank(line[i])) {
       ++i;
-    if (i == line.size())
+    }
+    if (i == line.size()) {
       break;
+    }
     std::string arg;
     bool quoted = false;
     while (i < line.size() && (quoted || !isBlank(line[i]))) {

@@ -35,8 +35,9 @@ class Fd {
   }
   int get() const { return fd_; }
   void reset() {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
       ::close(fd_);
+    }
     fd_ = -1;
   }
 
@@ -53,12 +54,14 @@ struct SocketAddress {
 
   explicit SocketAddress(const fs::path& socketPath)
       : folder(::open(socketPath.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {
-    if (folder.get() < 0)
+    if (folder.get() < 0) {
       return;
+    }
     const std::string name =
         "/proc/self/fd/" + std::to_string(folder.get()) + "/" + socketPath.filename().string();
-    if (name.size() >= sizeof address.sun_path)
+    if (name.size() >= sizeof address.sun_path) {
       return;
+    }
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
     valid = true;
@@ -76,8 +79,9 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
   for (;;) {
     pollfd p{fd, events, 0};
     const int rc = ::poll(&p, 1, remainingMs(deadline));
-    if (rc < 0 && errno == EINTR)
+    if (rc < 0 && errno == EINTR) {
       continue;
+    }
     return rc > 0;
   }
 }
@@ -87,15 +91,19 @@ std::optional<std::string> readLine(int fd, std::chrono::steady_clock::time_poin
   std::string line;
   char c;
   while (line.size() < kMaxLine) {
-    if (!waitFor(fd, POLLIN, deadline))
+    if (!waitFor(fd, POLLIN, deadline)) {
       return std::nullopt;
+    }
     const ssize_t n = ::read(fd, &c, 1);
-    if (n < 0 && errno == EINTR)
+    if (n < 0 && errno == EINTR) {
       continue;
-    if (n <= 0)
+    }
+    if (n <= 0) {
       return std::nullopt;
-    if (c == '\n')
+    }
+    if (c == '\n') {
       return line;
+    }
     line += c;
   }
   return std::nullopt;
@@ -103,13 +111,16 @@ std::optional<std::string> readLine(int fd, std::chrono::steady_clock::time_poin
 
 bool writeAll(int fd, std::string_view data, std::chrono::steady_clock::time_point deadline) {
   while (!data.empty()) {
-    if (!waitFor(fd, POLLOUT, deadline))
+    if (!waitFor(fd, POLLOUT, deadline)) {
       return false;
+    }
     const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR)
+    if (n < 0 && errno == EINTR) {
       continue;
-    if (n <= 0)
+    }
+    if (n <= 0) {
       return false;
+    }
     data.remove_prefix(static_cast<size_t>(n));
   }
   return true;
@@ -129,22 +140,27 @@ struct ControlChannelServer::State {
     for (;;) {
       pollfd p[2] = {{listener.get(), POLLIN, 0}, {wakeRead.get(), POLLIN, 0}};
       if (::poll(p, 2, -1) < 0) {
-        if (errno == EINTR)
+        if (errno == EINTR) {
           continue;
+        }
         return;
       }
-      if (p[1].revents)
+      if (p[1].revents) {
         return;
-      if (!(p[0].revents & POLLIN))
+      }
+      if (!(p[0].revents & POLLIN)) {
         continue;
+      }
       Fd client(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (client.get() < 0)
+      if (client.get() < 0) {
         continue;
+      }
       const auto deadline =
           std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestReadMs);
       const auto request = readLine(client.get(), deadline);
-      if (!request)
+      if (!request) {
         continue;
+      }
       std::string reply;
       try {
         reply = handler(*request) + "\n";
@@ -172,8 +188,9 @@ ControlChannelServer::ControlChannelServer(const fs::path& socketPath, Handler h
                              std::strerror(errno));
   }
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
     throw std::runtime_error("cannot make a pipe");
+  }
   state_->wakeRead = Fd(pipeFds[0]);
   state_->wakeWrite = Fd(pipeFds[1]);
   state_->thread = std::thread([s = state_.get()] { s->serve(); });
@@ -198,21 +215,26 @@ std::string controlReplyError(std::uint32_t code) {
 Result<ServiceState> parseControlReply(std::string_view reply) {
   const bool ok = reply.rfind("ok ", 0) == 0;
   const bool error = reply.rfind("error ", 0) == 0;
-  if (!ok && !error)
+  if (!ok && !error) {
     return sysError(errc::InvalidData);
+  }
   std::uint32_t number = 0;
   const std::string_view digits = reply.substr(ok ? 3 : 6);
-  if (digits.empty() || digits.size() > 10)
+  if (digits.empty() || digits.size() > 10) {
     return sysError(errc::InvalidData);
+  }
   for (char c : digits) {
-    if (c < '0' || c > '9')
+    if (c < '0' || c > '9') {
       return sysError(errc::InvalidData);
+    }
     number = number * 10 + static_cast<std::uint32_t>(c - '0');
   }
-  if (error)
+  if (error) {
     return sysError(number);
-  if (number < 1 || number > 7)
+  }
+  if (number < 1 || number > 7) {
     return sysError(errc::InvalidData);
+  }
   return static_cast<ServiceState>(number);
 }
 
@@ -220,19 +242,24 @@ std::optional<std::string> sendControlRequest(const fs::path& socketPath, std::s
                                               int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   const SocketAddress address(socketPath);
-  if (!address.valid)
+  if (!address.valid) {
     return std::nullopt;
-  Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (socket.get() < 0)
-    return std::nullopt;
-  if (::connect(socket.get(), address.get(), sizeof address.address) != 0) {
-    if (errno != EINPROGRESS && errno != EAGAIN)
-      return std::nullopt;
-    if (!waitFor(socket.get(), POLLOUT, deadline))
-      return std::nullopt;
   }
-  if (!writeAll(socket.get(), std::string(request) + "\n", deadline))
+  Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (socket.get() < 0) {
     return std::nullopt;
+  }
+  if (::connect(socket.get(), address.get(), sizeof address.address) != 0) {
+    if (errno != EINPROGRESS && errno != EAGAIN) {
+      return std::nullopt;
+    }
+    if (!waitFor(socket.get(), POLLOUT, deadline)) {
+      return std::nullopt;
+    }
+  }
+  if (!writeAll(socket.get(), std::string(request) + "\n", deadline)) {
+    return std::nullopt;
+  }
   return readLine(socket.get(), deadline);
 }
 

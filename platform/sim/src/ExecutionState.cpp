@@ -28,8 +28,9 @@ struct ThreadRequest {
 
 std::optional<ThreadRequest> readRequest(const fs::path& file) {
   const auto text = readWholeFile(file);
-  if (!text)
+  if (!text) {
     return std::nullopt;
+  }
   const IniFile ini = IniFile::parse(*text);
   ThreadRequest r;
   r.pid = static_cast<pid_t>(ini.integer("Request", "Pid", 0));
@@ -51,17 +52,20 @@ ExecutionRequests::ExecutionRequests(const MachineRuntime& runtime)
     : folder_(runtime.runFolder() / "exec") {}
 
 Result<std::uint32_t> ExecutionRequests::set(std::uint32_t flags) const {
-  if ((flags & ~kKnownFlags) != 0)
+  if ((flags & ~kKnownFlags) != 0) {
     return sysError(errc::InvalidParameter);
+  }
   const pid_t pid = ::getpid();
   const auto tid = static_cast<pid_t>(::syscall(SYS_gettid));
   const fs::path file = folder_ / (std::to_string(pid) + "." + std::to_string(tid));
   std::uint32_t previous = execution::Continuous;
-  if (const auto old = readRequest(file); old && alive(*old))
+  if (const auto old = readRequest(file); old && alive(*old)) {
     previous = old->flags;
+  }
   // Without the continuous flag a call only resets the idle timers; the request stays.
-  if ((flags & execution::Continuous) == 0)
+  if ((flags & execution::Continuous) == 0) {
     return previous;
+  }
   std::error_code ec;
   if ((flags & ~execution::Continuous) == 0) {
     fs::remove(file, ec);
@@ -73,8 +77,9 @@ Result<std::uint32_t> ExecutionRequests::set(std::uint32_t flags) const {
   ini.setInteger("Request", "Tid", tid);
   ini.setInteger("Request", "Start", static_cast<long long>(processStartTime(pid).value_or(0)));
   ini.setInteger("Request", "Flags", flags);
-  if (auto written = writeFileAtomic(file, ini.text()); !written)
+  if (auto written = writeFileAtomically(file, ini.text()); !written) {
     return written.error();
+  }
   return previous;
 }
 

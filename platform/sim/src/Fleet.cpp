@@ -76,7 +76,7 @@ Result<Fleet> Fleet::create(const fs::path& folder) {
   if (!fs::exists(fleet.indexFile(), ec)) {
     IniFile index;
     index.set("Fleet", "Version", "1");
-    if (auto written = writeFileAtomic(fleet.indexFile(), index.text()); !written) {
+    if (auto written = writeFileAtomically(fleet.indexFile(), index.text()); !written) {
       return written.error();
     }
   }
@@ -214,7 +214,7 @@ Result<Machine> Fleet::addMachine(MachineConfig config) {
     return machine.error();
   }
   index.set(kMachines, config.name, config.name);
-  if (auto written = writeFileAtomic(indexFile(), index.text()); !written) {
+  if (auto written = writeFileAtomically(indexFile(), index.text()); !written) {
     return written.error();
   }
   return machine;

@@ -57,7 +57,7 @@ Result<void> HiveFile::update(const std::function<Result<void>(HiveKey&)>& chang
   if (auto changed = change(root); !changed) {
     return changed;
   }
-  return writeFileAtomic(file_, formatHive(root));
+  return writeFileAtomically(file_, formatHive(root));
 }
 
 HiveFile machineHive(const Machine& machine) {

@@ -52,7 +52,7 @@ Result<Machine> Machine::create(const fs::path& root, const MachineConfig& confi
   if (ec) {
     return SysError{errc::AccessDenied, "Cannot create the machine folders: " + ec.message()};
   }
-  if (auto written = writeFileAtomic(machine.configFile(), config.toIni().text()); !written) {
+  if (auto written = writeFileAtomically(machine.configFile(), config.toIni().text()); !written) {
     return written.error();
   }
   if (auto populated = populateMachine(machine); !populated) {
@@ -78,7 +78,7 @@ Result<void> Machine::updateConfig(const std::function<void(MachineConfig&)>& ch
   }
   MachineConfig config = MachineConfig::fromIni(IniFile::parse(*text));
   change(config);
-  return writeFileAtomic(configFile(), config.toIni().text());
+  return writeFileAtomically(configFile(), config.toIni().text());
 }
 
 Result<fs::path> Machine::windowsDirectory() const {

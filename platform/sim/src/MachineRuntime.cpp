@@ -28,16 +28,20 @@ constexpr int kControlTimeoutMs = 5000;
 }  // namespace
 
 std::string_view powerStateName(PowerState state) {
-  for (const auto& [s, name] : kStateNames)
-    if (s == state)
+  for (const auto& [s, name] : kStateNames) {
+    if (s == state) {
       return name;
+    }
+  }
   return "off";
 }
 
 std::optional<PowerState> parsePowerState(std::string_view name) {
-  for (const auto& [s, text] : kStateNames)
-    if (iequals(text, trim(name)))
+  for (const auto& [s, text] : kStateNames) {
+    if (iequals(text, trim(name))) {
       return s;
+    }
+  }
   return std::nullopt;
 }
 
@@ -46,8 +50,9 @@ MachineRuntime::MachineRuntime(fs::path root)
 
 PowerState MachineRuntime::powerState() const {
   const auto text = readWholeFile(run_ / "power.ini");
-  if (!text)
+  if (!text) {
     return PowerState::Off;
+  }
   return parsePowerState(IniFile::parse(*text).value("Power", "State")).value_or(PowerState::Off);
 }
 
@@ -55,7 +60,7 @@ void MachineRuntime::setPowerState(PowerState state) const {
   fs::create_directories(run_);
   IniFile ini;
   ini.set("Power", "State", powerStateName(state));
-  (void)writeFileAtomic(run_ / "power.ini", ini.text());
+  (void)writeFileAtomically(run_ / "power.ini", ini.text());
 }
 
 void MachineRuntime::broadcastPowerEvent(std::uint32_t eventCode) const {
@@ -69,16 +74,18 @@ void MachineRuntime::broadcastSessionChange(std::uint32_t eventCode) const {
 void MachineRuntime::broadcast(const std::string& request) const {
   for (const auto& process : processes_.list()) {
     const fs::path channel = processes_.channelPath(process.pid);
-    if (fs::exists(channel))
+    if (fs::exists(channel)) {
       (void)sendControlRequest(channel, request, kEventTimeoutMs);
+    }
   }
 }
 
 Result<ServiceState> MachineRuntime::sendServiceControl(pid_t pid, std::string_view control) const {
   const auto reply = sendControlRequest(processes_.channelPath(pid),
                                         "service " + std::string(control), kControlTimeoutMs);
-  if (!reply)
+  if (!reply) {
     return sysError(errc::ServiceRequestTimeout);
+  }
   return parseControlReply(*reply);
 }
 

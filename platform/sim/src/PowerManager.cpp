@@ -33,14 +33,16 @@ class PowerLock {
  public:
   explicit PowerLock(const std::filesystem::path& file)
       : fd_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ < 0)
+    if (fd_ < 0) {
       return;
+    }
     while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
   ~PowerLock() {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
       ::close(fd_);
+    }
   }
   PowerLock(const PowerLock&) = delete;
   PowerLock& operator=(const PowerLock&) = delete;
@@ -55,13 +57,15 @@ char processStateLetter(pid_t pid) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
+  if (fd < 0) {
     return 0;
+  }
   char buffer[512];
   const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
   ::close(fd);
-  if (n <= 0)
+  if (n <= 0) {
     return 0;
+  }
   buffer[n] = 0;
   const char* close = std::strrchr(buffer, ')');
   return close && close[1] == ' ' ? close[2] : 0;
@@ -78,8 +82,9 @@ void freezeSelf(const PowerLock& lock) {
     ::setpgid(0, 0);  // out of our group, which is about to be stopped
     ::kill(leader ? -self : self, SIGSTOP);
     const timespec pause{0, 1000000};
-    for (int i = 0; i < 5000 && processStateLetter(self) != 'T'; ++i)
+    for (int i = 0; i < 5000 && processStateLetter(self) != 'T'; ++i) {
       ::nanosleep(&pause, nullptr);
+    }
     ::flock(lock.fd(), LOCK_UN);
     ::_exit(0);
   }
@@ -90,9 +95,11 @@ void freezeSelf(const PowerLock& lock) {
 }
 
 bool isOwnProcess(const MachineRuntime& runtime) {
-  for (const auto& p : runtime.processes().list())
-    if (p.pid == ::getpid())
+  for (const auto& p : runtime.processes().list()) {
+    if (p.pid == ::getpid()) {
       return true;
+    }
+  }
   return false;
 }
 
@@ -105,8 +112,9 @@ std::vector<ServiceStartFailure> PowerManager::powerOn() {
   {
     PowerLock lock(runtime_.powerLockFile());
     const PowerState state = runtime_.powerState();
-    if (state == PowerState::On)
+    if (state == PowerState::On) {
       return {};
+    }
     if (state == PowerState::Off || state == PowerState::ShuttingDown) {
       const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::system_clock::now().time_since_epoch())
@@ -115,8 +123,9 @@ std::vector<ServiceStartFailure> PowerManager::powerOn() {
       runtime_.setPowerState(PowerState::On);
       std::vector<std::string> automatic;
       for (const auto& record : runtime_.services().all()) {
-        if (record.config.startType == ServiceStartType::Automatic)
+        if (record.config.startType == ServiceStartType::Automatic) {
           automatic.push_back(record.config.name);
+        }
       }
       return startServices(automatic);
     }
@@ -129,8 +138,9 @@ std::vector<ServiceStartFailure> PowerManager::startServices(
     const std::vector<std::string>& names) {
   std::vector<ServiceStartFailure> failures;
   auto manager = makeSimServiceControl(machine_)->open("", ServiceManagerAccess::All);
-  if (!manager)
+  if (!manager) {
     return {{"", manager.error()}};
+  }
   std::vector<std::string> started;
   for (const auto& name : names) {
     if (auto result = manager.value()->startService(name); !result) {
@@ -149,8 +159,9 @@ std::vector<ServiceStartFailure> PowerManager::startServices(
                                            "The service ended before it reported running."}});
         break;
       }
-      if (record->state == ServiceState::Running)
+      if (record->state == ServiceState::Running) {
         break;
+      }
       if (std::chrono::steady_clock::now() > deadline) {
         failures.push_back({name, sysError(errc::ServiceRequestTimeout)});
         break;
@@ -164,23 +175,27 @@ std::vector<ServiceStartFailure> PowerManager::startServices(
 
 Result<void> PowerManager::suspend(bool hibernate) {
   auto config = machine_.config();
-  if (!config)
+  if (!config) {
     return config.error();
+  }
   const PowerCapabilities& can = config.value().power;
   const bool able = hibernate ? can.systemS4 && can.hiberFilePresent
                               : can.systemS1 || can.systemS2 || can.systemS3;
-  if (!able)
+  if (!able) {
     return sysError(errc::NotSupported);
+  }
   PowerLock lock(runtime_.powerLockFile());
-  if (!runtime_.isOn())
+  if (!runtime_.isOn()) {
     return SysError{errc::InvalidParameter,
                     "The machine is " + std::string(powerStateName(runtime_.powerState())) + "."};
+  }
   runtime_.broadcastPowerEvent(powerEvent::Suspend);
   runtime_.setPowerState(hibernate ? PowerState::Hibernated : PowerState::Suspended);
   const bool own = isOwnProcess(runtime_);
   runtime_.processes().signalAll(SIGSTOP, own ? ::getpid() : 0);
-  if (own)
+  if (own) {
     freezeSelf(lock);
+  }
   return {};
 }
 
@@ -188,8 +203,9 @@ bool PowerManager::wake() {
   {
     PowerLock lock(runtime_.powerLockFile());
     const PowerState state = runtime_.powerState();
-    if (state != PowerState::Suspended && state != PowerState::Hibernated)
+    if (state != PowerState::Suspended && state != PowerState::Hibernated) {
       return false;
+    }
     runtime_.processes().signalAll(SIGCONT);
     runtime_.setPowerState(PowerState::On);
   }
@@ -210,17 +226,20 @@ void PowerManager::shutdown() {
   // A frozen machine is thawed for its shutdown, as a sleeping PC is woken to be turned off.
   runtime_.processes().signalAll(SIGCONT);
   for (const auto& record : runtime_.services().all()) {
-    if (record.state == ServiceState::Stopped || record.pid == self)
+    if (record.state == ServiceState::Stopped || record.pid == self) {
       continue;
-    if (runtime_.sendServiceControl(record.pid, "shutdown"))
+    }
+    if (runtime_.sendServiceControl(record.pid, "shutdown")) {
       waitForExit(record.pid, kServiceStopMs);
+    }
   }
   runtime_.processes().endAll(kProcessEndGraceMs, self);
   runtime_.services().markAllStopped(self);
   (void)machine_.updateConfig([](MachineConfig& c) { c.session = SimSession{}; });
   runtime_.setPowerState(PowerState::Off);
-  if (self == 0)
+  if (self == 0) {
     return;
+  }
   // The caller's own service stops like the others, then power is cut under it.
   for (const auto& record : runtime_.services().all()) {
     if (record.pid == self && record.state != ServiceState::Stopped &&
@@ -229,8 +248,9 @@ void PowerManager::shutdown() {
           std::chrono::steady_clock::now() + std::chrono::milliseconds(kServiceStopMs);
       while (std::chrono::steady_clock::now() < deadline) {
         const auto now = runtime_.services().find(record.config.name);
-        if (!now || now->state == ServiceState::Stopped || now->pid != self)
+        if (!now || now->state == ServiceState::Stopped || now->pid != self) {
           break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(kStatusPollMs));
       }
     }

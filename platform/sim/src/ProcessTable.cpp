@@ -49,8 +49,9 @@ void ProcessTable::add(MachineProcess entry) const {
   ini.set("Process", "Image", entry.image);
   ini.set("Process", "SID", entry.sid);
   ini.set("Process", "Service", entry.service);
-  if (auto written = writeFileAtomic(entryFile(entry.pid), ini.text()); !written)
+  if (auto written = writeFileAtomically(entryFile(entry.pid), ini.text()); !written) {
     throw fs::filesystem_error(written.error().message, entryFile(entry.pid), {});
+  }
 }
 
 void ProcessTable::remove(pid_t pid) const {
@@ -63,12 +64,14 @@ std::vector<MachineProcess> ProcessTable::list() const {
   std::vector<MachineProcess> entries;
   std::error_code error;
   for (const auto& item : fs::directory_iterator(folder_, error)) {
-    if (item.path().extension() != ".ini")
+    if (item.path().extension() != ".ini") {
       continue;
+    }
     const auto pid = parseInteger(item.path().stem().string());
     const auto text = readWholeFile(item.path());
-    if (!pid || *pid <= 0 || !text)
+    if (!pid || *pid <= 0 || !text) {
       continue;
+    }
     const IniFile ini = IniFile::parse(*text);
     MachineProcess entry;
     entry.pid = static_cast<pid_t>(*pid);
@@ -88,17 +91,20 @@ std::vector<MachineProcess> ProcessTable::list() const {
 void ProcessTable::signalAll(int signal, pid_t except) const {
   const auto entries = list();
   for (const auto& entry : entries) {
-    if (entry.pid != except)
+    if (entry.pid != except) {
       signalProcess(entry.pid, signal);
+    }
   }
-  if (signal != SIGSTOP)
+  if (signal != SIGSTOP) {
     return;
+  }
   // A stop takes effect a moment after it is sent; the machine is asleep once all have.
   for (const auto& entry : entries) {
     for (int i = 0; i < kStopWaitSteps && entry.pid != except; ++i) {
       const char state = processState(entry.pid);
-      if (state == 'T' || state == 0)
+      if (state == 'T' || state == 0) {
         break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
@@ -107,15 +113,17 @@ void ProcessTable::signalAll(int signal, pid_t except) const {
 void ProcessTable::endAll(int graceMs, pid_t except) const {
   auto entries = list();
   for (const auto& entry : entries) {
-    if (entry.pid == except)
+    if (entry.pid == except) {
       continue;
+    }
     signalProcess(entry.pid, SIGTERM);
     // A frozen process would never see the request.
     signalProcess(entry.pid, SIGCONT);
   }
   for (const auto& entry : entries) {
-    if (entry.pid == except)
+    if (entry.pid == except) {
       continue;
+    }
     if (!waitForExit(entry.pid, graceMs)) {
       signalProcess(entry.pid, SIGKILL);
       waitForExit(entry.pid, graceMs);

@@ -72,28 +72,33 @@ ServiceDatabase::ServiceDatabase(fs::path runFolder)
 }
 
 Result<void> ServiceDatabase::create(const ServiceConfig& config) {
-  if (config.name.empty() || config.name.find_first_of("/\\[]=\r\n") != std::string::npos)
+  if (config.name.empty() || config.name.find_first_of("/\\[]=\r\n") != std::string::npos) {
     return sysError(errc::InvalidName);
+  }
   FileLock lock(lock_, FileLock::Mode::Exclusive);
   IniFile ini = load(file_);
   for (const auto& section : ini.sections()) {
-    if (!iequals(section, config.name))
+    if (!iequals(section, config.name)) {
       continue;
+    }
     ServiceRecord existing = readRecord(ini, section);
-    if (settle(existing))
+    if (settle(existing)) {
       return sysError(existing.deletePending ? errc::ServiceMarkedForDelete : errc::ServiceExists);
+    }
     ini.removeSection(section);
   }
   ServiceRecord record;
   record.config = config;
   writeRecord(ini, record);
-  return writeFileAtomic(file_, ini.text());
+  return writeFileAtomically(file_, ini.text());
 }
 
 std::optional<ServiceRecord> ServiceDatabase::find(std::string_view name) const {
-  for (auto& record : all())
-    if (iequals(record.config.name, name))
+  for (auto& record : all()) {
+    if (iequals(record.config.name, name)) {
       return record;
+    }
+  }
   return std::nullopt;
 }
 
@@ -103,8 +108,9 @@ std::vector<ServiceRecord> ServiceDatabase::all() const {
   std::vector<ServiceRecord> records;
   for (const auto& section : ini.sections()) {
     ServiceRecord record = readRecord(ini, section);
-    if (settle(record))
+    if (settle(record)) {
       records.push_back(std::move(record));
+    }
   }
   return records;
 }
@@ -114,18 +120,22 @@ Result<void> ServiceDatabase::update(std::string_view name,
   FileLock lock(lock_, FileLock::Mode::Exclusive);
   IniFile ini = load(file_);
   for (const auto& section : ini.sections()) {
-    if (!iequals(section, name))
+    if (!iequals(section, name)) {
       continue;
+    }
     ServiceRecord record = readRecord(ini, section);
-    if (!settle(record))
+    if (!settle(record)) {
       break;
+    }
     auto changed = change(record);
-    if (!changed)
+    if (!changed) {
       return changed;
+    }
     ini.removeSection(section);
-    if (settle(record))
+    if (settle(record)) {
       writeRecord(ini, record);
-    return writeFileAtomic(file_, ini.text());
+    }
+    return writeFileAtomically(file_, ini.text());
   }
   return sysError(errc::ServiceDoesNotExist);
 }
@@ -135,16 +145,18 @@ void ServiceDatabase::markAllStopped(pid_t except) {
   IniFile ini = load(file_);
   for (const auto& section : ini.sections()) {
     ServiceRecord record = readRecord(ini, section);
-    if (except != 0 && record.pid == except)
+    if (except != 0 && record.pid == except) {
       continue;
+    }
     record.state = ServiceState::Stopped;
     record.pid = 0;
     record.pidStart = 0;
     ini.removeSection(section);
-    if (settle(record))
+    if (settle(record)) {
       writeRecord(ini, record);
+    }
   }
-  (void)writeFileAtomic(file_, ini.text());
+  (void)writeFileAtomically(file_, ini.text());
 }
 
 }  // namespace dw::sim

@@ -53,9 +53,11 @@ class SimFiles : public Files {
 
   std::string tempDirectory() override { return inWindows("Temp"); }
 
+  // The PC's own form when the program lies on the machine's drives.
   std::string programPath() override {
     std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).string();
+    const auto host = fs::read_symlink("/proc/self/exe", ec);
+    return machine_.paths().toWindows(host).value_or(host.string());
   }
 
   std::string commonAppDataFolder() override {
@@ -63,13 +65,16 @@ class SimFiles : public Files {
             registry_.readValue(RegRoot::LocalMachine, regpath::kShellFolders, "Common AppData")) {
       const std::string expanded = expand(value.value().text);
       if (auto host = machine_.paths().toHost(expanded); host && !expanded.empty()) {
-        return host.value().string();
+        return expanded;
       }
     }
     const std::string fallback = inWindows("All Users\\Application Data");
     std::error_code ec;
     fs::create_directories(fallback, ec);
-    return fs::is_directory(fallback, ec) ? fallback : std::string();
+    if (!fs::is_directory(fallback, ec)) {
+      return {};
+    }
+    return machine_.paths().toWindows(fallback).value_or(std::string());
   }
 
   Result<std::string> nativePath(std::string_view path) override {
@@ -189,7 +194,7 @@ class SimFiles : public Files {
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
       acl.set(key.value(), "Entry" + std::to_string(i + 1), formatEntry(list.entries[i]));
     }
-    return writeFileAtomic(aclFile(), acl.text());
+    return writeFileAtomically(aclFile(), acl.text());
   }
 
   Result<void> copyFile(std::string_view from, std::string_view to, bool overwrite) override {

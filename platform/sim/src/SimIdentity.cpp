@@ -278,7 +278,7 @@ class SimInteractiveSession : public InteractiveSession {
     IniFile ini = IniFile::parse(readWholeFile(file).value_or(""));
     ini.set("WinSta0", token.logonSid(), "allow");
     ini.set("WinSta0\\Default", token.logonSid(), "allow");
-    return writeFileAtomic(file, ini.text());
+    return writeFileAtomically(file, ini.text());
   }
 
  private:

@@ -20,8 +20,9 @@ constexpr std::string_view kNetworkProvider = "Microsoft Windows Network";
 std::optional<std::uint32_t> parseIpv4(std::string_view text) {
   in_addr address{};
   const std::string copy(text);
-  if (::inet_pton(AF_INET, copy.c_str(), &address) != 1)
+  if (::inet_pton(AF_INET, copy.c_str(), &address) != 1) {
     return std::nullopt;
+  }
   return ntohl(address.s_addr);
 }
 
@@ -35,8 +36,9 @@ bool isBroadcast(std::uint32_t address) {
 }
 
 std::string_view stripBackslashes(std::string_view name) {
-  while (name.starts_with("\\"))
+  while (name.starts_with("\\")) {
     name.remove_prefix(1);
+  }
   return name;
 }
 
@@ -53,33 +55,40 @@ class SimNetwork : public Network {
   std::vector<MacAddress> localMacAddresses() override { return {own().mac}; }
 
   Result<std::vector<std::string>> resolveName(std::string_view name) override {
-    if (parseIpv4(name))
+    if (parseIpv4(name)) {
       return std::vector<std::string>{std::string(name)};
-    if (iequals(name, "localhost"))
+    }
+    if (iequals(name, "localhost")) {
       return std::vector<std::string>{"127.0.0.1"};
+    }
     // A DNS name of the fleet's zone is its first label.
     const auto found = find(name.substr(0, name.find('.')));
-    if (!found)
+    if (!found) {
       return sysError(errc::HostNotFound);
+    }
     return std::vector<std::string>{found->second.ip};
   }
 
   Result<std::string> reverseLookup(std::string_view address) override {
     const auto found = findByAddress(address);
-    if (!found)
+    if (!found) {
       return sysError(errc::HostNotFound);
+    }
     return found->second.name;
   }
 
   Result<std::string> icmpEcho(std::string_view address,
                                std::chrono::milliseconds timeout) override {
     const auto ip = parseIpv4(address);
-    if (!ip)
+    if (!ip) {
       return sysError(errc::InvalidParameter);
-    if (!isLoopback(*ip))
+    }
+    if (!isLoopback(*ip)) {
       return sysError(errc::HostUnreachable);
-    if (*ip == 0x7F000001 || answers(findByAddress(address)))
+    }
+    if (*ip == 0x7F000001 || answers(findByAddress(address))) {
       return std::string(address);
+    }
     // Nobody answers: the echo waits out its time like a real one.
     std::this_thread::sleep_for(timeout);
     return sysError(errc::TimedOut);
@@ -87,22 +96,25 @@ class SimNetwork : public Network {
 
   Result<MacAddress> resolveMac(std::string_view address) override {
     const auto found = findByAddress(address);
-    if (!answers(found))
+    if (!answers(found)) {
       return sysError(errc::BadNetName);
+    }
     return found->second.mac;
   }
 
   Result<std::string> netbiosResolve(std::string_view name) override {
     const auto found = find(name);
-    if (!answers(found))
+    if (!answers(found)) {
       return sysError(errc::BadNetPath);
+    }
     return found->second.ip;
   }
 
   Result<MacAddress> netbiosAdapterMac(std::string_view name) override {
     const auto found = find(name);
-    if (!answers(found))
+    if (!answers(found)) {
       return sysError(errc::BadNetPath);
+    }
     return found->second.mac;
   }
 
@@ -120,15 +132,17 @@ class SimNetwork : public Network {
         entries.push_back({"\\\\" + config.name, false, true});
       }
     }
-    for (const auto& domain : domains)
+    for (const auto& domain : domains) {
       entries.push_back({domain, true, false});
+    }
     return entries;
   }
 
   Result<ServerInfo> serverInfo(std::string_view serverName) override {
     const auto found = find(stripBackslashes(serverName));
-    if (!answers(found))
+    if (!answers(found)) {
       return sysError(errc::BadNetPath);
+    }
     const MachineConfig& c = found->second;
     if (c.serverInfoError != 0) {
       return sysError(c.serverInfoError);
@@ -152,12 +166,14 @@ class SimNetwork : public Network {
 
   Result<std::vector<ShareInfo>> shares(std::string_view serverName, bool withPaths) override {
     const auto found = find(stripBackslashes(serverName));
-    if (!answers(found))
+    if (!answers(found)) {
       return sysError(errc::BadNetPath);
+    }
     std::vector<ShareInfo> list;
     // Only the NT family has administrative shares.
-    if (found->second.os.platformId != 2)
+    if (found->second.os.platformId != 2) {
       return list;
+    }
     if (found->second.adminShare) {
       list.push_back({"ADMIN$", kShareSpecial, withPaths ? found->second.windowsDir : ""});
     }
@@ -171,16 +187,19 @@ class SimNetwork : public Network {
   Result<void> sendUdp(std::string_view address, std::uint16_t port,
                        const std::vector<std::uint8_t>& payload, bool broadcast) override {
     const auto ip = parseIpv4(address);
-    if (!ip)
+    if (!ip) {
       return sysError(errc::InvalidParameter);
+    }
     std::string to(address);
-    if (*ip == 0xFFFFFFFF && !broadcast)
+    if (*ip == 0xFFFFFFFF && !broadcast) {
       return sysError(errc::AccessDenied);
+    }
     if (isBroadcast(*ip)) {
       // The segment's broadcasts reach the fleet's receiver; without one they reach nobody.
       const auto receiver = fleet_ ? fleetReceiver(*fleet_) : std::nullopt;
-      if (!receiver)
+      if (!receiver) {
         return {};
+      }
       to = receiver->address;
       port = receiver->port;
     } else if (!isLoopback(*ip)) {
@@ -203,28 +222,34 @@ class SimNetwork : public Network {
   MachineConfig own() const { return machine_.config().valueOr(MachineConfig{}); }
 
   static Found withConfig(const std::optional<Machine>& m) {
-    if (!m)
+    if (!m) {
       return std::nullopt;
+    }
     auto config = m->config();
-    if (!config)
+    if (!config) {
       return std::nullopt;
+    }
     return std::make_pair(*m, config.value());
   }
 
   // A machine by name, or by address as the server and share queries also take one.
   Found find(std::string_view name) const {
-    if (iequals(name, own().name))
+    if (iequals(name, own().name)) {
       return withConfig(machine_);
-    if (!fleet_)
+    }
+    if (!fleet_) {
       return std::nullopt;
-    if (auto byName = fleet_->findByName(name))
+    }
+    if (auto byName = fleet_->findByName(name)) {
       return withConfig(byName);
+    }
     return parseIpv4(name) ? findByAddress(name) : std::nullopt;
   }
 
   Found findByAddress(std::string_view address) const {
-    if (address == own().ip)
+    if (address == own().ip) {
       return withConfig(machine_);
+    }
     return fleet_ ? withConfig(fleet_->findByAddress(address)) : std::nullopt;
   }
 
@@ -234,11 +259,14 @@ class SimNetwork : public Network {
 
   std::vector<std::pair<Machine, MachineConfig>> running() const {
     std::vector<std::pair<Machine, MachineConfig>> list;
-    if (!fleet_)
+    if (!fleet_) {
       return list;
-    for (const auto& name : fleet_->machineNames())
-      if (auto found = find(name); answers(found))
+    }
+    for (const auto& name : fleet_->machineNames()) {
+      if (auto found = find(name); answers(found)) {
         list.push_back(*found);
+      }
+    }
     return list;
   }
 

@@ -18,19 +18,23 @@ class SimPowerControl : public PowerControl {
       : machine_(std::move(machine)), runtime_(machine_.root()), execution_(runtime_) {}
 
   Result<void> setSuspendState(bool hibernate, bool, bool) override {
-    if (!privilegeEnabled(machine_, kShutdownPrivilege))
+    if (!privilegeEnabled(machine_, kShutdownPrivilege)) {
       return sysError(errc::PrivilegeNotHeld);
+    }
     return PowerManager(machine_).suspend(hibernate);
   }
 
   Result<void> shutdown(const ShutdownRequest& request) override {
-    if (!privilegeEnabled(machine_, kShutdownPrivilege))
+    if (!privilegeEnabled(machine_, kShutdownPrivilege)) {
       return sysError(errc::PrivilegeNotHeld);
+    }
     // Nothing of the machine would be left to power it on again.
-    if (request.reboot)
+    if (request.reboot) {
       return sysError(errc::NotSupported);
-    if (!runtime_.isOn())
+    }
+    if (!runtime_.isOn()) {
       return sysError(errc::ShutdownInProgress);
+    }
     // The request only starts the shutdown, as the system's does: the caller goes on (to tell
     // its client, say) until the shutdown reaches it.
     std::thread([machine = machine_] { PowerManager(machine).shutdown(); }).detach();

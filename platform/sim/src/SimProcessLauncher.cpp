@@ -27,8 +27,9 @@ class SimProcess : public Process {
   // The process is not our child (it belongs to the machine), so its exit code is not ours to
   // collect: an ended process reports 0.
   Result<std::uint32_t> wait() override {
-    while (running())
+    while (running()) {
       waitForExit(pid_, -1);
+    }
     return 0u;
   }
 
@@ -45,18 +46,21 @@ class SimProcessLauncher : public ProcessLauncher {
       : machine_(std::move(machine)), runtime_(machine_.root()) {}
 
   Result<std::unique_ptr<Process>> start(const ProcessStart& request) override {
-    if (!runtime_.isOn())
+    if (!runtime_.isOn()) {
       return sysError(errc::NotReady);
+    }
     // The program may be named in the machine's own form or as a file of its root; either way
     // it must be a file of this machine.
     auto image = isWindowsPath(request.program) ? machine_.paths().toHost(request.program)
                                                 : Result<fs::path>(fs::path(request.program));
-    if (!image)
+    if (!image) {
       return image.error();
+    }
     const auto windowsName = machine_.paths().toWindows(image.value());
     std::error_code ec;
-    if (!windowsName || !fs::is_regular_file(image.value(), ec))
+    if (!windowsName || !fs::is_regular_file(image.value(), ec)) {
       return SysError{errc::FileNotFound, systemMessage(errc::FileNotFound)};
+    }
 
     auto args = splitCommandLine("\"" + *windowsName + "\" " + request.arguments);
     // Without a token the program runs as its starter, whose identity it inherits.
@@ -72,8 +76,9 @@ class SimProcessLauncher : public ProcessLauncher {
     fs::create_directories(logs, ec);
     spawn.output = logs / (toLower(image.value().stem().string()) + ".log");
     const Spawned spawned = spawnDetached(spawn);
-    if (spawned.error != 0)
+    if (spawned.error != 0) {
       return spawnError(spawned.error, *windowsName);
+    }
     runtime_.processes().add(
         {spawned.pid, processStartTime(spawned.pid).value_or(0), *windowsName, sid, ""});
     return std::unique_ptr<Process>(std::make_unique<SimProcess>(spawned.pid));

@@ -38,8 +38,9 @@ class SimServiceManager : public ServiceManager {
 
   Result<void> setDescription(std::string_view name, std::string_view description) override {
     return runtime_.services().update(name, [&](ServiceRecord& r) -> Result<void> {
-      if (r.deletePending)
+      if (r.deletePending) {
         return sysError(errc::ServiceMarkedForDelete);
+      }
       r.config.description = std::string(description);
       return {};
     });
@@ -51,8 +52,9 @@ class SimServiceManager : public ServiceManager {
 
   Result<ServiceState> stopService(std::string_view name) override {
     const auto record = runtime_.services().find(name);
-    if (!record)
+    if (!record) {
       return sysError(errc::ServiceDoesNotExist);
+    }
     switch (record->state) {
       case ServiceState::Stopped:
         return sysError(errc::ServiceNotActive);
@@ -68,8 +70,9 @@ class SimServiceManager : public ServiceManager {
 
   Result<void> deleteService(std::string_view name) override {
     return runtime_.services().update(name, [](ServiceRecord& r) -> Result<void> {
-      if (r.deletePending)
+      if (r.deletePending) {
         return sysError(errc::ServiceMarkedForDelete);
+      }
       r.deletePending = true;
       return {};
     });
@@ -77,29 +80,36 @@ class SimServiceManager : public ServiceManager {
 
   Result<ServiceState> queryState(std::string_view name) override {
     const auto record = runtime_.services().find(name);
-    if (!record)
+    if (!record) {
       return sysError(errc::ServiceDoesNotExist);
+    }
     return record->state;
   }
 
  private:
   Result<void> start(ServiceRecord& r) {
-    if (r.deletePending)
+    if (r.deletePending) {
       return sysError(errc::ServiceMarkedForDelete);
-    if (r.config.startType == ServiceStartType::Disabled)
+    }
+    if (r.config.startType == ServiceStartType::Disabled) {
       return sysError(errc::ServiceDisabled);
-    if (r.state != ServiceState::Stopped)
+    }
+    if (r.state != ServiceState::Stopped) {
       return sysError(errc::ServiceAlreadyRunning);
+    }
     // Registering needs no running machine; starting a program does.
-    if (!runtime_.isOn())
+    if (!runtime_.isOn()) {
       return SysError{errc::NotReady,
                       "The machine is " + std::string(powerStateName(runtime_.powerState())) + "."};
+    }
     const auto args = splitCommandLine(r.config.commandLine);
-    if (args.empty())
+    if (args.empty()) {
       return sysError(errc::FileNotFound);
+    }
     auto image = machine_.paths().toHost(args.front());
-    if (!image)
+    if (!image) {
       return image.error();
+    }
 
     const fs::path logs = runtime_.runFolder() / "log";
     std::error_code ignored;
@@ -112,8 +122,9 @@ class SimServiceManager : public ServiceManager {
                            {"DOZEWELL_SID", ""}};
     request.output = logs / (toLower(r.config.name) + ".log");
     const Spawned spawned = spawnDetached(request);
-    if (spawned.error != 0)
+    if (spawned.error != 0) {
       return spawnError(spawned.error, args.front());
+    }
 
     const auto started = processStartTime(spawned.pid);
     runtime_.processes().add({spawned.pid, started.value_or(0), args.front(), "", r.config.name});
@@ -134,28 +145,34 @@ class SimServiceControl : public ServiceControl {
 
   Result<std::unique_ptr<ServiceManager>> open(std::string_view machineName,
                                                ServiceManagerAccess) override {
-    while (machineName.starts_with("\\"))
+    while (machineName.starts_with("\\")) {
       machineName.remove_prefix(1);
+    }
     auto target = machineName.empty() ? std::optional<Machine>(machine_) : find(machineName);
-    if (!target)
+    if (!target) {
       return sysError(errc::RpcServerUnavailable);
+    }
     // The own database is there even while the machine is off (dwsim sets services up then);
     // another machine's manager answers only while that machine runs.
     const bool remote = target->root() != machine_.root();
-    if (remote && !MachineRuntime(target->root()).isOn())
+    if (remote && !MachineRuntime(target->root()).isOn()) {
       return sysError(errc::RpcServerUnavailable);
+    }
     return std::unique_ptr<ServiceManager>(std::make_unique<SimServiceManager>(*target));
   }
 
  private:
   std::optional<Machine> find(std::string_view name) const {
-    if (auto own = machine_.config(); own && iequals(own.value().name, name))
+    if (auto own = machine_.config(); own && iequals(own.value().name, name)) {
       return machine_;
+    }
     const auto fleet = Fleet::ofMachine(machine_.root());
-    if (!fleet)
+    if (!fleet) {
       return std::nullopt;
-    if (auto byName = fleet->findByName(name))
+    }
+    if (auto byName = fleet->findByName(name)) {
       return byName;
+    }
     return fleet->findByAddress(name);
   }
 
@@ -186,10 +203,11 @@ class SimServiceFramework : public ServiceFramework {
       // channel so that it is handled in turn with the other requests. Taken only once running,
       // when a stop can be; until then the signal ends the program at once.
       std::optional<StopSignals> signals;
-      if (!managed_)
+      if (!managed_) {
         signals.emplace([channelPath] {
           (void)sendControlRequest(channelPath, "service shutdown", kSignalStopTimeoutMs);
         });
+      }
       handler.run();
       reportStatus(ServiceState::Stopped, 0);
     }
@@ -211,9 +229,11 @@ class SimServiceFramework : public ServiceFramework {
  private:
   void registerProcess() {
     const pid_t pid = ::getpid();
-    for (const auto& p : runtime_.processes().list())
-      if (p.pid == pid)
+    for (const auto& p : runtime_.processes().list()) {
+      if (p.pid == pid) {
         return;
+      }
+    }
     std::error_code ec;
     const auto exe = fs::read_symlink("/proc/self/exe", ec);
     runtime_.processes().add({pid, processStartTime(pid).value_or(0),
@@ -221,11 +241,13 @@ class SimServiceFramework : public ServiceFramework {
   }
 
   void updateRecord(const std::function<void(ServiceRecord&)>& change) {
-    if (!managed_)
+    if (!managed_) {
       return;
+    }
     (void)runtime_.services().update(name_, [&](ServiceRecord& r) -> Result<void> {
-      if (r.pid == ::getpid())
+      if (r.pid == ::getpid()) {
         change(r);
+      }
       return {};
     });
   }
@@ -236,8 +258,9 @@ class SimServiceFramework : public ServiceFramework {
     const std::string_view what = blank == std::string_view::npos ? "" : request.substr(blank + 1);
     if (verb == "power" || verb == "session") {
       const auto code = parseInteger(what);
-      if (!code || *code < 0)
+      if (!code || *code < 0) {
         return controlReplyError(errc::InvalidParameter);
+      }
       if (verb == "power") {
         deliverPowerEvent(static_cast<std::uint32_t>(*code), handler);
       } else {
@@ -245,8 +268,9 @@ class SimServiceFramework : public ServiceFramework {
       }
       return "ok";
     }
-    if (verb != "service")
+    if (verb != "service") {
       return controlReplyError(errc::InvalidServiceControl);
+    }
     return serviceControl(what, handler);
   }
 
@@ -255,11 +279,13 @@ class SimServiceFramework : public ServiceFramework {
   void deliverPowerEvent(std::uint32_t code, ServiceHandler& handler) {
     const bool resume = code == powerEvent::ResumeAutomatic || code == powerEvent::ResumeSuspend ||
                         code == powerEvent::ResumeCritical;
-    if (resume)
+    if (resume) {
       setListenersAsleep(ownAddress(), false);
+    }
     handler.powerEvent(code);
-    if (code == powerEvent::Suspend)
+    if (code == powerEvent::Suspend) {
       setListenersAsleep(ownAddress(), true);
+    }
   }
 
   std::string ownAddress() const {
@@ -273,11 +299,13 @@ class SimServiceFramework : public ServiceFramework {
       std::lock_guard lock(mutex_);
       state = state_;
     }
-    if (control == "interrogate")
+    if (control == "interrogate") {
       return controlReplyOk(state);
+    }
     const bool running = state == ServiceState::Running || state == ServiceState::Paused;
-    if (!running)
+    if (!running) {
       return controlReplyError(errc::ServiceCannotAcceptControl);
+    }
     // The system's own shutdown cannot be refused.
     if (control == "shutdown" || (control == "stop" && acceptStop_)) {
       reportStatus(ServiceState::StopPending, 0);
@@ -289,8 +317,9 @@ class SimServiceFramework : public ServiceFramework {
       reportStatus(ServiceState::Paused, 0);
       return controlReplyOk(ServiceState::Paused);
     }
-    if ((control == "stop" || control == "pause") && !acceptStop_)
+    if ((control == "stop" || control == "pause") && !acceptStop_) {
       return controlReplyError(errc::ServiceCannotAcceptControl);
+    }
     if (control == "continue" && state == ServiceState::Paused) {
       handler.continueRequested();
       reportStatus(ServiceState::Running, 0);

@@ -29,26 +29,32 @@ struct ExecImage {
   std::string output;
 
   explicit ExecImage(const SpawnRequest& r) : image(r.image.string()), argStore(r.args) {
-    if (argStore.empty())
+    if (argStore.empty()) {
       argStore.push_back(image);
+    }
     for (char** e = environ; *e; ++e) {
       std::string entry = *e;
       const std::string name = entry.substr(0, entry.find('='));
       bool replaced = false;
-      for (const auto& [key, value] : r.environment)
+      for (const auto& [key, value] : r.environment) {
         replaced = replaced || key == name;
-      if (!replaced)
+      }
+      if (!replaced) {
         envStore.push_back(std::move(entry));
+      }
     }
     for (const auto& [key, value] : r.environment) {
-      if (!value.empty())
+      if (!value.empty()) {
         envStore.push_back(key + "=" + value);
+      }
     }
-    for (auto& a : argStore)
+    for (auto& a : argStore) {
       argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
-    for (auto& e : envStore)
+    for (auto& e : envStore) {
       envp.push_back(e.data());
+    }
     envp.push_back(nullptr);
     output = r.output.string();
   }
@@ -58,10 +64,12 @@ void writeAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR)
+    if (n < 0 && errno == EINTR) {
       continue;
-    if (n <= 0)
+    }
+    if (n <= 0) {
       return;
+    }
     p += n;
     size -= static_cast<size_t>(n);
   }
@@ -75,8 +83,9 @@ void writeAll(int fd, const void* data, size_t size) {
   ::signal(SIGPIPE, SIG_DFL);
   ::signal(SIGCHLD, SIG_DFL);
   const int in = ::open("/dev/null", O_RDONLY);
-  if (in >= 0)
+  if (in >= 0) {
     ::dup2(in, 0);
+  }
   if (!x.output.empty()) {
     const int out = ::open(x.output.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
     if (out >= 0) {
@@ -85,8 +94,9 @@ void writeAll(int fd, const void* data, size_t size) {
     }
   }
   // Listening sockets of the caller must not stay bound in a program that outlives it.
-  if (reportFd > 3)
+  if (reportFd > 3) {
     ::syscall(SYS_close_range, 3u, static_cast<unsigned>(reportFd - 1), 0u);
+  }
   ::syscall(SYS_close_range, static_cast<unsigned>(reportFd + 1), ~0u, 0u);
   ::execve(x.image.c_str(), x.argv.data(), x.envp.data());
   const int error = errno;
@@ -99,8 +109,9 @@ void writeAll(int fd, const void* data, size_t size) {
 Spawned spawnDetached(const SpawnRequest& request) {
   const ExecImage x(request);
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0)
+  if (::pipe2(report, O_CLOEXEC) != 0) {
     return {-1, errno};
+  }
 
   const pid_t child = ::fork();
   if (child < 0) {
@@ -115,8 +126,9 @@ Spawned spawnDetached(const SpawnRequest& request) {
     ::close(report[0]);
     ::setsid();
     const pid_t grandchild = ::fork();
-    if (grandchild == 0)
+    if (grandchild == 0) {
       runGrandchild(x, report[1]);
+    }
     const int value = grandchild < 0 ? -errno : grandchild;
     writeAll(report[1], &value, sizeof value);
     ::_exit(0);
@@ -127,21 +139,26 @@ Spawned spawnDetached(const SpawnRequest& request) {
   size_t got = 0;
   while (got < sizeof words) {
     const ssize_t n = ::read(report[0], reinterpret_cast<char*>(words) + got, sizeof words - got);
-    if (n < 0 && errno == EINTR)
+    if (n < 0 && errno == EINTR) {
       continue;
-    if (n <= 0)
+    }
+    if (n <= 0) {
       break;
+    }
     got += static_cast<size_t>(n);
   }
   ::close(report[0]);
   while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
-  if (got < sizeof(int))
+  if (got < sizeof(int)) {
     return {-1, ECHILD};
-  if (words[0] < 0)
+  }
+  if (words[0] < 0) {
     return {-1, -words[0]};
-  if (got == sizeof words)
+  }
+  if (got == sizeof words) {
     return {-1, words[1]};
+  }
   return {words[0], 0};
 }
 
@@ -168,15 +185,18 @@ namespace {
 std::vector<std::string> statFields(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string text;
-  if (!in || !std::getline(in, text))
+  if (!in || !std::getline(in, text)) {
     return {};
+  }
   const size_t close = text.rfind(')');
-  if (close == std::string::npos || close + 2 > text.size())
+  if (close == std::string::npos || close + 2 > text.size()) {
     return {};
+  }
   std::istringstream stream(text.substr(close + 2));
   std::vector<std::string> fields;
-  for (std::string field; stream >> field;)
+  for (std::string field; stream >> field;) {
     fields.push_back(field);
+  }
   return fields;
 }
 
@@ -184,23 +204,26 @@ std::vector<std::string> statFields(pid_t pid) {
 
 char processState(pid_t pid) {
   const auto fields = statFields(pid);
-  if (fields.empty() || fields[0] == "Z" || fields[0] == "X")
+  if (fields.empty() || fields[0] == "Z" || fields[0] == "X") {
     return 0;
+  }
   return fields[0][0];
 }
 
 std::optional<std::uint64_t> processStartTime(pid_t pid) {
   // The start time is field 22 of the line, the state field 3.
   const auto fields = statFields(pid);
-  if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X")
+  if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X") {
     return std::nullopt;
+  }
   return std::stoull(fields[19]);
 }
 
 bool waitForExit(pid_t pid, int timeoutMs) {
   const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (fd < 0)
+  if (fd < 0) {
     return !processStartTime(pid).has_value();
+  }
   pollfd p{fd, POLLIN, 0};
   int rc;
   while ((rc = ::poll(&p, 1, timeoutMs)) < 0 && errno == EINTR) {

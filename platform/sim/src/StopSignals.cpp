@@ -21,31 +21,36 @@ static_assert(std::atomic<int>::is_always_lock_free);
 void onSignalCaught(int) {
   const int savedErrno = errno;
   const int fd = signalPipe.load();
-  if (fd >= 0)
+  if (fd >= 0) {
     (void)!::write(fd, &kSignalled, 1);
+  }
   errno = savedErrno;
 }
 
 }  // namespace
 
 StopSignals::StopSignals(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {
-  if (::pipe2(pipe_, O_CLOEXEC) != 0)
+  if (::pipe2(pipe_, O_CLOEXEC) != 0) {
     return;
+  }
   signalPipe = pipe_[1];
   watcher_ = std::thread([this] { watch(); });
   struct sigaction action = {};
   action.sa_handler = onSignalCaught;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 2; ++i) {
     ::sigaction(kSignals[i], &action, &previous_[i]);
+  }
 }
 
 StopSignals::~StopSignals() {
-  if (!watcher_.joinable())
+  if (!watcher_.joinable()) {
     return;
-  for (int i = 0; i < 2; ++i)
+  }
+  for (int i = 0; i < 2; ++i) {
     ::sigaction(kSignals[i], &previous_[i], nullptr);
+  }
   signalPipe = -1;
   (void)!::write(pipe_[1], &kQuit, 1);
   watcher_.join();
@@ -57,10 +62,12 @@ void StopSignals::watch() {
   for (;;) {
     char byte = 0;
     const auto got = ::read(pipe_[0], &byte, 1);
-    if (got < 0 && errno == EINTR)
+    if (got < 0 && errno == EINTR) {
       continue;
-    if (got <= 0 || byte == kQuit)
+    }
+    if (got <= 0 || byte == kQuit) {
       return;
+    }
     onSignal_();
   }
 }

@@ -25,7 +25,7 @@ void setFleetReceiver(const Fleet& fleet, const std::optional<ReceiverAddress>& 
     index.set(kSection, "Address", receiver->address);
     index.setInteger(kSection, "Port", receiver->port);
   }
-  (void)writeFileAtomic(fleet.indexFile(), index.text());
+  (void)writeFileAtomically(fleet.indexFile(), index.text());
 }
 
 }  // namespace
@@ -35,8 +35,9 @@ std::optional<ReceiverAddress> fleetReceiver(const Fleet& fleet) {
   const IniFile index = IniFile::parse(readWholeFile(fleet.indexFile()).value_or(""));
   const auto port = index.integer(kSection, "Port", 0);
   const auto address = index.value(kSection, "Address");
-  if (address.empty() || port <= 0 || port > 65535)
+  if (address.empty() || port <= 0 || port > 65535) {
     return std::nullopt;
+  }
   return ReceiverAddress{address, static_cast<std::uint16_t>(port)};
 }
 
@@ -52,8 +53,9 @@ WakeReceiver::~WakeReceiver() {
   // Only the receiver that is entered takes itself out.
   const auto entered = fleetReceiver(fleet_);
   std::error_code ignored;
-  if (entered && entered->port == socket_.local_endpoint(ignored).port())
+  if (entered && entered->port == socket_.local_endpoint(ignored).port()) {
     setFleetReceiver(fleet_, std::nullopt);
+  }
 }
 
 std::uint16_t WakeReceiver::port() const {
@@ -63,10 +65,12 @@ std::uint16_t WakeReceiver::port() const {
 void WakeReceiver::receive() {
   socket_.async_receive_from(asio::buffer(buffer_), sender_,
                              [this](const std::error_code& error, std::size_t size) {
-                               if (error == asio::error::operation_aborted)
+                               if (error == asio::error::operation_aborted) {
                                  return;
-                               if (!error)
+                               }
+                               if (!error) {
                                  handle(size);
+                               }
                                receive();
                              });
 }
@@ -96,8 +100,9 @@ void WakeReceiver::handle(std::size_t size) {
         report_(name + " is off and cannot be woken by its network card");
         break;
       }
-      for (const auto& failure : power.powerOn())
+      for (const auto& failure : power.powerOn()) {
         report_(name + ": service " + failure.service + " failed: " + errorText(failure.error));
+      }
       report_(name + " powered on");
       break;
     default:

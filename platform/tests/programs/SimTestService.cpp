@@ -69,8 +69,9 @@ class TestService : public dw::ServiceHandler {
  private:
   void accept() {
     acceptor_.async_accept([this](const std::error_code& error, asio::ip::tcp::socket socket) {
-      if (error)
+      if (error) {
         return;
+      }
       std::thread(serveClient, std::ref(framework_), std::move(socket)).detach();
       accept();
     });
@@ -88,8 +89,9 @@ int record(const char* file, int argc, char** argv) {
   std::ofstream out(file);
   const char* sid = std::getenv("DOZEWELL_SID");
   out << (sid ? sid : "") << "\n";
-  for (int i = 0; i < argc; ++i)
+  for (int i = 0; i < argc; ++i) {
     out << argv[i] << "\n";
+  }
   return 0;
 }
 
@@ -97,11 +99,13 @@ int record(const char* file, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--child") == 0) {
-    for (;;)
+    for (;;) {
       ::pause();
+    }
   }
-  if (argc > 2 && std::strcmp(argv[1], "--record") == 0)
+  if (argc > 2 && std::strcmp(argv[1], "--record") == 0) {
     return record(argv[2], argc - 3, argv + 3);
+  }
 
   auto host = dw::openHost();
   if (!host) {
@@ -110,8 +114,9 @@ int main(int argc, char** argv) {
   }
   const char* name = std::getenv("DOZEWELL_SERVICE");
   bool withChild = false;
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
     withChild = withChild || std::strcmp(argv[i], "--with-child") == 0;
+  }
 
   asio::io_context io;
   dw::ServiceFramework& framework = host.value()->serviceFramework();

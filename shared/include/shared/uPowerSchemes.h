@@ -12,6 +12,7 @@
 
 #include "platform/PowerPolicy.h"
 #include "shared/DateTime.h"
+#include "shared/LogCallback.h"
 #include "shared/uSchemeTasks.h"
 
 namespace dw {
@@ -58,8 +59,6 @@ class ActivePolicySource {
   [[nodiscard]] virtual std::optional<PowerPolicy> readActivePolicy() = 0;
 };
 
-// Receives progress lines for the debug log.
-using LogCallback = std::function<void(const std::string& line)>;
 // Gives a time of day in the system's long time format.
 using TimeFormatter = std::function<std::string(DateTime time)>;
 

@@ -46,27 +46,31 @@ using cli::Failure;
 
 template <class T>
 T orFail(Result<T> result, const std::string& what) {
-  if (!result)
+  if (!result) {
     throw Failure(what + ": " + errorText(result.error()));
+  }
   return std::move(result).value();
 }
 
 void orFail(Result<void> result, const std::string& what) {
-  if (!result)
+  if (!result) {
     throw Failure(what + ": " + errorText(result.error()));
+  }
 }
 
 Fleet openFleet(const std::string& folder) {
   auto fleet = Fleet::open(folder);
-  if (!fleet)
+  if (!fleet) {
     throw Failure("no fleet at " + folder);
+  }
   return std::move(fleet).value();
 }
 
 Machine openMachine(const std::string& folder, const std::string& name) {
   auto machine = openFleet(folder).findByName(name);
-  if (!machine)
+  if (!machine) {
     throw Failure("the fleet " + folder + " has no machine " + name);
+  }
   return *machine;
 }
 
@@ -77,8 +81,9 @@ std::int64_t utcNowMs() {
 
 long long parseNumber(const std::string& text, long long low, long long high, const char* what) {
   const auto value = parseInteger(text);
-  if (!value || *value < low || *value > high)
+  if (!value || *value < low || *value > high) {
     throw Failure(std::string("not a valid ") + what + ": " + text);
+  }
   return *value;
 }
 
@@ -100,8 +105,9 @@ void applyWindowsVersion(const std::string& text, MachineConfig& c) {
   const auto major = parseInteger(text.substr(0, dot));
   const auto minor =
       dot == std::string::npos ? std::optional<long long>(0) : parseInteger(text.substr(dot + 1));
-  if (!major || !minor || *major < 3 || *major > 10 || *minor < 0 || *minor > 99)
+  if (!major || !minor || *major < 3 || *major > 10 || *minor < 0 || *minor > 99) {
     throw Failure("not a Windows version: " + text + " (use 5.1, 6.0, 98 ...)");
+  }
   c.os.platformId = 2;
   c.os.major = static_cast<std::uint32_t>(*major);
   c.os.minor = static_cast<std::uint32_t>(*minor);
@@ -115,15 +121,18 @@ void copyProgram(const fs::path& from, const fs::path& to) {
   temp += ".new";
   std::error_code ec;
   fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
-  if (!ec)
+  if (!ec) {
     fs::permissions(temp,
                     fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                         fs::perms::others_read | fs::perms::others_exec,
                     ec);
-  if (!ec)
+  }
+  if (!ec) {
     fs::rename(temp, to, ec);
-  if (ec)
+  }
+  if (ec) {
     throw Failure("cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
+  }
 }
 
 // The stand-in for the system's defragmenter ships beside dwsim (the build puts it there).
@@ -141,36 +150,44 @@ int createCommand(const Args& a, std::ostream& out, std::ostream&) {
   c.power.systemS3 = true;
   c.power.systemS4 = true;
   c.power.hiberFilePresent = true;
-  if (auto ip = a.option("--ip"))
+  if (auto ip = a.option("--ip")) {
     c.ip = *ip;
+  }
   if (auto macText = a.option("--mac")) {
     const auto mac = parseMac(*macText);
-    if (!mac)
+    if (!mac) {
       throw Failure("not a MAC address: " + *macText);
+    }
     c.mac = *mac;
   }
-  if (auto version = a.option("--windows"))
+  if (auto version = a.option("--windows")) {
     applyWindowsVersion(*version, c);
-  if (a.flag("--server"))
+  }
+  if (a.flag("--server")) {
     c.os.productType = 3;
+  }
   c.adminShare = !a.flag("--no-admin-share");
   c.driveShares = !a.flag("--no-drive-shares");
-  if (auto code = a.option("--server-info-error"))
+  if (auto code = a.option("--server-info-error")) {
     c.serverInfoError = static_cast<std::uint32_t>(parseNumber(*code, 1, 0xFFFFFFFF, "error code"));
+  }
   const auto users = a.options.equal_range("--user");
-  for (auto it = users.first; it != users.second; ++it)
+  for (auto it = users.first; it != users.second; ++it) {
     c.users.push_back(SimUser{it->second, "", true, ""});
+  }
   // Accounts without the right to write power schemes, as a locked-down office gives its staff.
   const auto limited = a.options.equal_range("--limited-user");
-  for (auto it = limited.first; it != limited.second; ++it)
+  for (auto it = limited.first; it != limited.second; ++it) {
     c.users.push_back(SimUser{it->second, "", false, ""});
+  }
   // Checked before anything is made, so that a failed create leaves no machine behind.
   std::optional<fs::path> defrag;
   if (a.flag("--defrag")) {
     defrag = defragStandIn();
     std::error_code ec;
-    if (!fs::is_regular_file(*defrag, ec))
+    if (!fs::is_regular_file(*defrag, ec)) {
       throw Failure("no defragmenter stand-in at " + defrag->string());
+    }
   }
   auto fleet = orFail(Fleet::create(a.words[0]), "cannot create the fleet " + a.words[0]);
   const Machine machine = orFail(fleet.addMachine(c), "cannot create " + c.name);
@@ -187,20 +204,23 @@ int installCommand(const Args& a, std::ostream& out, std::ostream& err) {
   const Machine machine = openMachine(a.words[0], a.words[1]);
   const fs::path program = a.words[2];
   std::error_code ec;
-  if (!fs::is_regular_file(program, ec))
+  if (!fs::is_regular_file(program, ec)) {
     throw Failure("no program file " + program.string());
+  }
   const auto port = a.option("--port");
-  if (port)
+  if (port) {
     parseNumber(*port, 1, 65535, "port");
+  }
   const MachineConfig config = orFail(machine.config(), "cannot read " + a.words[1]);
   const fs::path windows = orFail(machine.windowsDirectory(), "no Windows directory");
 
   auto manager = orFail(makeSimServiceControl(machine)->open("", ServiceManagerAccess::All),
                         "cannot open the service manager of " + config.name);
   if (auto state = manager->queryState(kAgentService); state) {
-    if (state.value() != ServiceState::Stopped)
+    if (state.value() != ServiceState::Stopped) {
       throw Failure(std::string(kAgentService) + " is running on " + config.name +
                     ": power it off first");
+    }
     orFail(manager->deleteService(kAgentService),
            "cannot remove the old " + std::string(kAgentService));
   }
@@ -208,9 +228,10 @@ int installCommand(const Args& a, std::ostream& out, std::ostream& err) {
 
   const fs::path settings = windows / "dwAgent.INI";
   IniFile ini = IniFile::parse(readWholeFile(settings).value_or(""));
-  if (port || !ini.get("Settings", "Comms Port"))
+  if (port || !ini.get("Settings", "Comms Port")) {
     ini.set("Settings", "Comms Port", port.value_or(std::to_string(kDefaultAgentPort)));
-  orFail(writeFileAtomic(settings, ini.text()), "cannot write " + settings.string());
+  }
+  orFail(writeFileAtomically(settings, ini.text()), "cannot write " + settings.string());
 
   ServiceConfig service;
   service.name = kAgentService;
@@ -223,12 +244,14 @@ int installCommand(const Args& a, std::ostream& out, std::ostream& err) {
   out << kAgentService << " installed on " << config.name << ", port "
       << ini.value("Settings", "Comms Port") << "\n";
 
-  if (!MachineRuntime(machine.root()).isOn())
+  if (!MachineRuntime(machine.root()).isOn()) {
     return 0;
+  }
   const auto failures = PowerManager(machine).startServices({kAgentService});
-  for (const auto& f : failures)
+  for (const auto& f : failures) {
     err << "dwsim: " << config.name << ": service " << f.service
         << " failed: " << errorText(f.error) << "\n";
+  }
   return failures.empty() ? 0 : 1;
 }
 
@@ -239,9 +262,10 @@ int powerCommand(const Args& a, std::ostream& out, std::ostream& err) {
   PowerManager power(machine);
   if (what == "on") {
     const auto failures = power.powerOn();
-    for (const auto& f : failures)
+    for (const auto& f : failures) {
       err << "dwsim: " << name << ": service " << f.service << " failed: " << errorText(f.error)
           << "\n";
+    }
     out << name << " " << powerStateName(power.state()) << "\n";
     return failures.empty() ? 0 : 1;
   }
@@ -250,8 +274,9 @@ int powerCommand(const Args& a, std::ostream& out, std::ostream& err) {
   } else if (what == "suspend" || what == "hibernate") {
     orFail(power.suspend(what == "hibernate"), "cannot " + what + " " + name);
   } else if (what == "wake") {
-    if (!power.wake())
+    if (!power.wake()) {
       throw Failure(name + " is not asleep (" + std::string(powerStateName(power.state())) + ")");
+    }
   } else if (what != "state") {
     throw Failure("unknown power action " + what + " (on, off, suspend, hibernate, wake, state)");
   }
@@ -261,8 +286,9 @@ int powerCommand(const Args& a, std::ostream& out, std::ostream& err) {
 
 Machine runningMachine(const Args& a) {
   Machine machine = openMachine(a.words[0], a.words[1]);
-  if (!MachineRuntime(machine.root()).isOn())
+  if (!MachineRuntime(machine.root()).isOn()) {
     throw Failure(a.words[1] + " is not on");
+  }
   return machine;
 }
 
@@ -296,8 +322,9 @@ int clockCommand(const Args& a, std::ostream& out, std::ostream&) {
   const Machine machine = openMachine(a.words[0], a.words[1]);
   const std::string& text = a.words[2];
   const auto colon = text.find(':');
-  if (colon == std::string::npos || text.size() - colon != 3)
+  if (colon == std::string::npos || text.size() - colon != 3) {
     throw Failure("not a time of day (HH:MM): " + text);
+  }
   const long long hour = parseNumber(text.substr(0, colon), 0, 23, "hour");
   const long long minute = parseNumber(text.substr(colon + 1), 0, 59, "minute");
   // The machine keeps its own date (which an earlier setting may have moved away from the host's)
@@ -321,8 +348,9 @@ int clockCommand(const Args& a, std::ostream& out, std::ostream&) {
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
-    if (c == '"' || c == '\\')
+    if (c == '"' || c == '\\') {
       out += '\\';
+    }
     out += c;
   }
   return out + "\"";
@@ -340,13 +368,15 @@ std::string formatValue(const RegValue& v) {
       return s.str();
     case RegType::MultiString:
       s << "multi:";
-      for (std::size_t i = 0; i < v.strings.size(); ++i)
+      for (std::size_t i = 0; i < v.strings.size(); ++i) {
         s << (i ? "," : "") << quoted(v.strings[i]);
+      }
       return s.str();
     case RegType::Binary:
       s << "hex:";
-      for (std::size_t i = 0; i < v.binary.size(); ++i)
+      for (std::size_t i = 0; i < v.binary.size(); ++i) {
         s << (i ? "," : "") << std::hex << std::setw(2) << std::setfill('0') << int{v.binary[i]};
+      }
       return s.str();
   }
   return {};
@@ -361,15 +391,17 @@ void dumpKey(Registry& registry, RegRoot root, const std::string& path, const st
     out << (name.empty() ? "@" : quoted(name)) << "=" << formatValue(value) << "\n";
   }
   out << "\n";
-  for (const auto& sub : orFail(registry.subKeys(root, path), "cannot read " + shown))
+  for (const auto& sub : orFail(registry.subKeys(root, path), "cannot read " + shown)) {
     dumpKey(registry, root, path.empty() ? sub : path + "\\" + sub, shown + "\\" + sub, out);
+  }
 }
 
 int regCommand(const Args& a, std::ostream& out, std::ostream&) {
   const Machine machine = openMachine(a.words[0], a.words[1]);
   std::string path = a.words[2];
-  while (!path.empty() && path.back() == '\\')
+  while (!path.empty() && path.back() == '\\') {
     path.pop_back();
+  }
   const auto slash = path.find('\\');
   const std::string rootText = path.substr(0, slash);
   const std::string below = slash == std::string::npos ? "" : path.substr(slash + 1);
@@ -385,19 +417,22 @@ int regCommand(const Args& a, std::ostream& out, std::ostream&) {
     // The logged-on user's hive: what a program in the user's session sees.
     const auto config = orFail(machine.config(), "cannot read " + a.words[1]);
     const SimUser* user = config.findUser(config.session.user);
-    if (config.session.user.empty() || !user)
+    if (config.session.user.empty() || !user) {
       throw Failure("nobody is logged on to " + a.words[1]);
+    }
     root = RegRoot::Users;
     shown = "HKEY_CURRENT_USER";
     keyPath = below.empty() ? user->sid : user->sid + "\\" + below;
   } else {
     throw Failure("unknown registry root " + rootText + " (HKLM, HKU, HKCU)");
   }
-  if (!below.empty())
+  if (!below.empty()) {
     shown += "\\" + below;
+  }
   auto registry = makeSimRegistry(machine);
-  if (!registry->keyExists(root, keyPath))
+  if (!registry->keyExists(root, keyPath)) {
     throw Failure("no registry key " + a.words[2]);
+  }
   dumpKey(*registry, root, keyPath, shown, out);
   return 0;
 }

@@ -35,8 +35,9 @@ class Dwsim : public ::testing::Test {
  protected:
   void TearDown() override {
     if (auto fleet = sim::Fleet::open(fleet_)) {
-      for (const auto& name : fleet.value().machineNames())
+      for (const auto& name : fleet.value().machineNames()) {
         sim::PowerManager(*fleet.value().findByName(name)).shutdown();
+      }
     }
   }
 
@@ -95,8 +96,9 @@ TEST_F(Dwsim, EveryErrorIsAClearMessageAndANonZeroExit) {
   };
   for (const auto& [args, code, message] : cases) {
     std::string line;
-    for (const auto& a : args)
+    for (const auto& a : args) {
       line += a + " ";
+    }
     SCOPED_TRACE(line);
     const auto outcome = dwsim(args);
     EXPECT_EQ(outcome.code, code);
@@ -191,8 +193,9 @@ TEST_F(Dwsim, ServeWakesTheMachineOfAMagicPacket) {
   std::optional<sim::ReceiverAddress> receiver;
   for (int i = 0; i < 1000 && !receiver; ++i) {
     receiver = sim::fleetReceiver(fleetIndex);
-    if (!receiver)
+    if (!receiver) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   ASSERT_TRUE(receiver);
 
@@ -201,8 +204,9 @@ TEST_F(Dwsim, ServeWakesTheMachineOfAMagicPacket) {
   socket.send_to(asio::buffer(sim::makeMagicPacket({2, 0x44, 0x57, 0, 0, 7})),
                  {asio::ip::make_address(receiver->address), receiver->port});
   const sim::MachineRuntime runtime(fleet_ / "PC01");
-  for (int i = 0; i < 1000 && !runtime.isOn(); ++i)
+  for (int i = 0; i < 1000 && !runtime.isOn(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_TRUE(runtime.isOn());
 
   ::kill(server, SIGTERM);

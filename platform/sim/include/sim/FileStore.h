@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Error.h"
+#include "platform/HostFiles.h"
 
 namespace dw::sim {
 
@@ -30,11 +31,8 @@ class FileLock {
 // The whole content of a file; nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
-// Replaces a file so that readers see the old or the new content, never a part: a temporary file
-// beside it, flushed to disk, then renamed over it.
-Result<void> writeFileAtomic(const std::filesystem::path& path, std::string_view content);
-
-// A SysError for the calling thread's errno.
-SysError errnoError();
+// Atomic replacement and host errors come from the platform's one place for host files.
+using dw::errnoError;
+using dw::writeFileAtomically;
 
 }  // namespace dw::sim

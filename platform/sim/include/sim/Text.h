@@ -5,14 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TextCase.h"
+
 namespace dw::sim {
 
-// The system compares names (registry keys, file names, machine names) ignoring ASCII case.
-bool iequals(std::string_view a, std::string_view b);
-// Orders names as the system lists them: ignoring ASCII case.
-bool iless(std::string_view a, std::string_view b);
-std::string toLower(std::string_view text);
-std::string toUpper(std::string_view text);
+// Letter case as the system treats it: the platform's one set of helpers.
+using dw::iequals;
+using dw::iless;
+using dw::toLower;
+using dw::toUpper;
+
 std::string trim(std::string_view text);
 // A whole decimal number, or nothing.
 std::optional<long long> parseInteger(std::string_view text);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/Error.h"
+
+namespace dw {
+
+// The one place where the code shared by the programs and the platform's backends calls the
+// host's own file functions (POSIX); the rest uses the standard library or these.
+
+// The calling thread's last host error as a system error.
+[[nodiscard]] SysError errnoError();
+
+// Replaces the file so that readers see the old or the whole new content, never a part: writes a
+// temporary file beside it, flushes it to the disk, renames it over the file, then flushes the
+// folder. On an error the old file is left untouched.
+[[nodiscard]] Result<void> writeFileAtomically(const std::filesystem::path& path,
+                                               std::string_view content);
+
+// A file read and written at given offsets; each write is on the disk before it returns.
+class PositionedFile {
+ public:
+  enum class Mode { Read, ReadWrite };  // ReadWrite makes a missing file
+
+  PositionedFile(const std::filesystem::path& path, Mode mode);
+  ~PositionedFile();
+  PositionedFile(const PositionedFile&) = delete;
+  PositionedFile& operator=(const PositionedFile&) = delete;
+
+  [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
+  [[nodiscard]] std::optional<std::uint64_t> size() const;
+  // Up to out.size() bytes from offset: how many were read, fewer at the end of the file; none on
+  // an error.
+  [[nodiscard]] std::optional<std::size_t> readAt(std::uint64_t offset,
+                                                  std::span<std::uint8_t> out) const;
+  [[nodiscard]] bool writeAt(std::uint64_t offset, std::span<const std::uint8_t> data);
+  [[nodiscard]] bool truncate(std::uint64_t size);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace dw

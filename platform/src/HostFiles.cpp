@@ -1,0 +1,138 @@
+#include "platform/HostFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+namespace dw {
+namespace {
+
+// A name no other writer in this or another process uses at the same time.
+std::filesystem::path temporaryNameBeside(const std::filesystem::path& path) {
+  static std::atomic<unsigned> counter{0};
+  auto name = path.filename().string();
+  name += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  return path.parent_path() / name;
+}
+
+// Repeats a read or write until size bytes are done or the file ends; the count done, or none on
+// an error.
+template <typename Transfer>
+std::optional<std::size_t> transferAll(std::size_t size, Transfer transfer) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = transfer(done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return std::nullopt;
+    }
+    if (n == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+// The rename is durable only once the folder's entry is on the disk; failing to sync the folder
+// does not undo the rename, so it is not reported.
+void syncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+SysError errnoError() {
+  switch (errno) {
+    case ENOENT:
+      return sysError(errc::FileNotFound);
+    case ENOTDIR:
+      return sysError(errc::PathNotFound);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return sysError(errc::AccessDenied);
+    case EEXIST:
+      return sysError(errc::AlreadyExists);
+    case ENOSPC:
+      return SysError{112, "There is not enough space on the disk."};
+    default:
+      return SysError{errc::InvalidData,
+                      std::string("Input/output error (") + std::to_string(errno) + ")"};
+  }
+}
+
+Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
+  const auto temporary = temporaryNameBeside(path);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return errnoError();
+  }
+  const auto written = transferAll(content.size(), [&](std::size_t done) {
+    return ::write(fd, content.data() + done, content.size() - done);
+  });
+  SysError error;
+  if (written != content.size() || ::fsync(fd) != 0) {
+    error = errnoError();
+  }
+  if (::close(fd) != 0 && error.code == 0) {
+    error = errnoError();
+  }
+  if (error.code == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = errnoError();
+  }
+  if (error.code != 0) {
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  syncFolder(path.parent_path());
+  return {};
+}
+
+PositionedFile::PositionedFile(const std::filesystem::path& path, Mode mode)
+    : fd_(mode == Mode::Read ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
+                             : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
+
+PositionedFile::~PositionedFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+std::optional<std::uint64_t> PositionedFile::size() const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0 || info.st_size < 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::optional<std::size_t> PositionedFile::readAt(std::uint64_t offset,
+                                                  std::span<std::uint8_t> out) const {
+  return transferAll(out.size(), [&](std::size_t done) {
+    return ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+  });
+}
+
+bool PositionedFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  const auto written = transferAll(data.size(), [&](std::size_t done) {
+    return ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+  });
+  return written == data.size() && ::fdatasync(fd_) == 0;
+}
+
+bool PositionedFile::truncate(std::uint64_t size) {
+  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+}
+
+}  // namespace dw
