@@ -317,8 +317,8 @@ void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& 
 
 int listCommand(ManagedConsole& console, const Args&, std::ostream& out) {
   TMPManager& manager = console.manager();
-  std::vector<std::vector<std::string>> rows{
-      {"Computer", "IP Address", "Group", "Today's Scheme", "Next Automatic Check", "Status"}};
+  std::vector<std::vector<std::string>> rows{{"Computer", "IP Address", "Group", "Today's Scheme",
+                                              "Next Automatic Check", "Status", "Last Wake"}};
   for (int i = 0; i < manager.ComputerCount(); ++i) {
     TComputer& computer = *manager.Computer(i);
     const TGroupInfo* group = manager.Groups().FindGroupById(computer.GroupID());
@@ -328,7 +328,8 @@ int listCommand(ManagedConsole& console, const Args&, std::ostream& out) {
     rows.push_back({text(computer.ComputerName()), text(computer.IPAddress()),
                     group ? text(group->GroupName()) : std::string(), text(scheme),
                     text(shortDateTimeText(computer.NextCheckTime())),
-                    text(OverviewStatusText(computer))});
+                    text(OverviewStatusText(computer)),
+                    text(manager.LastWake(computer.ComputerName()))});
   }
   printTable(out, rows);
   return 0;
@@ -485,6 +486,29 @@ int checkCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   return failed == 0 ? 0 : 1;
 }
 
+int wakeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  TMPManager& manager = console.manager();
+  const auto targets = console.computers(a.words);
+  LineWriter writer(out);
+  writer.follow(manager);
+  std::map<TComputer*, QString> last;
+  for (TComputer* computer : targets) {
+    last[computer] = manager.LastWake(computer->ComputerName());
+  }
+  manager.WakeNow(targets);
+  while (manager.WakesPending() > 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  }
+  QCoreApplication::processEvents();
+  int failed = 0;
+  for (TComputer* computer : targets) {
+    const QString outcome = manager.LastWake(computer->ComputerName());
+    const bool woken = outcome != last[computer] && outcome.startsWith(QStringLiteral("Woken"));
+    failed += !woken;
+  }
+  return failed == 0 ? 0 : 1;
+}
+
 std::atomic<bool> stopServing{false};
 
 int serveCommand(ManagedConsole& console, const Args&, std::ostream& out) {
@@ -637,6 +661,13 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
        {},
        {"--all"},
        withDatabase(checkCommand)},
+      {"wake",
+       1,
+       1000,
+       "wake PC...                send the wake packets now and wait for the PCs to come up",
+       {},
+       {},
+       withDatabase(wakeCommand)},
       {"serve",
        0,
        0,

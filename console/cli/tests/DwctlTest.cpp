@@ -129,6 +129,10 @@ TEST_F(DwctlTest, TheOfficeIsGivenASchemeAndChecked) {
   EXPECT_TRUE(has(list.out, "Scheme applied")) << list.out;
   const Ran check = dwctl({"check", "ASLEEP"});
   EXPECT_TRUE(has(check.out, "ASLEEP: PC is not responding")) << check.out;
+  // Never seen awake: no MAC address to wake it with.
+  const Ran wake = dwctl({"wake", "ASLEEP"});
+  EXPECT_EQ(wake.code, 1);
+  EXPECT_TRUE(has(wake.out, "ASLEEP: Cannot wake: no MAC address known")) << wake.out;
 
   const struct {
     std::vector<std::string> args;

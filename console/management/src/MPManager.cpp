@@ -1,10 +1,14 @@
 #include "management/MPManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
+#include "management/uWakeOnLan.h"
 #include "shared/ClockDateTime.h"
+#include "shared/IniFile.h"
 #include "store/OpenStore.h"
+#include "store/SqlSupport.h"
 
 namespace dw {
 
@@ -55,6 +59,8 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
 
 TMPManager::~TMPManager() {
   Shutdown();
+  wakeThread_.reset();
+  wakeSender_.reset();
   jobs_.reset();
 }
 
@@ -73,7 +79,109 @@ bool TMPManager::Start() {
   if (!OpenStore(dataModule_, groups_, computers_, schemes_, startError_)) {
     return false;
   }
+  startWakes();
   return true;
+}
+
+void TMPManager::startWakes() {
+  WakeSender::Settings wake;
+  wake.answerTimeout = std::chrono::seconds(std::max(settings_.wakeAnswerTimeout, 1));
+  wake.perSecond = std::max(settings_.wakesPerSecond, 1);
+  wake.agentPort = environment_.commsPort;
+  // Outcomes and found addresses reach the records on the console's thread.
+  wakeSender_ = std::make_unique<WakeSender>(
+      environment_.host->network(), wake, [this](const WakeReport& report) {
+        QMetaObject::invokeMethod(
+            this, [this, report] { wakeReported(report); }, Qt::QueuedConnection);
+      });
+  wakeThread_ = std::make_unique<TWakeThread>(
+      dataModule_.ZConnection1(), environment_.host->network(), [this] { return Now(); },
+      [this](std::vector<WakeRequest> wakes) { wakeSender_->Wake(std::move(wakes)); },
+      [this](qint64 id, const QString& mac) {
+        QMetaObject::invokeMethod(
+            this, [this, id, mac] { macFound(id, mac); }, Qt::QueuedConnection);
+      });
+}
+
+TComputer* TMPManager::computerByID(qint64 id) const {
+  for (int i = 0; i < computers_.Count(); ++i) {
+    if (Computer(i)->ID() == id) {
+      return Computer(i);
+    }
+  }
+  return nullptr;
+}
+
+QString TMPManager::WakesFile() const {
+  return environment_.dataFolder + QStringLiteral("Wakes.ini");
+}
+
+QString TMPManager::LastWake(const QString& computerName) const {
+  IniFile wakes;
+  (void)wakes.loadFromFile(WakesFile().toStdString());
+  return QString::fromStdString(wakes.readString("Last Wake", computerName.toStdString(), ""));
+}
+
+void TMPManager::wakeReported(const WakeReport& report) {
+  const auto tr = [](const char* text) { return QCoreApplication::translate("TWakeThread", text); };
+  QString outcome;
+  switch (report.outcome) {
+    case WakeReport::Woken:
+      outcome = tr("Woken (%1 s)").arg(report.seconds, 0, 'f', 0);
+      break;
+    case WakeReport::NotWoken:
+      outcome = tr("Did not wake (%1 tries)").arg(report.tries);
+      break;
+    case WakeReport::Unverified:
+      outcome = tr("Wake packets sent (no address to see it come up)");
+      break;
+    case WakeReport::SendFailed:
+      outcome = tr("Wake packets could not be sent: %1").arg(report.error);
+      break;
+  }
+  if (TComputer* computer = computerByID(report.pc.computerID)) {
+    computer->AddStatus(outcome);
+  }
+  // Kept where the other console programs can see it (dwctl list).
+  IniFile wakes;
+  (void)wakes.loadFromFile(WakesFile().toStdString());
+  wakes.writeString("Last Wake", report.pc.name.toStdString(),
+                    (outcome + QStringLiteral(", ") + shortDateTimeText(Now())).toStdString());
+  (void)wakes.saveToFile(WakesFile().toStdString());
+  notify();
+}
+
+void TMPManager::macFound(qint64 computerID, const QString& mac) {
+  TComputer* computer = computerByID(computerID);
+  if (computer && computer->MACAddress().trimmed().isEmpty() && !computer->isBusy() &&
+      computer->State() != kWorking) {
+    computer->SetMACAddress(mac);
+    (void)computers_.Save(*computer);
+  }
+}
+
+void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
+  std::vector<WakeRequest> wakes;
+  for (TComputer* computer : computers) {
+    WakeRequest wake{computer->ID(), computer->ComputerName(), computer->IPAddress(),
+                     computer->MACAddress()};
+    if (wake.macAddress.trimmed().isEmpty() && !wake.ipAddress.isEmpty()) {
+      if (auto mac = MacFromIp(environment_.host->network(), wake.ipAddress)) {
+        wake.macAddress = *mac;
+        macFound(computer->ID(), *mac);
+      }
+    }
+    if (MacFromText(wake.macAddress) == MacAddress{}) {
+      computer->AddStatus(
+          QCoreApplication::translate("TWakeThread", "Cannot wake: no MAC address known"));
+      continue;
+    }
+    computer->AddStatus(QCoreApplication::translate("TWakeThread", "Waking"));
+    wakes.push_back(std::move(wake));
+  }
+  if (wakeSender_) {
+    wakeSender_->Wake(std::move(wakes));
+  }
 }
 
 void TMPManager::BeginAutoChecks() {
@@ -113,6 +221,10 @@ void TMPManager::AutoCheck() {
   }
   autoCheckTimer_.stop();
   if (settings_.networked) {
+    if (wakeThread_ && wakeThread_->Suspended() &&
+        MinuteOfDay(Now()) != wakeThread_->LastMinute()) {
+      wakeThread_->Resume();
+    }
     for (int i = 0; i < computers_.Count() && !stopping_ && !shuttingDown_; ++i) {
       TComputer* computer = Computer(i);
       if (!computer->CheckDue() || computer->RemotePC().Busy()) {
@@ -188,6 +300,9 @@ void TMPManager::Shutdown() {
   stopping_ = true;
   autoCheckTimer_.stop();
   shuttingDown_ = true;
+  if (wakeThread_) {
+    wakeThread_->Stop();
+  }
   if (jobs_) {
     jobs_->SetShuttingDown();
     jobs_->CancelAll();

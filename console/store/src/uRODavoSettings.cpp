@@ -135,6 +135,8 @@ const Option kOptions[] = {
     {"Settings", "Networked", &TRODavoSettings::networked},
     {"Settings", "Check Frequency", &TRODavoSettings::checkFrequency},
     {"Settings", "Agent Read Timeout", &TRODavoSettings::agentReadTimeout},
+    {"Settings", "Wake Answer Timeout", &TRODavoSettings::wakeAnswerTimeout},
+    {"Settings", "Wakes Per Second", &TRODavoSettings::wakesPerSecond},
     {"Settings", "IP Start", &TRODavoSettings::ipStart},
     {"Settings", "IP End", &TRODavoSettings::ipEnd},
     {"Settings", "Domain Name", &TRODavoSettings::domainName},

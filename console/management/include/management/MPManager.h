@@ -12,6 +12,8 @@
 #include "management/ConsoleEnvironment.h"
 #include "management/JobClass.h"
 #include "management/MPComputers.h"
+#include "management/WakeSender.h"
+#include "management/uWakeupThread.h"
 #include "store/dmFireBird.h"
 #include "store/uGroupsFirebird.h"
 #include "store/uPowerSchemesDB.h"
@@ -57,6 +59,15 @@ class TMPManager : public QObject, public ComputerOwner {
   // Ends the work: no new jobs, running ones cut off and waited for.
   void Shutdown();
 
+  // Wakes the computers now; each outcome lands in its history and its last wake. A computer
+  // without a known MAC address is left out, and its history says so.
+  void WakeNow(const std::vector<TComputer*>& computers);
+  // Wakes handed over and not yet reported.
+  [[nodiscard]] int WakesPending() const { return wakeSender_ ? wakeSender_->Pending() : 0; }
+  // The outcome of the computer's last wake ("Woken (12 s) at ..."); empty when never woken.
+  [[nodiscard]] QString LastWake(const QString& computerName) const;
+  [[nodiscard]] TWakeThread* WakeThread() { return wakeThread_.get(); }
+
   [[nodiscard]] int ComputerCount() const { return computers_.Count(); }
   [[nodiscard]] TComputer* Computer(int index) const;
   [[nodiscard]] TComputer* FindComputer(const QString& name) const;
@@ -83,6 +94,11 @@ class TMPManager : public QObject, public ComputerOwner {
  private:
   void runJob(TComputer& computer, int type, const std::function<bool()>& stop);
   void notify();
+  void startWakes();
+  void wakeReported(const WakeReport& report);
+  void macFound(qint64 computerID, const QString& mac);
+  [[nodiscard]] TComputer* computerByID(qint64 id) const;
+  [[nodiscard]] QString WakesFile() const;
 
   ManagerOptions options_;
   ConsoleEnvironment environment_;
@@ -93,6 +109,8 @@ class TMPManager : public QObject, public ComputerOwner {
   TPowerSchemesDB schemes_;
   mutable std::mutex schemesMutex_;
   std::unique_ptr<TJobList> jobs_;
+  std::unique_ptr<WakeSender> wakeSender_;
+  std::unique_ptr<TWakeThread> wakeThread_;
   QTimer autoCheckTimer_;
   bool stopping_ = false;
   bool shuttingDown_ = false;

@@ -66,6 +66,10 @@ class TRODavoSettings {
   QString domainPassword;
   // Seconds the console waits for any one reply of an agent before it gives up on that PC.
   int agentReadTimeout = 30;
+  // How long a woken PC's agent has to answer before the wake counts as failed (seconds), and
+  // how many PCs of a wave are woken per second.
+  int wakeAnswerTimeout = 120;
+  int wakesPerSecond = 10;
   bool showTipsAtStartup = true;
   bool initialSchemeCreated = false;
 

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <asio.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/Network.h"
+
+namespace dw {
+
+// A PC to wake.
+struct WakeRequest {
+  qint64 computerID = -1;
+  QString name;
+  QString ipAddress;
+  QString macAddress;
+};
+
+// How one wake ended.
+struct WakeReport {
+  WakeRequest pc;
+  enum Outcome { Woken, NotWoken, Unverified, SendFailed } outcome = NotWoken;
+  double seconds = 0;  // from the first packets until the agent answered
+  int tries = 0;       // times the packets were sent
+  QString error;       // why the packets could not be sent
+};
+
+// Sends the magic packets and closes the loop: waits for each PC's agent to answer on its port,
+// sends again with growing gaps while it does not, and reports the outcome. A wave of PCs is
+// staggered so that a floor of PCs does not draw its inrush current at once. Runs on a thread of
+// its own, so that nobody who hands it PCs waits for them.
+class WakeSender {
+ public:
+  struct Settings {
+    std::chrono::milliseconds answerTimeout{std::chrono::seconds(120)};
+    int tries = 3;
+    double perSecond = 10;
+    quint16 agentPort = 5960;
+    std::chrono::milliseconds probeInterval{1000};
+  };
+  // Called on the sender's thread, once per PC.
+  using Report = std::function<void(const WakeReport&)>;
+
+  WakeSender(Network& network, Settings settings, Report report);
+  ~WakeSender();
+  WakeSender(const WakeSender&) = delete;
+  WakeSender& operator=(const WakeSender&) = delete;
+
+  // Returns at once; the packets go out at the wave's pace.
+  void Wake(std::vector<WakeRequest> pcs);
+  // PCs handed over and not yet reported.
+  [[nodiscard]] int Pending() const { return pending_; }
+
+ private:
+  struct Attempt;
+  void start(const std::shared_ptr<Attempt>& wake);
+  void send(const std::shared_ptr<Attempt>& wake);
+  void probe(const std::shared_ptr<Attempt>& wake);
+  void finish(const std::shared_ptr<Attempt>& wake, WakeReport::Outcome outcome);
+
+  Network& network_;
+  const Settings settings_;
+  const Report report_;
+  std::atomic<int> pending_{0};
+  std::chrono::steady_clock::time_point nextSlot_;
+  asio::io_context io_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_;
+  std::thread thread_;
+};
+
+// When the packets are sent again: the time limit split into tries with doubling gaps (1, 2, 4 ...),
+// as offsets from the first send; the last entry is the end of the wait.
+[[nodiscard]] std::vector<std::chrono::milliseconds> WakeSchedule(
+    std::chrono::milliseconds answerTimeout, int tries);
+
+}  // namespace dw

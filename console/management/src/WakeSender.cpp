@@ -1,0 +1,154 @@
+#include "management/WakeSender.h"
+
+#include "management/RemoteComms.h"
+#include "management/uWakeOnLan.h"
+
+namespace dw {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::chrono::milliseconds> WakeSchedule(std::chrono::milliseconds answerTimeout,
+                                                    int tries) {
+  tries = std::max(tries, 1);
+  const auto units = (1LL << tries) - 1;  // 1 + 2 + 4 ...
+  std::vector<std::chrono::milliseconds> schedule;
+  long long done = 0;
+  for (int i = 0; i < tries; ++i) {
+    done += 1LL << i;
+    schedule.push_back(answerTimeout * done / units);
+  }
+  return schedule;
+}
+
+struct WakeSender::Attempt {
+  explicit Attempt(asio::io_context& io) : timer(io), socket(io), connectTimer(io) {}
+  WakeReport report;
+  Clock::time_point first;
+  std::vector<std::chrono::milliseconds> schedule;
+  asio::steady_timer timer;
+  asio::ip::tcp::socket socket;
+  asio::steady_timer connectTimer;
+  bool done = false;
+};
+
+WakeSender::WakeSender(Network& network, Settings settings, Report report)
+    : network_(network),
+      settings_(settings),
+      report_(std::move(report)),
+      work_(asio::make_work_guard(io_)),
+      thread_([this] { io_.run(); }) {}
+
+WakeSender::~WakeSender() {
+  work_.reset();
+  io_.stop();
+  thread_.join();
+}
+
+void WakeSender::Wake(std::vector<WakeRequest> pcs) {
+  pending_ += static_cast<int>(pcs.size());
+  asio::post(io_, [this, pcs = std::move(pcs)] {
+    // One slot per PC at the wave's pace, after whatever the previous wave still holds.
+    const auto gap = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / std::max(settings_.perSecond, 0.001)));
+    nextSlot_ = std::max(nextSlot_, Clock::now());
+    for (const auto& pc : pcs) {
+      auto wake = std::make_shared<Attempt>(io_);
+      wake->report.pc = pc;
+      wake->schedule = WakeSchedule(settings_.answerTimeout, settings_.tries);
+      wake->timer.expires_at(nextSlot_);
+      wake->timer.async_wait([this, wake](const std::error_code& ec) {
+        if (!ec) {
+          start(wake);
+        }
+      });
+      nextSlot_ += gap;
+    }
+  });
+}
+
+void WakeSender::start(const std::shared_ptr<Attempt>& wake) {
+  wake->first = Clock::now();
+  send(wake);
+  if (wake->done) {
+    return;
+  }
+  // Without an address nobody can tell whether it came up.
+  if (!IsIpv4Literal(wake->report.pc.ipAddress)) {
+    finish(wake, WakeReport::Unverified);
+    return;
+  }
+  probe(wake);
+}
+
+void WakeSender::send(const std::shared_ptr<Attempt>& wake) {
+  const WakeRequest& pc = wake->report.pc;
+  ++wake->report.tries;
+  auto sent = SendWakeToSubnet(network_, pc.ipAddress, pc.macAddress);
+  if (sent) {
+    sent = SendWakeBroadcast(network_, pc.macAddress);
+  }
+  if (!sent) {
+    wake->report.error = QString::fromStdString(errorText(sent.error()));
+    finish(wake, WakeReport::SendFailed);
+    return;
+  }
+  // The next try, if one is left before the end of the wait.
+  const auto index = static_cast<std::size_t>(wake->report.tries - 1);
+  if (index + 1 < wake->schedule.size()) {
+    wake->timer.expires_at(wake->first + wake->schedule[index]);
+    wake->timer.async_wait([this, wake](const std::error_code& ec) {
+      if (!ec && !wake->done) {
+        send(wake);
+      }
+    });
+  }
+}
+
+void WakeSender::probe(const std::shared_ptr<Attempt>& wake) {
+  if (wake->done) {
+    return;
+  }
+  if (Clock::now() - wake->first >= wake->schedule.back()) {
+    finish(wake, WakeReport::NotWoken);
+    return;
+  }
+  std::error_code ec;
+  const auto address = asio::ip::make_address_v4(wake->report.pc.ipAddress.toStdString(), ec);
+  wake->socket = asio::ip::tcp::socket(io_);
+  // A sleeping PC takes no connection at all: give up on this attempt after a while.
+  wake->connectTimer.expires_after(settings_.probeInterval);
+  wake->connectTimer.async_wait([wake](const std::error_code& e) {
+    if (!e) {
+      std::error_code ignored;
+      wake->socket.close(ignored);
+    }
+  });
+  wake->socket.async_connect(
+      asio::ip::tcp::endpoint(address, settings_.agentPort), [this, wake](const std::error_code& e) {
+        wake->connectTimer.cancel();
+        std::error_code ignored;
+        wake->socket.close(ignored);
+        if (!e) {
+          wake->report.seconds =
+              std::chrono::duration<double>(Clock::now() - wake->first).count();
+          finish(wake, WakeReport::Woken);
+          return;
+        }
+        // Refused at once (the PC is still off): wait before the next attempt.
+        auto retry = std::make_shared<asio::steady_timer>(io_, settings_.probeInterval / 2);
+        retry->async_wait([this, wake, retry](const std::error_code&) { probe(wake); });
+      });
+}
+
+void WakeSender::finish(const std::shared_ptr<Attempt>& wake, WakeReport::Outcome outcome) {
+  if (wake->done) {
+    return;
+  }
+  wake->done = true;
+  wake->timer.cancel();
+  wake->report.outcome = outcome;
+  report_(wake->report);
+  --pending_;
+}
+
+}  // namespace dw

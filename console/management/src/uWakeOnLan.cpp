@@ -1,0 +1,62 @@
+#include "management/uWakeOnLan.h"
+
+#include <QStringList>
+
+namespace dw {
+
+MacAddress MacFromText(const QString& text) {
+  const QString mac = text.trimmed();
+  MacAddress bytes{};
+  if (mac.size() != 17) {
+    return bytes;
+  }
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bool hex = false;
+    const int value = mac.mid(static_cast<qsizetype>(3 * i), 2).toInt(&hex, 16);
+    bytes[i] = hex ? static_cast<std::uint8_t>(value) : 0;
+  }
+  return bytes;
+}
+
+QString MacText(const MacAddress& mac) {
+  QStringList parts;
+  for (const auto byte : mac) {
+    parts << QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+  }
+  return parts.join(QLatin1Char('-'));
+}
+
+std::vector<std::uint8_t> MagicPacket(const MacAddress& mac) {
+  std::vector<std::uint8_t> packet(6, 0xFF);
+  packet.reserve(6 + 16 * mac.size());
+  for (int i = 0; i < 16; ++i) {
+    packet.insert(packet.end(), mac.begin(), mac.end());
+  }
+  return packet;
+}
+
+Result<void> SendWakeToSubnet(Network& network, const QString& ipAddress,
+                              const QString& macAddress) {
+  const QString ip = ipAddress.trimmed();
+  if (ip.isEmpty() || macAddress.trimmed().isEmpty()) {
+    return {};
+  }
+  const QString host = ip.left(ip.lastIndexOf(QLatin1Char('.')) + 1) + QStringLiteral("255");
+  return network.sendUdp(host.toStdString(), kWakeSubnetPort, MagicPacket(MacFromText(macAddress)),
+                         false);
+}
+
+Result<void> SendWakeBroadcast(Network& network, const QString& macAddress) {
+  return network.sendUdp(kWakeBroadcastAddress, kWakeBroadcastPort,
+                         MagicPacket(MacFromText(macAddress)), true);
+}
+
+std::optional<QString> MacFromIp(Network& network, const QString& ipAddress) {
+  const auto mac = network.resolveMac(ipAddress.trimmed().toStdString());
+  if (!mac) {
+    return std::nullopt;
+  }
+  return MacText(mac.value());
+}
+
+}  // namespace dw
