@@ -72,13 +72,14 @@ void TJobList::AddJob(int type, TComputer* computer) {
     if (shuttingDown_) {
       return;
     }
-    reapFinished(done);
+    takeFinished(done);
     started = mayStart(type) && startJob(type, computer);
     if (!started) {
       pending_.push_back({type, computer});
       computer->SetState(kQueued);
     }
   }
+  join(done);
   notify_(started ? JobEvent::Started : JobEvent::Queued);
 }
 
@@ -90,7 +91,7 @@ void TJobList::StartNext() {
     if (shuttingDown_) {
       return;
     }
-    reapFinished(done);
+    takeFinished(done);
     const auto next = std::find_if(pending_.begin(), pending_.end(),
                                    [this](const Pending& p) { return mayStart(p.type); });
     if (next != pending_.end() && startJob(next->type, next->computer)) {
@@ -98,6 +99,7 @@ void TJobList::StartNext() {
       started = true;
     }
   }
+  join(done);
   if (started) {
     notify_(JobEvent::Started);
   }
@@ -120,35 +122,37 @@ void TJobList::JobFinished(Worker& worker) {
     --runningTotal_;
     --running_[static_cast<std::size_t>(worker.type)];
     worker.computer->RemotePC().ClearBusy();
-    worker.finished = true;
     if (shuttingDown_ || worker.terminated) {
       return;
     }
-    // The thread is joined by whoever next takes the lock; it ends right after this.
-    const auto it = std::find_if(workers_.begin(), workers_.end(),
-                                 [&worker](const auto& w) { return w.get() == &worker; });
-    finished_.splice(finished_.end(), workers_, it);
+    // No longer one of the workers that count, but not to be joined before it has finished here.
+    exiting_.splice(exiting_.end(), workers_, find(workers_, worker));
     more = !pending_.empty();
   }
   notify_(JobEvent::Finished);
   if (more) {
     StartNext();
   }
+  std::lock_guard lock(mutex_);
+  if (const auto it = find(exiting_, worker); it != exiting_.end()) {
+    finished_.splice(finished_.end(), exiting_, it);
+  }
 }
 
-void TJobList::reapFinished(std::list<std::unique_ptr<Worker>>& done) {
+std::list<std::unique_ptr<TJobList::Worker>>::iterator TJobList::find(
+    std::list<std::unique_ptr<Worker>>& list, const Worker& worker) {
+  return std::find_if(list.begin(), list.end(),
+                      [&worker](const auto& w) { return w.get() == &worker; });
+}
+
+void TJobList::takeFinished(std::list<std::unique_ptr<Worker>>& done) {
   done.splice(done.end(), finished_);
-  for (auto& worker : done) {
-    if (worker->thread.joinable() && worker->thread.get_id() != std::this_thread::get_id()) {
+}
+
+void TJobList::join(std::list<std::unique_ptr<Worker>>& workers) {
+  for (auto& worker : workers) {
+    if (worker->thread.joinable()) {
       worker->thread.join();
-    }
-  }
-  // A worker that starts the next job from its own thread cannot join itself: keep it for later.
-  for (auto it = done.begin(); it != done.end();) {
-    if ((*it)->thread.joinable()) {
-      finished_.splice(finished_.end(), done, it++);
-    } else {
-      ++it;
     }
   }
 }
@@ -171,6 +175,7 @@ void TJobList::CancelAll() {
       worker->computer->CancelComms();
     }
     all.splice(all.end(), workers_);
+    all.splice(all.end(), exiting_);
     all.splice(all.end(), finished_);
     for (const Pending& p : pending_) {
       p.computer->SetState(kDisconnected);
@@ -178,11 +183,7 @@ void TJobList::CancelAll() {
     pending_.clear();
   }
   // Every worker is waited for: nothing it uses may be freed while it runs.
-  for (auto& worker : all) {
-    if (worker->thread.joinable()) {
-      worker->thread.join();
-    }
-  }
+  join(all);
 }
 
 void TJobList::SetShuttingDown() {

@@ -124,13 +124,13 @@ void WakeSender::probe(const std::shared_ptr<Attempt>& wake) {
     }
   });
   wake->socket.async_connect(
-      asio::ip::tcp::endpoint(address, settings_.agentPort), [this, wake](const std::error_code& e) {
+      asio::ip::tcp::endpoint(address, settings_.agentPort),
+      [this, wake](const std::error_code& e) {
         wake->connectTimer.cancel();
         std::error_code ignored;
         wake->socket.close(ignored);
         if (!e) {
-          wake->report.seconds =
-              std::chrono::duration<double>(Clock::now() - wake->first).count();
+          wake->report.seconds = std::chrono::duration<double>(Clock::now() - wake->first).count();
           finish(wake, WakeReport::Woken);
           return;
         }

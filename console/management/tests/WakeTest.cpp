@@ -83,9 +83,12 @@ TEST(WakeOnLan, MacTextsReadAsTheSameAddress) {
     const char* text;
     MacAddress mac;
   } cases[] = {
-      {"00-16-3E-0A-BC-FF", expected},  {"00:16:3e:0a:bc:ff", expected},
-      {" 00.16.3E.0a.Bc.fF ", expected}, {"00-16-3E-0A-BC-F", {}},
-      {"", {}},                          {"00-16-3E-0A-BC-FF-01", {}},
+      {"00-16-3E-0A-BC-FF", expected},
+      {"00:16:3e:0a:bc:ff", expected},
+      {" 00.16.3E.0a.Bc.fF ", expected},
+      {"00-16-3E-0A-BC-F", {}},
+      {"", {}},
+      {"00-16-3E-0A-BC-FF-01", {}},
       {"zz-16-3E-0A-BC-FF", {0x00, 0x16, 0x3E, 0x0A, 0xBC, 0xFF}},
       {"01-zz-03-04-05-06", {0x01, 0x00, 0x03, 0x04, 0x05, 0x06}},
   };
@@ -120,9 +123,9 @@ TEST(WakeOnLan, PacketsGoToTheSubnetAndToEveryone) {
 
 TEST(WakeOnLan, RetriesComeWithGrowingGaps) {
   using std::chrono::milliseconds;
-  EXPECT_EQ(WakeSchedule(milliseconds(70000), 3),
-            (std::vector<milliseconds>{milliseconds(10000), milliseconds(30000),
-                                       milliseconds(70000)}));
+  EXPECT_EQ(
+      WakeSchedule(milliseconds(70000), 3),
+      (std::vector<milliseconds>{milliseconds(10000), milliseconds(30000), milliseconds(70000)}));
   EXPECT_EQ(WakeSchedule(milliseconds(5000), 1), (std::vector<milliseconds>{milliseconds(5000)}));
 }
 
@@ -254,10 +257,10 @@ TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
   for (const auto& report : reports) {
     outcomes[report.pc.name.toStdString()] = report.outcome;
   }
-  EXPECT_EQ(outcomes, (std::map<std::string, WakeReport::Outcome>{
-                          {"FIRST", WakeReport::NotWoken},
-                          {"BROKEN", WakeReport::SendFailed},
-                          {"NOADDRESS", WakeReport::Unverified}}));
+  EXPECT_EQ(outcomes,
+            (std::map<std::string, WakeReport::Outcome>{{"FIRST", WakeReport::NotWoken},
+                                                        {"BROKEN", WakeReport::SendFailed},
+                                                        {"NOADDRESS", WakeReport::Unverified}}));
   // The PC without an address got the broadcast alone.
   const auto toEveryone = std::count_if(network.sent.begin(), network.sent.end(),
                                         [](const auto& s) { return s.broadcast; });
@@ -331,7 +334,8 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
     comms.Host = manager.FindComputer(QString::fromLatin1(name))->IPAddress();
     EXPECT_TRUE(comms.ConnectToAgent()) << comms.LastError().toStdString();
   }
-  EXPECT_TRUE(manager.LastWake(QStringLiteral("NOTHERE")).startsWith(QStringLiteral("Did not wake")))
+  EXPECT_TRUE(
+      manager.LastWake(QStringLiteral("NOTHERE")).startsWith(QStringLiteral("Did not wake")))
       << manager.LastWake(QStringLiteral("NOTHERE")).toStdString();
   EXPECT_EQ(manager.WakeThread()->LastMinute(), 601);
   io.stop();

@@ -61,7 +61,6 @@ class TJobList {
     TComputer* computer = nullptr;
     int type = 0;
     std::atomic<bool> terminated{false};
-    std::atomic<bool> finished{false};
     std::thread thread;
   };
   struct Pending {
@@ -74,14 +73,18 @@ class TJobList {
   bool startJob(int type, TComputer* computer);
   void work(Worker& worker);
   void JobFinished(Worker& worker);
-  // Joins workers whose job has ended; some is left to the caller.
-  void reapFinished(std::list<std::unique_ptr<Worker>>& done);
+  // Takes the workers whose job has ended (under the lock), to be joined after it.
+  void takeFinished(std::list<std::unique_ptr<Worker>>& done);
+  static void join(std::list<std::unique_ptr<Worker>>& workers);
+  static std::list<std::unique_ptr<Worker>>::iterator find(std::list<std::unique_ptr<Worker>>& list,
+                                                           const Worker& worker);
 
   const JobLimits limits_;
   const Runner runner_;
   const Notify notify_;
   mutable std::mutex mutex_;
   std::list<std::unique_ptr<Worker>> workers_;
+  std::list<std::unique_ptr<Worker>> exiting_;
   std::list<std::unique_ptr<Worker>> finished_;
   std::array<int, kJobTypeCount> running_{};
   int runningTotal_ = 0;

@@ -72,8 +72,8 @@ class WakeSender {
   std::thread thread_;
 };
 
-// When the packets are sent again: the time limit split into tries with doubling gaps (1, 2, 4 ...),
-// as offsets from the first send; the last entry is the end of the wait.
+// When the packets are sent again: the time limit split into tries with doubling gaps (1, 2, 4
+// ...), as offsets from the first send; the last entry is the end of the wait.
 [[nodiscard]] std::vector<std::chrono::milliseconds> WakeSchedule(
     std::chrono::milliseconds answerTimeout, int tries);
 
