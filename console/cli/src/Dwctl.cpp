@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <iomanip>
+#include <iostream>
 #include <map>
 #include <mutex>
 
@@ -143,7 +144,57 @@ int probeCommand(Console& console, const Args& a, std::ostream& out) {
   return 0;
 }
 
+// The questions and messages of the console's own PC's agent operations, on the terminal: a
+// question is answered on standard input (--yes answers yes); an error makes the exit code 1.
+class TerminalPrompts : public UserPrompts {
+ public:
+  TerminalPrompts(std::ostream& out, bool yes) : out_(out), yes_(yes) {}
+  bool Confirm(const QString& question) override {
+    out_ << text(question) << " [y/N] " << std::flush;
+    if (yes_) {
+      out_ << "y\n";
+      return true;
+    }
+    std::string answer;
+    std::getline(std::cin, answer);
+    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+  }
+  void Information(const QString& message) override { out_ << text(message) << "\n"; }
+  void Error(const QString& message) override {
+    out_ << text(message) << "\n";
+    failed = true;
+  }
+
+  bool failed = false;
+
+ private:
+  std::ostream& out_;
+  bool yes_;
+};
+
+// The agent of the console's own PC, installed from or removed to the console's program folder.
+int localAgentCommand(Console& console, const Args& a, std::ostream& out, bool install) {
+  if (!a.words.empty()) {
+    throw Failure("--local takes no PC: it is the console's own");
+  }
+  TRemotePCInfo info(console.environment());
+  info.SetTargetName(QString::fromStdString(console.environment().host->network().computerName()));
+  TerminalPrompts prompts(out, a.flag("--yes"));
+  if (install) {
+    info.InstallLocalAgent(prompts);
+  } else {
+    info.UninstallLocalAgent(prompts);
+  }
+  return prompts.failed ? 1 : 0;
+}
+
 int installCommand(Console& console, const Args& a, std::ostream& out) {
+  if (a.flag("--local")) {
+    return localAgentCommand(console, a, out, true);
+  }
+  if (a.words.empty()) {
+    throw Failure("name the PC, or --local for this one");
+  }
   const std::string& pc = a.words[0];
   auto info = console.probe(pc, &out);
   requireResponse(*info, pc);
@@ -161,6 +212,12 @@ int installCommand(Console& console, const Args& a, std::ostream& out) {
 }
 
 int removeCommand(Console& console, const Args& a, std::ostream& out) {
+  if (a.flag("--local")) {
+    return localAgentCommand(console, a, out, false);
+  }
+  if (a.words.empty()) {
+    throw Failure("name the PC, or --local for this one");
+  }
   const std::string& pc = a.words[0];
   auto info = console.probe(pc, &out);
   requireResponse(*info, pc);
@@ -598,18 +655,20 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
        {},
        on(probeCommand)},
       {"install",
+       0,
        1,
-       1,
-       "install PC                copy the agent to the PC and start its service",
+       "install PC|--local [--yes]\n"
+       "                                  copy the agent to the PC (or this one) and start it",
        {},
-       {},
+       {"--local", "--yes"},
        on(installCommand)},
       {"remove",
+       0,
        1,
-       1,
-       "remove PC                 stop and remove the PC's agent service",
+       "remove PC|--local [--yes]\n"
+       "                                  stop and remove the PC's (or this one's) agent service",
        {},
-       {},
+       {"--local", "--yes"},
        on(removeCommand)},
       {"agent",
        1,
@@ -679,7 +738,8 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
   out.flush();
   const int code = cli::runCommand("dwctl", table, rest, out, err);
   if (code == 0 && !rest.empty() && (rest[0] == "--help" || rest[0] == "help")) {
-    out << "options:\n  --data DIR                the console's data folder (default: its own)\n"
+    out << "options:\n  --data DIR                      the console's data folder (default: its "
+           "own)\n"
            "PC is a computer's name or IP address, whether or not the console knows it yet.\n";
   }
   return code;

@@ -22,13 +22,15 @@ struct Ran {
 
 class DwctlTest : public ::testing::Test {
  protected:
-  Ran dwctl(std::vector<std::string> args) {
+  // dwctl with the console's programs in the folder given (where the build puts them).
+  Ran dwctl(std::vector<std::string> args,
+            const std::filesystem::path& programFolder =
+                std::filesystem::path(DW_CONSOLE_AGENT).parent_path()) {
     args.insert(args.begin(), {"--data", office_.dataFolder().string()});
     std::ostringstream out;
     std::ostringstream err;
     dwctl::Options options;
-    options.programFolder =
-        QString::fromStdString(std::filesystem::path(DW_CONSOLE_AGENT).parent_path().string());
+    options.programFolder = QString::fromStdString(programFolder.string());
     const int code = dwctl::run(
         args, [this]() -> Host& { return office_.consoleHost(); }, out, err, options);
     return {code, out.str(), err.str()};
@@ -149,6 +151,25 @@ TEST_F(DwctlTest, TheOfficeIsGivenASchemeAndChecked) {
     EXPECT_EQ(ran.code, 1);
     EXPECT_TRUE(has(ran.err, refusal.err)) << ran.err;
   }
+}
+
+TEST_F(DwctlTest, TheConsolesOwnPCGetsItsAgentFromTheTerminal) {
+  // The console installed on its PC, with the agent it ships.
+  const auto programs = office_.root("ADMIN") / "C" / "Program Files" / "Dozewell";
+  std::filesystem::create_directories(programs);
+  std::filesystem::copy_file(DW_CONSOLE_AGENT, programs / "dwAgent.exe");
+  const Ran installed = dwctl({"install", "--local", "--yes"}, programs);
+  EXPECT_EQ(installed.code, 0) << installed.out;
+  EXPECT_EQ(installed.out, "Agent installed OK\n");
+  const Ran again = dwctl({"install", "--local", "--yes"}, programs);
+  EXPECT_EQ(again.out, "The agent has already been installed\n");
+  const Ran removed = dwctl({"remove", "--local", "--yes"}, programs);
+  EXPECT_EQ(removed.code, 0) << removed.out;
+  EXPECT_EQ(removed.out, "Service uninstalled successfully.\n");
+  // From outside the PC's drives there is no program its service manager could start.
+  const Ran outside = dwctl({"install", "--local", "--yes"});
+  EXPECT_EQ(outside.code, 1);
+  EXPECT_TRUE(has(outside.out, "An error occurred installing the agent.")) << outside.out;
 }
 
 TEST_F(DwctlTest, AStalledAgentCostsNoMoreThanTheTimeLimit) {
