@@ -104,9 +104,15 @@ void TWakeThread::RunPass() {
     day = day_;
     after = lastMinute_;
   }
+  // A clock set back starts the window again from now, rather than waiting for it to catch up.
+  if (minute < after) {
+    std::lock_guard lock(mutex_);
+    lastMinute_ = minute;
+    return;
+  }
   std::vector<WakeTaskRow> rows;
   // A database error ends the pass quietly: the next one covers the same minutes again.
-  if (minute <= after || !query_(day, after, minute, rows)) {
+  if (minute == after || !query_(day, after, minute, rows)) {
     return;
   }
   std::vector<WakeRequest> wakes;

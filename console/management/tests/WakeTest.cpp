@@ -208,6 +208,14 @@ TEST_F(WakeWindowTest, TheWindowRunsFromTheLastPassToNow) {
   wakes->RunPass();
   EXPECT_EQ(windows_.back(), (Window{2, 0, 2}));
   EXPECT_EQ(handedOver_.size(), 1u);
+  // The PC's clock set back: the window starts again from the new time.
+  now_ = monday(7, 28) + 1;
+  wakes->RunPass();
+  EXPECT_EQ(wakes->LastMinute(), 448);
+  now_ = monday(7, 30) + 1;
+  wakes->RunPass();
+  EXPECT_EQ(windows_.back(), (Window{2, 448, 450}));
+  EXPECT_EQ(handedOver_.back().name, QStringLiteral("EARLY"));
 }
 
 TEST_F(WakeWindowTest, AMissingMacIsLookedUpAndAnUnknownPCSkipped) {
