@@ -263,6 +263,7 @@ void TComputer::agentConversation() {
   comms.Host = ConnectionAddress();
   comms.Port = environment.commsPort;
   comms.ReadTimeout = environment.agentReadTimeout;
+  comms.Keys = environment.siteKeys;
   Network& network = environment.host->network();
   comms.ResolveName = [&network](const QString& name) {
     const auto found = network.resolveName(name.toStdString());
@@ -281,8 +282,14 @@ void TComputer::agentConversation() {
     }
   } detach{*this};
 
+  keyRefused_ = false;
   if (!comms.ConnectToAgent()) {
-    AddStatus(tr("Cannot connect.  Error is: %1").arg(comms.LastError()));
+    if (comms.KeyRefused()) {
+      keyRefused_ = true;
+      AddStatus(KeyRefusedText());
+    } else {
+      AddStatus(tr("Cannot connect.  Error is: %1").arg(comms.LastError()));
+    }
     endAfterFailure(comms.LastError());
     return;
   }

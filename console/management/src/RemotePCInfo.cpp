@@ -10,6 +10,7 @@
 #include "management/RemoteComms.h"
 #include "platform/Network.h"
 #include "platform/Services.h"
+#include "shared/IniFile.h"
 #include "shared/VersionText.h"
 
 namespace dw {
@@ -402,7 +403,31 @@ bool TRemotePCInfo::copyFiles(const QString& destination) {
       return false;
     }
   }
-  return true;
+  return environment_.siteKeys.empty() ||
+         writeSiteKey(destination + QLatin1String(kAgentDataFiles[0]));
+}
+
+// The agent's settings file gets the site's current key, and an access list that keeps it from
+// everyone but the service's account and administrators.
+bool TRemotePCInfo::writeSiteKey(const QString& settingsFile) {
+  Files& files = environment_.host->files();
+  const auto native = files.nativePath(bytesOf(settingsFile));
+  if (!native) {
+    return false;
+  }
+  IniFile ini;
+  std::error_code ec;
+  if (std::filesystem::exists(native.value(), ec) && !ini.loadFromFile(native.value())) {
+    return false;
+  }
+  ini.writeString("Settings", "Site Key", ToHex(environment_.siteKeys.front()));
+  if (!ini.saveToFile(native.value())) {
+    return false;
+  }
+  const AccessList owners{
+      .present = true,
+      .entries = {{"SYSTEM", kGenericAll, 0, true}, {"Administrators", kGenericAll, 0, true}}};
+  return files.setAccessList(bytesOf(settingsFile), owners).ok();
 }
 
 QString TRemotePCInfo::remoteWindowsFolder(const QString& share, const PCProbeResults& results) {
