@@ -14,14 +14,7 @@ constexpr std::size_t kTag = 16;
 constexpr std::string_view kSealLabel = "Dozewell site key";
 
 void requireLibrary() {
-  static const bool ready = [] {
-    if (gcry_check_version(GCRYPT_VERSION) == nullptr) {
-      return false;
-    }
-    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-    return true;
-  }();
-  if (!ready) {
+  if (!CryptoLibraryReady()) {
     throw std::runtime_error("libgcrypt could not be initialised");
   }
 }
@@ -71,6 +64,17 @@ int hexValue(char c) {
 }
 
 }  // namespace
+
+bool CryptoLibraryReady() {
+  static const bool ready = [] {
+    if (gcry_check_version(GCRYPT_VERSION) == nullptr) {
+      return false;
+    }
+    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+    return true;
+  }();
+  return ready;
+}
 
 SiteKey RandomSiteKey() {
   return randomBytes<32>();

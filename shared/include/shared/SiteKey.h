@@ -23,6 +23,9 @@ inline constexpr std::string_view kAuthNewKey = "AUTH NEWKEY";
 inline constexpr std::string_view kAuthKeyStored = "KEY OK";
 inline constexpr std::string_view kAuthKeyRejected = "KEY FAILED";
 
+// libgcrypt initialised once for the whole program; false when it cannot be.
+[[nodiscard]] bool CryptoLibraryReady();
+
 // Cryptographically strong random bytes (libgcrypt's strong level).
 [[nodiscard]] SiteKey RandomSiteKey();
 [[nodiscard]] AuthBytes RandomChallenge();
