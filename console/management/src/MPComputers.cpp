@@ -218,6 +218,7 @@ void TComputer::CancelComms() {
 
 void TComputer::RunCheck() {
   syncName();
+  keyRefused_ = false;
   AddStatus(tr("Attempting to Connect"));
   SetLastCheck(owner_.Now());
   TRemotePCInfo& pc = *remotePC_;
@@ -282,7 +283,6 @@ void TComputer::agentConversation() {
     }
   } detach{*this};
 
-  keyRefused_ = false;
   if (!comms.ConnectToAgent()) {
     if (comms.KeyRefused()) {
       keyRefused_ = true;
