@@ -95,6 +95,10 @@ void TdwAgentServ::NtServiceExecute() {
   auth_.setKeyText(settings_.siteKey);
   if (auth_.keyed()) {
     WriteToLog("Site key set: changes and activity need an authenticated console");
+    if (!RestrictToAdministrators(host_.files(), host_.identity(), GetWindowsFamily(host_.system()),
+                                  paths_.settings.string())) {
+      WriteToLog("Could not close the settings file to users");
+    }
   }
   createDataFolder();
   listen();

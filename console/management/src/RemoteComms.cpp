@@ -204,6 +204,11 @@ QString TRemoteCommsClass::GetMacAddress() {
   if (sendLines({QStringLiteral("GETMAC")})) {
     (void)readLine(mac);
   }
+  // An agent that wants a key refuses a console without one: that line is no address.
+  if (mac == QString::fromLatin1(kAuthRequired)) {
+    failWith(mac);
+    mac.clear();
+  }
   return mac;
 }
 

@@ -407,8 +407,8 @@ bool TRemotePCInfo::copyFiles(const QString& destination) {
          writeSiteKey(destination + QLatin1String(kAgentDataFiles[0]));
 }
 
-// The agent's settings file gets the site's current key, and an access list that keeps it from
-// everyone but the service's account and administrators.
+// The agent's settings file gets the site's current key; the agent closes the file to the PC's
+// users when it starts with a key.
 bool TRemotePCInfo::writeSiteKey(const QString& settingsFile) {
   Files& files = environment_.host->files();
   const auto native = files.nativePath(bytesOf(settingsFile));
@@ -421,13 +421,7 @@ bool TRemotePCInfo::writeSiteKey(const QString& settingsFile) {
     return false;
   }
   ini.writeString("Settings", "Site Key", ToHex(environment_.siteKeys.front()));
-  if (!ini.saveToFile(native.value())) {
-    return false;
-  }
-  const AccessList owners{
-      .present = true,
-      .entries = {{"SYSTEM", kGenericAll, 0, true}, {"Administrators", kGenericAll, 0, true}}};
-  return files.setAccessList(bytesOf(settingsFile), owners).ok();
+  return ini.saveToFile(native.value());
 }
 
 QString TRemotePCInfo::remoteWindowsFolder(const QString& share, const PCProbeResults& results) {

@@ -141,10 +141,22 @@ TEST_F(KeyedManagerTest, InstallsTheKeyChecksTheKeyedPCAndNamesAnAgentThatRefuse
   std::ifstream in(settings);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("Site Key=" + ToHex(key_)), std::string::npos) << text;
+  // The agent has closed it to everyone but the service and administrators.
+  auto machine = sim::Machine::open(office_.root("PC01"));
+  ASSERT_TRUE(machine);
+  const auto access = sim::SimHost(machine.value()).files().accessList("C:\\WINDOWS\\dwAgent.ini");
+  ASSERT_TRUE(access);
+  EXPECT_TRUE(access.value().present);
+  std::vector<std::string> accounts;
+  for (const auto& entry : access.value().entries) {
+    accounts.push_back(entry.account);
+  }
+  EXPECT_EQ(accounts, (std::vector<std::string>{"SYSTEM", "Administrators"}));
   // The installed agent wants the key: a client without it is refused what it asks.
   TRemoteCommsClass stranger;
   stranger.Host = QString::fromStdString(address);
-  EXPECT_EQ(stranger.GetMacAddress(), QStringLiteral("FAIL: authentication required"));
+  EXPECT_EQ(stranger.GetMacAddress(), QString());
+  EXPECT_EQ(stranger.LastError(), QStringLiteral("FAIL: authentication required"));
 
   pc->SetState(kDisconnected);
   ASSERT_TRUE(manager_->RequestCheck(pc));

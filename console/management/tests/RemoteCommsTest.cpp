@@ -322,6 +322,17 @@ TEST_F(RemoteCommsTest, AKeylessAgentIsToldApartByItsVersionReply) {
   EXPECT_EQ(comms.GetMacAddress(), QStringLiteral("00-16-3E-01-02-03"));
 }
 
+TEST_F(RemoteCommsTest, ARefusalIsNotTakenForAMacAddress) {
+  auto& comms = clientOf([](FakePeer& peer) {
+    peer.greet();
+    EXPECT_EQ(peer.readLine(), "GETMAC");
+    peer.sendLine("FAIL: authentication required");
+    peer.waitForClose();
+  });
+  EXPECT_EQ(comms.GetMacAddress(), QString());
+  EXPECT_EQ(comms.LastError(), QStringLiteral("FAIL: authentication required"));
+}
+
 TEST(RemoteComms, ConnectingToNobodyFailsWithTheSocketError) {
   TRemoteCommsClass comms;
   comms.Host = QStringLiteral("127.0.0.1");
