@@ -21,6 +21,15 @@ class RawClient {
  public:
   RawClient() : socket_(io_) {}
 
+  // Sends from this loopback address: the agent keeps its count of wrong answers per address.
+  bool bindTo(const std::string& source) {
+    std::error_code ec;
+    socket_.open(asio::ip::tcp::v4(), ec);
+    if (!ec) {
+      socket_.bind(asio::ip::tcp::endpoint(asio::ip::make_address(source), 0), ec);
+    }
+    return !ec;
+  }
   bool connect(const std::string& address, std::uint16_t port) {
     std::error_code ec;
     socket_.connect(asio::ip::tcp::endpoint(asio::ip::make_address(address), port), ec);

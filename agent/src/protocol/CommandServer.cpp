@@ -5,15 +5,28 @@
 
 namespace dw {
 
+namespace {
+
+std::string peerAddress(const asio::ip::tcp::socket& socket) {
+  std::error_code ec;
+  const auto peer = socket.remote_endpoint(ec);
+  return ec ? std::string() : peer.address().to_string();
+}
+
+}  // namespace
+
 Connection::Connection(asio::ip::tcp::socket socket, ConnectionRegistry& registry,
-                       CommandHandler& handler, ConnectionEvents& events)
-    : socket_(std::move(socket)), registry_(registry), events_(events), session_(handler) {}
+                       CommandHandler& handler, ConnectionEvents& events, SessionGuards* guards)
+    : socket_(std::move(socket)),
+      registry_(registry),
+      events_(events),
+      peer_(peerAddress(socket_)),
+      guard_(guards ? guards->guard(handler, peer_) : nullptr),
+      session_(guard_ ? *guard_ : handler) {}
 
 void Connection::start() {
-  std::error_code ec;
-  const auto peer = socket_.remote_endpoint(ec);
   auto greeting = std::make_shared<CommandReply>();
-  greeting->bytes(events_.connected(ec ? std::string() : peer.address().to_string()));
+  greeting->bytes(events_.connected(peer_));
   send(std::move(greeting), 0);
 }
 
@@ -123,8 +136,8 @@ void ConnectionRegistry::stopAll() {
 }
 
 CommandServer::CommandServer(asio::io_context& io, CommandHandler& handler,
-                             ConnectionEvents& events)
-    : handler_(handler), events_(events), acceptor_(io), retry_(io) {}
+                             ConnectionEvents& events, SessionGuards* guards)
+    : handler_(handler), events_(events), guards_(guards), acceptor_(io), retry_(io) {}
 
 bool CommandServer::listen(const asio::ip::address& address, std::uint16_t port,
                            std::string& error) {
@@ -178,7 +191,8 @@ void CommandServer::accept() {
       });
       return;
     }
-    auto connection = std::make_shared<Connection>(std::move(socket), registry_, handler_, events_);
+    auto connection =
+        std::make_shared<Connection>(std::move(socket), registry_, handler_, events_, guards_);
     registry_.add(connection);
     connection->start();
     accept();

@@ -21,6 +21,15 @@ class ConnectionEvents {
   virtual void disconnected(const std::string& error) = 0;
 };
 
+// Puts a per-connection layer in front of the shared command handlers (authentication); none
+// leaves the connection on the shared handlers alone.
+class SessionGuards {
+ public:
+  virtual ~SessionGuards() = default;
+  virtual std::unique_ptr<CommandHandler> guard(CommandHandler& inner,
+                                                const std::string& peerAddress) = 0;
+};
+
 class ConnectionRegistry;
 
 // One accepted client: moves bytes between its socket and its protocol session, one command at a
@@ -28,7 +37,7 @@ class ConnectionRegistry;
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(asio::ip::tcp::socket socket, ConnectionRegistry& registry, CommandHandler& handler,
-             ConnectionEvents& events);
+             ConnectionEvents& events, SessionGuards* guards);
 
   void start();
   // Closes the socket; the pending operations then end the connection.
@@ -43,6 +52,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   asio::ip::tcp::socket socket_;
   ConnectionRegistry& registry_;
   ConnectionEvents& events_;
+  std::string peer_;
+  std::unique_ptr<CommandHandler> guard_;  // before session_, which may use it
   ProtocolSession session_;
   std::array<char, 8192> buffer_{};
   bool finished_ = false;
@@ -63,7 +74,8 @@ class ConnectionRegistry {
 // them all concurrently there.
 class CommandServer {
  public:
-  CommandServer(asio::io_context& io, CommandHandler& handler, ConnectionEvents& events);
+  CommandServer(asio::io_context& io, CommandHandler& handler, ConnectionEvents& events,
+                SessionGuards* guards = nullptr);
 
   // Starts listening; false with the reason when the address and port cannot be bound.
   [[nodiscard]] bool listen(const asio::ip::address& address, std::uint16_t port,
@@ -77,6 +89,7 @@ class CommandServer {
 
   CommandHandler& handler_;
   ConnectionEvents& events_;
+  SessionGuards* guards_;
   asio::ip::tcp::acceptor acceptor_;
   asio::steady_timer retry_;
   ConnectionRegistry registry_;

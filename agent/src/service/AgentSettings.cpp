@@ -31,13 +31,9 @@ AgentSettings LoadAgentSettings(const std::filesystem::path& file) {
   return settings;
 }
 
-bool SaveLoggingSettings(const std::filesystem::path& file, const AgentSettings& settings) {
-  IniFile ini;
-  // A missing file starts empty; an unreadable one must not be overwritten with only our keys.
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec) && !ini.loadFromFile(file)) {
-    return false;
-  }
+namespace {
+
+void writeLoggingKeys(IniFile& ini, const AgentSettings& settings) {
   for (const auto& entry : kAgentSettingKeys) {
     if (!entry.savedByLog) {
       continue;
@@ -56,7 +52,30 @@ bool SaveLoggingSettings(const std::filesystem::path& file, const AgentSettings&
         },
         entry.member);
   }
+}
+
+// Loads the file, lets the change write its keys and saves it; a missing file starts empty, an
+// unreadable one must not be overwritten with only our keys.
+template <class Change>
+bool updateSettings(const std::filesystem::path& file, Change change) {
+  IniFile ini;
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !ini.loadFromFile(file)) {
+    return false;
+  }
+  change(ini);
   return ini.saveToFile(file);
+}
+
+}  // namespace
+
+bool SaveLoggingSettings(const std::filesystem::path& file, const AgentSettings& settings) {
+  return updateSettings(file, [&](IniFile& ini) { writeLoggingKeys(ini, settings); });
+}
+
+bool SaveSiteKey(const std::filesystem::path& file, std::string_view keyText) {
+  return updateSettings(
+      file, [&](IniFile& ini) { ini.writeString(kSettingsSection, "Site Key", keyText); });
 }
 
 }  // namespace dw

@@ -17,6 +17,8 @@ struct AgentSettings {
   bool debug = false;
   std::int32_t debugFileSize = kDefaultDebugFileSize;
   std::string debugFile;
+  // The office's site key as 64 hex digits; empty leaves the protocol open as it always was.
+  std::string siteKey;
 };
 
 struct AgentSettingKey {
@@ -34,6 +36,7 @@ inline constexpr AgentSettingKey kAgentSettingKeys[] = {
     {"Debug", &AgentSettings::debug, true, true},
     {"DebugFileSize", &AgentSettings::debugFileSize, true, true},
     {"DebugFile", &AgentSettings::debugFile, false, true},
+    {"Site Key", &AgentSettings::siteKey, true, false},
 };
 
 // The settings the service starts with; a missing file or key, or a value that is not a
@@ -43,5 +46,8 @@ inline constexpr AgentSettingKey kAgentSettingKeys[] = {
 // Writes the logging keys into the file, keeping everything else in it; written atomically.
 [[nodiscard]] bool SaveLoggingSettings(const std::filesystem::path& file,
                                        const AgentSettings& settings);
+
+// Writes the site key into the file, keeping everything else in it; written atomically.
+[[nodiscard]] bool SaveSiteKey(const std::filesystem::path& file, std::string_view keyText);
 
 }  // namespace dw

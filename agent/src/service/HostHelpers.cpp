@@ -84,6 +84,18 @@ bool GrantAgentAccess(Files& files, Identity& identity, int windowsFamily, std::
   return files.setAccessList(path, list).ok();
 }
 
+bool RestrictToAdministrators(Files& files, Identity& identity, int windowsFamily,
+                              std::string_view path) {
+  if (IsWindows9x(windowsFamily)) {
+    return true;
+  }
+  AccessList list{.present = true, .entries = {}};
+  list.entries.push_back({accountOr(identity, "S-1-5-18", "SYSTEM"), kGenericAll, 0, true});
+  list.entries.push_back(
+      {accountOr(identity, "S-1-5-32-544", "Administrators"), kGenericAll, 0, true});
+  return files.setAccessList(path, list).ok();
+}
+
 bool AddFirewallException(Firewall& firewall, Registry& registry, int windowsFamily,
                           std::string_view programPath, std::string_view name) {
   if (windowsFamily >= kWin95 && windowsFamily <= kWinNT4) {

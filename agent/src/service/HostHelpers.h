@@ -27,6 +27,11 @@ namespace dw {
 // files are written only by the service, so readers need no more.
 bool GrantAgentAccess(Files& files, Identity& identity, int windowsFamily, std::string_view path);
 
+// Closes a file that holds a secret to everyone but administrators and the service's own
+// account; nothing to do on the 9x family, which has no access lists.
+bool RestrictToAdministrators(Files& files, Identity& identity, int windowsFamily,
+                              std::string_view path);
+
 // Registers the program with the firewall under the given name: through the firewall object,
 // else in the firewall's authorised-application lists in the registry. No firewall before XP.
 bool AddFirewallException(Firewall& firewall, Registry& registry, int windowsFamily,

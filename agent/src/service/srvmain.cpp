@@ -53,7 +53,8 @@ TdwAgentServ::TdwAgentServ(Host& host, AgentPaths paths, asio::io_context& loop,
       work_(work),
       version_(GetFileVersionText(host.files(), paths_.program)),
       commands_(*this, schemes, power, jobs, log_),
-      server_(io_, commands_, commands_),
+      auth_(log_, [this](const SiteKey& key) { return SaveSiteKey(paths_.settings, ToHex(key)); }),
+      server_(io_, commands_, commands_, &auth_),
       autoOverrideTimer_(io_),
       dailyTimer_(io_) {}
 
@@ -91,6 +92,14 @@ void TdwAgentServ::NtServiceExecute() {
   settings_ = LoadAgentSettings(paths_.settings);
   SetLogging(settings_.debug, false, settings_.debugFileSize);
   WriteToLog("Service Starting", true);
+  auth_.setKeyText(settings_.siteKey);
+  if (auth_.keyed()) {
+    WriteToLog("Site key set: changes and activity need an authenticated console");
+    if (!RestrictToAdministrators(host_.files(), host_.identity(), GetWindowsFamily(host_.system()),
+                                  paths_.settings.string())) {
+      WriteToLog("Could not close the settings file to users");
+    }
+  }
   createDataFolder();
   listen();
   work_.restoreSession();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "AgentAuth.h"
 #include "AgentCommands.h"
 #include "AgentSettings.h"
 #include "CommandServer.h"
@@ -103,6 +104,7 @@ class TdwAgentServ : public ServiceHandler, public HostCommands {
   const std::string version_;
   AgentSettings settings_;
   AgentCommands commands_;
+  AgentAuth auth_;
   CommandServer server_;
   asio::steady_timer autoOverrideTimer_;
   asio::steady_timer dailyTimer_;

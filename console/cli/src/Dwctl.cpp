@@ -14,6 +14,7 @@
 #include "management/OverviewStatus.h"
 #include "management/RemoteComms.h"
 #include "management/RemotePCInfo.h"
+#include "management/SiteKeyFile.h"
 #include "platform/Host.h"
 #include "shared/CommandTable.h"
 #include "shared/IniFile.h"
@@ -63,6 +64,22 @@ std::string agentStatusText(int status) {
   }
 }
 
+// A client for the agent of a PC given by name or address, holding the site's keys.
+std::unique_ptr<TRemoteCommsClass> clientOf(const ConsoleEnvironment& environment, QString pc) {
+  auto comms = std::make_unique<TRemoteCommsClass>();
+  comms->Host = pc.remove(QLatin1Char('\\'));
+  comms->Port = environment.commsPort;
+  comms->ReadTimeout = environment.agentReadTimeout;
+  comms->Keys = environment.siteKeys;
+  Network& network = environment.host->network();
+  comms->ResolveName = [&network](const QString& host) {
+    const auto found = network.resolveName(host.toStdString());
+    return found && !found.value().empty() ? QString::fromStdString(found.value().front())
+                                           : QString();
+  };
+  return comms;
+}
+
 // The console's view of one PC, for the commands that work on PCs.
 class Console {
  public:
@@ -86,18 +103,28 @@ class Console {
 
   // A client for the agent of a PC given by name or address.
   std::unique_ptr<TRemoteCommsClass> client(const std::string& pc) {
-    auto comms = std::make_unique<TRemoteCommsClass>();
-    QString name = QString::fromStdString(pc);
-    comms->Host = name.remove(QLatin1Char('\\'));
-    comms->Port = environment_.commsPort;
-    comms->ReadTimeout = environment_.agentReadTimeout;
-    Network& network = environment_.host->network();
-    comms->ResolveName = [&network](const QString& host) {
-      const auto found = network.resolveName(host.toStdString());
-      return found && !found.value().empty() ? QString::fromStdString(found.value().front())
-                                             : QString();
-    };
-    return comms;
+    return clientOf(environment_, QString::fromStdString(pc));
+  }
+
+  // Whether the PC's agent wants a site key, and whether it takes this console's.
+  std::string keyDemand(const std::string& pc) {
+    auto comms = client(pc);
+    const auto unknown = [&] { return "unknown (" + text(comms->LastError()) + ")"; };
+    if (!comms->ConnectToAgent()) {
+      return comms->KeyRefused() ? "required; " + text(KeyRefusedText()) : unknown();
+    }
+    if (comms->Keys.empty()) {
+      bool required = false;
+      if (!comms->AskKeyRequired(required)) {
+        return unknown();
+      }
+      return required ? "required (this console has no key)" : "not required";
+    }
+    if (!comms->KeyRequired()) {
+      return "not required";
+    }
+    return *comms->AcceptedKey() == 0 ? "required; takes this console's key"
+                                      : "required; takes this console's previous key";
   }
 
   const ConsoleEnvironment& environment() const { return environment_; }
@@ -127,6 +154,8 @@ int probeCommand(Console& console, const Args& a, std::ostream& out) {
           " (older than this console's " + text(console.environment().shippedAgentVersion) + ")";
     }
   }
+  const std::string keyDemand =
+      r.agentStatus == kAgentRunning ? console.keyDemand(a.words[0]) : "unknown (no agent runs)";
   const std::pair<const char*, std::string> lines[] = {
       {"PC", text(info->TargetName())},
       {"Responds", yesNo(r.responds)},
@@ -137,6 +166,7 @@ int probeCommand(Console& console, const Args& a, std::ostream& out) {
       {"Agent", agent},
       {"Admin$ share", share(r.adminShare, r.adminSharePath)},
       {"C$ share", share(r.cShare, r.cSharePath)},
+      {"Site key", keyDemand},
   };
   for (const auto& [label, value] : lines) {
     out << std::left << std::setw(14) << (std::string(label) + ":") << value << "\n";
@@ -568,6 +598,91 @@ int wakeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
 
 std::atomic<bool> stopServing{false};
 
+// Gives one PC the site's current key; true when the PC needs nothing more (it has the key, or
+// wants none).
+bool passOnKey(const ConsoleEnvironment& environment, TComputer& computer, const SiteKeys& keys,
+               std::ostream& out) {
+  auto comms = clientOf(environment, computer.ConnectionAddress());
+  comms->Keys = keys.all();
+  const std::string name = text(computer.ComputerName());
+  if (!comms->ConnectToAgent()) {
+    out << name << ": not reached (" << text(comms->LastError()) << ")\n";
+    return false;
+  }
+  if (!comms->KeyRequired() || *comms->AcceptedKey() == 0) {
+    out << name << (comms->KeyRequired() ? ": has the new key\n" : ": wants no key\n");
+    return true;
+  }
+  if (!comms->SendNewKey(keys.current)) {
+    out << name << ": kept its key (" << text(comms->LastError()) << ")\n";
+    return false;
+  }
+  out << name << ": new key sent\n";
+  return true;
+}
+
+// key show: the site's key, made on first use. key rotate: a new key for every computer of the
+// console, sent under the old one; PCs not reached keep the old key, which the console keeps too
+// until a later rotate has reached them all.
+int keyCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  const ConsoleEnvironment& environment = console.manager().Environment();
+  const QString folder = environment.dataFolder;
+  const bool made = !HasSiteKeyFile(folder);
+  auto keys = SiteKeysOnFirstUse(folder);
+  if (!keys) {
+    throw Failure("cannot read or make the site key file " + text(folder + kSiteKeyFile));
+  }
+  if (a.words[0] == "show") {
+    out << "Site key:      " << ToHex(keys->current) << "\n"
+        << "Key file:      " << text(folder + kSiteKeyFile) << (made ? " (made now)" : "") << "\n";
+    if (keys->previous) {
+      out << "Rotating:      " << keys->pending.size() << " PCs still have the previous key ("
+          << text(keys->pending.join(QStringLiteral(", "))) << ")\n";
+    }
+    return 0;
+  }
+  if (a.words[0] != "rotate") {
+    throw Failure("key show|rotate, not " + a.words[0]);
+  }
+  if (made) {
+    out << "Made the site key; installations now give it to the agents\n";
+    return 0;
+  }
+  if (!keys->previous) {
+    keys->previous = keys->current;
+    keys->current = RandomSiteKey();
+    keys->pending.clear();
+    for (TComputer* computer : console.computers({})) {
+      keys->pending << computer->ComputerName();
+    }
+  } else {
+    out << "Continuing the rotation begun earlier\n";
+  }
+  // Saved before any agent has the new key, so that the console never loses a key an agent holds.
+  const auto save = [&] {
+    if (!SaveSiteKeys(folder, *keys)) {
+      throw Failure("cannot write the site key file " + text(folder + kSiteKeyFile));
+    }
+  };
+  save();
+  for (const QString& name : QStringList(keys->pending)) {
+    TComputer* computer = console.manager().FindComputer(name);
+    if (!computer || passOnKey(environment, *computer, *keys, out)) {
+      keys->pending.removeAll(name);
+      save();
+    }
+  }
+  if (!keys->pending.isEmpty()) {
+    out << keys->pending.size() << " PCs still have the previous key; run key rotate again "
+        << "once they are on\n";
+    return 1;
+  }
+  keys->previous.reset();
+  save();
+  out << "Every PC has the new key\n";
+  return 0;
+}
+
 int serveCommand(ManagedConsole& console, const Args&, std::ostream& out) {
   TMPManager& manager = console.manager();
   LineWriter writer(out);
@@ -727,6 +842,14 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
        {},
        {},
        withDatabase(wakeCommand)},
+      {"key",
+       1,
+       1,
+       "key show|rotate           the site key: show it (made on first use), or give every\n"
+       "                                  computer a new one",
+       {},
+       {},
+       withDatabase(keyCommand)},
       {"serve",
        0,
        0,

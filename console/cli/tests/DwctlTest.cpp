@@ -184,5 +184,63 @@ TEST_F(DwctlTest, AStalledAgentCostsNoMoreThanTheTimeLimit) {
   EXPECT_TRUE(has(ran.err, "dwctl: No answer from the agent within 1 second")) << ran.err;
 }
 
+// The text after the label on its line of the output; empty when there is no such line.
+std::string valueOf(const std::string& output, const std::string& label) {
+  const auto at = output.find(label);
+  if (at == std::string::npos) {
+    return {};
+  }
+  const auto from = output.find_first_not_of(' ', at + label.size());
+  return output.substr(from, output.find('\n', from) - from);
+}
+
+TEST_F(DwctlTest, TheSiteKeyIsMadeInstalledAndRotatedPastAPCThatIsOff) {
+  namespace fs = std::filesystem;
+  const Ran shown = dwctl({"key", "show"});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  EXPECT_TRUE(has(shown.out, "(made now)")) << shown.out;
+  const auto file = office_.dataFolder() / "SiteKey.ini";
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const std::string firstKey = valueOf(shown.out, "Site key:");
+  EXPECT_EQ(firstKey.size(), 64u);
+  EXPECT_EQ(valueOf(dwctl({"key", "show"}).out, "Site key:"), firstKey) << "made once";
+
+  for (const char* pc : {"ON", "LATE"}) {
+    office_.addPC(pc, {}, false);
+    EXPECT_EQ(dwctl({"install", pc}).code, 0) << pc;
+    EXPECT_EQ(dwctl({"add", pc}).code, 0) << pc;
+  }
+  const auto keyOf = [&](const char* pc) { return valueOf(dwctl({"probe", pc}).out, "Site key:"); };
+  EXPECT_EQ(keyOf("ON"), "required; takes this console's key");
+
+  office_.dwsim({"power", office_.fleet(), "LATE", "off"});
+  const Ran first = dwctl({"key", "rotate"});
+  EXPECT_EQ(first.code, 1) << first.out << first.err;
+  EXPECT_TRUE(has(first.out, "ON: new key sent")) << first.out;
+  EXPECT_TRUE(has(first.out, "LATE: not reached")) << first.out;
+  EXPECT_EQ(valueOf(dwctl({"key", "show"}).out, "Rotating:"),
+            "1 PCs still have the previous key (LATE)");
+  EXPECT_EQ(keyOf("ON"), "required; takes this console's key");
+
+  office_.dwsim({"power", office_.fleet(), "LATE", "on"});
+  EXPECT_EQ(keyOf("LATE"), "required; takes this console's previous key");
+  const Ran caughtUp = dwctl({"key", "rotate"});
+  EXPECT_EQ(caughtUp.code, 0) << caughtUp.out << caughtUp.err;
+  EXPECT_TRUE(has(caughtUp.out, "LATE: new key sent")) << caughtUp.out;
+  EXPECT_TRUE(has(caughtUp.out, "Every PC has the new key")) << caughtUp.out;
+  const Ran after = dwctl({"key", "show"});
+  EXPECT_FALSE(has(after.out, "Rotating:")) << after.out;
+  const std::string newKey = valueOf(after.out, "Site key:");
+  EXPECT_NE(newKey, firstKey);
+  for (const char* pc : {"ON", "LATE"}) {
+    SCOPED_TRACE(pc);
+    EXPECT_EQ(keyOf(pc), "required; takes this console's key");
+    std::ifstream in(office_.root(pc) / "C" / "WINDOWS" / "dwAgent.ini");
+    const std::string settings((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(has(settings, "Site Key=" + newKey)) << settings;
+  }
+}
+
 }  // namespace
 }  // namespace dw

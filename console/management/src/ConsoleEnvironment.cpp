@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "management/SiteKeyFile.h"
 #include "shared/WindowsFamily.h"
 #include "store/uRODavoSettings.h"
 
@@ -44,6 +45,10 @@ ConsoleEnvironment MakeConsoleEnvironment(Host& host, const QString& dataFolder,
   // A time limit of zero or less would give up on every agent; such a value falls back.
   if (settings.agentReadTimeout > 0) {
     environment.agentReadTimeout = std::chrono::seconds(settings.agentReadTimeout);
+  }
+
+  if (const auto keys = LoadSiteKeys(environment.dataFolder)) {
+    environment.siteKeys = keys->all();
   }
 
   if (const auto version = files.fileVersion(environment.AgentProgram().toStdString())) {

@@ -218,6 +218,7 @@ void TComputer::CancelComms() {
 
 void TComputer::RunCheck() {
   syncName();
+  keyRefused_ = false;
   AddStatus(tr("Attempting to Connect"));
   SetLastCheck(owner_.Now());
   TRemotePCInfo& pc = *remotePC_;
@@ -263,6 +264,7 @@ void TComputer::agentConversation() {
   comms.Host = ConnectionAddress();
   comms.Port = environment.commsPort;
   comms.ReadTimeout = environment.agentReadTimeout;
+  comms.Keys = environment.siteKeys;
   Network& network = environment.host->network();
   comms.ResolveName = [&network](const QString& name) {
     const auto found = network.resolveName(name.toStdString());
@@ -282,7 +284,12 @@ void TComputer::agentConversation() {
   } detach{*this};
 
   if (!comms.ConnectToAgent()) {
-    AddStatus(tr("Cannot connect.  Error is: %1").arg(comms.LastError()));
+    if (comms.KeyRefused()) {
+      keyRefused_ = true;
+      AddStatus(KeyRefusedText());
+    } else {
+      AddStatus(tr("Cannot connect.  Error is: %1").arg(comms.LastError()));
+    }
     endAfterFailure(comms.LastError());
     return;
   }

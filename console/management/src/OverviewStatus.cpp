@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "management/MPComputers.h"
+#include "management/RemoteComms.h"
 
 namespace dw {
 
@@ -17,6 +18,9 @@ QString tr(const char* text) {
 QString OverviewStatusText(TComputer& computer) {
   if (computer.State() == kQueued || computer.State() == kWorking) {
     return computer.StatusText();
+  }
+  if (computer.KeyRefused()) {
+    return KeyRefusedText();
   }
   TRemotePCInfo& pc = computer.RemotePC();
   const PCProbeResults probe = pc.Results();

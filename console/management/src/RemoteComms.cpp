@@ -4,6 +4,7 @@
 #include <asio/ip/address_v4.hpp>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "shared/VersionText.h"
 
@@ -81,7 +82,90 @@ bool TRemoteCommsClass::ConnectToAgent() {
   }
   const QString prefix = QStringLiteral("Version: ");
   agentVersion_ = greeting[1].contains(prefix) ? greeting[1].mid(prefix.size()) : greeting[1];
+  keyRequired_ = keyRefused_ = false;
+  acceptedKey_.reset();
+  challenge_.reset();
+  if (Keys.empty()) {
+    return true;
+  }
+  bool required = false;
+  if (!AskKeyRequired(required)) {
+    connection_.close();
+    return false;
+  }
+  if (required && !Authenticate()) {
+    connection_.close();
+    return false;
+  }
   return true;
+}
+
+QString KeyRefusedText() {
+  return tr("Agent refuses this console's key");
+}
+
+bool TRemoteCommsClass::readChallenge(const QString& line) {
+  const QString prefix = QString::fromLatin1(kAuthChallenge) + QLatin1Char(' ');
+  challenge_ =
+      line.startsWith(prefix) ? AuthBytesFromHex(bytesOf(line.mid(prefix.size()))) : std::nullopt;
+  return challenge_.has_value();
+}
+
+bool TRemoteCommsClass::AskKeyRequired(bool& required) {
+  required = false;
+  QString first;
+  if (!sendLines({QString::fromLatin1(kAuthCommand), QStringLiteral("VER")}) || !readLine(first)) {
+    return false;
+  }
+  if (first == QString::fromLatin1(kAuthRefused)) {
+    // The agent has locked this address out after wrong answers, and closes the connection.
+    required = keyRequired_ = keyRefused_ = true;
+    return failWith(KeyRefusedText());
+  }
+  if (!readChallenge(first)) {
+    return first == agentVersion_ ||
+           failWith(tr("Unexpected reply to %1: %2").arg(QString::fromLatin1(kAuthCommand), first));
+  }
+  required = keyRequired_ = true;
+  QString version;
+  return readLine(version);
+}
+
+bool TRemoteCommsClass::Authenticate() {
+  for (std::size_t i = 0; i < Keys.size(); ++i) {
+    QString reply;
+    if (!challenge_ && (!sendLines({QString::fromLatin1(kAuthCommand)}) || !readLine(reply))) {
+      return false;
+    }
+    if (!challenge_ && !readChallenge(reply)) {
+      break;
+    }
+    const auto answer = AnswerChallenge(Keys[i], *std::exchange(challenge_, std::nullopt));
+    if (!sendLines({QString::fromLatin1(kAuthCommand) + QLatin1Char(' ') +
+                    QString::fromStdString(ToHex(answer))}) ||
+        !readLine(reply)) {
+      return false;
+    }
+    if (reply == QString::fromLatin1(kAuthAccepted)) {
+      acceptedKey_ = i;
+      return true;
+    }
+  }
+  keyRefused_ = true;
+  return failWith(KeyRefusedText());
+}
+
+bool TRemoteCommsClass::SendNewKey(const SiteKey& next) {
+  if (!acceptedKey_) {
+    return failWith(tr("Not authenticated"));
+  }
+  QString reply;
+  if (!sendLines({QString::fromLatin1(kAuthNewKey) + QLatin1Char(' ') +
+                  QString::fromStdString(SealKey(Keys[*acceptedKey_], next))}) ||
+      !readLine(reply)) {
+    return false;
+  }
+  return reply == QString::fromLatin1(kAuthKeyStored) || failWith(reply);
 }
 
 bool TRemoteCommsClass::readLine(QString& line) {
@@ -119,6 +203,11 @@ QString TRemoteCommsClass::GetMacAddress() {
   }
   if (sendLines({QStringLiteral("GETMAC")})) {
     (void)readLine(mac);
+  }
+  // An agent that wants a key refuses a console without one: that line is no address.
+  if (mac == QString::fromLatin1(kAuthRequired)) {
+    failWith(mac);
+    mac.clear();
   }
   return mac;
 }

@@ -10,6 +10,7 @@
 #include "management/RemoteComms.h"
 #include "platform/Network.h"
 #include "platform/Services.h"
+#include "shared/IniFile.h"
 #include "shared/VersionText.h"
 
 namespace dw {
@@ -402,7 +403,25 @@ bool TRemotePCInfo::copyFiles(const QString& destination) {
       return false;
     }
   }
-  return true;
+  return environment_.siteKeys.empty() ||
+         writeSiteKey(destination + QLatin1String(kAgentDataFiles[0]));
+}
+
+// The agent's settings file gets the site's current key; the agent closes the file to the PC's
+// users when it starts with a key.
+bool TRemotePCInfo::writeSiteKey(const QString& settingsFile) {
+  Files& files = environment_.host->files();
+  const auto native = files.nativePath(bytesOf(settingsFile));
+  if (!native) {
+    return false;
+  }
+  IniFile ini;
+  std::error_code ec;
+  if (std::filesystem::exists(native.value(), ec) && !ini.loadFromFile(native.value())) {
+    return false;
+  }
+  ini.writeString("Settings", "Site Key", ToHex(environment_.siteKeys.front()));
+  return ini.saveToFile(native.value());
 }
 
 QString TRemotePCInfo::remoteWindowsFolder(const QString& share, const PCProbeResults& results) {

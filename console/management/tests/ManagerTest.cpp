@@ -8,7 +8,9 @@
 #include "FakeAgent.h"
 #include "SimOffice.h"
 #include "management/MPManager.h"
+#include "management/OverviewStatus.h"
 #include "management/RemoteComms.h"
+#include "management/SiteKeyFile.h"
 #include "shared/ClockDateTime.h"
 #include "shared/PowerActions.h"
 
@@ -115,6 +117,66 @@ TEST_F(ManagerTest, ACheckImportsTheEventsAndSendsTheWeek) {
   TActionLogReader again;
   ASSERT_TRUE(pc->ReadHistory(again));
   EXPECT_EQ(again.Count(), agentLog.Count());
+}
+
+// The same office with the site's key made before the console starts.
+class KeyedManagerTest : public ManagerTest {
+ protected:
+  void SetUp() override {
+    const auto keys =
+        SiteKeysOnFirstUse(QString::fromStdString(office_.dataFolder().string() + "/"));
+    ASSERT_TRUE(keys);
+    key_ = keys->current;
+    ManagerTest::SetUp();
+  }
+  SiteKey key_{};
+};
+
+TEST_F(KeyedManagerTest, InstallsTheKeyChecksTheKeyedPCAndNamesAnAgentThatRefusesIt) {
+  const std::string address = office_.addPC("PC01", {}, false);
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
+  ASSERT_TRUE(manager_->RequestInstall(pc));
+  settle();
+  const auto settings = office_.root("PC01") / "C" / "WINDOWS" / "dwAgent.ini";
+  std::ifstream in(settings);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Site Key=" + ToHex(key_)), std::string::npos) << text;
+  // The agent has closed it to everyone but the service and administrators.
+  auto machine = sim::Machine::open(office_.root("PC01"));
+  ASSERT_TRUE(machine);
+  const auto access = sim::SimHost(machine.value()).files().accessList("C:\\WINDOWS\\dwAgent.ini");
+  ASSERT_TRUE(access);
+  EXPECT_TRUE(access.value().present);
+  std::vector<std::string> accounts;
+  for (const auto& entry : access.value().entries) {
+    accounts.push_back(entry.account);
+  }
+  EXPECT_EQ(accounts, (std::vector<std::string>{"SYSTEM", "Administrators"}));
+  // The installed agent wants the key: a client without it is refused what it asks.
+  TRemoteCommsClass stranger;
+  stranger.Host = QString::fromStdString(address);
+  EXPECT_EQ(stranger.GetMacAddress(), QString());
+  EXPECT_EQ(stranger.LastError(), QStringLiteral("FAIL: authentication required"));
+
+  pc->SetState(kDisconnected);
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+  EXPECT_TRUE(contains(historyOf(*pc), "Power Scheme in use: None"))
+      << ::testing::PrintToString(historyOf(*pc));
+  EXPECT_FALSE(pc->KeyRefused());
+  EXPECT_EQ(pc->StatusText(), QStringLiteral("Ready"));
+
+  // An agent with another site's key.
+  office_.addPC("OTHER", {}, true, false);
+  const auto otherSettings = office_.root("OTHER") / "C" / "WINDOWS" / "dwAgent.INI";
+  std::ofstream(otherSettings, std::ios::app) << "Site Key=" << ToHex(RandomSiteKey()) << "\r\n";
+  office_.dwsim({"power", office_.fleet(), "OTHER", "on"});
+  auto [other, otherAdded] = manager_->FoundComputer(QStringLiteral("OTHER"), QString());
+  ASSERT_TRUE(manager_->RequestCheck(other));
+  settle();
+  EXPECT_TRUE(contains(historyOf(*other), "Agent refuses this console's key"))
+      << ::testing::PrintToString(historyOf(*other));
+  EXPECT_EQ(OverviewStatusText(*other), QStringLiteral("Agent refuses this console's key"));
 }
 
 TEST_F(ManagerTest, APCThatIsOffDoesNotRespond) {

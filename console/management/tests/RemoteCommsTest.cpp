@@ -253,6 +253,86 @@ TEST_F(RemoteCommsTest, CancelEndsAWaitAtOnce) {
   EXPECT_EQ(comms.LastError(), QStringLiteral("Cancelled"));
 }
 
+// A fake agent with this key: answers AUTH and VER as the real one does, then one command.
+FakeAgent::Script keyedAgent(const SiteKey& key) {
+  return [key](FakePeer& peer) {
+    peer.greet();
+    EXPECT_EQ(peer.readLine(), "AUTH");
+    EXPECT_EQ(peer.readLine(), "VER");
+    for (bool first = true;; first = false) {
+      const auto challenge = RandomChallenge();
+      if (!first && peer.readLine() != "AUTH") {
+        return;
+      }
+      peer.sendLine("CHALLENGE " + ToHex(challenge));
+      if (first) {
+        peer.sendLine("5.3.2.0");
+      }
+      const bool right = peer.readLine() == "AUTH " + ToHex(AnswerChallenge(key, challenge));
+      peer.sendLine(right ? "AUTH OK" : "AUTH FAILED");
+      if (right) {
+        EXPECT_EQ(peer.readLine(), "GETMAC");
+        peer.sendLine("00-16-3E-01-02-03");
+        peer.waitForClose();
+        return;
+      }
+    }
+  };
+}
+
+TEST_F(RemoteCommsTest, AuthenticatesWithTheFirstKeyTheAgentTakes) {
+  const auto current = RandomSiteKey();
+  const auto previous = RandomSiteKey();
+  const struct {
+    const char* name;
+    SiteKey agentKey;
+    std::optional<std::size_t> accepted;
+  } cases[] = {
+      {"current key", current, 0}, {"previous key", previous, 1}, {"neither", RandomSiteKey(), {}}};
+  for (const auto& [name, agentKey, accepted] : cases) {
+    SCOPED_TRACE(name);
+    auto& comms = clientOf(keyedAgent(agentKey));
+    comms.Keys = {current, previous};
+    EXPECT_EQ(comms.ConnectToAgent(), accepted.has_value());
+    EXPECT_TRUE(comms.KeyRequired());
+    EXPECT_EQ(comms.AcceptedKey(), accepted);
+    EXPECT_EQ(comms.KeyRefused(), !accepted);
+    if (accepted) {
+      EXPECT_EQ(comms.GetMacAddress(), QStringLiteral("00-16-3E-01-02-03"));
+    } else {
+      EXPECT_EQ(comms.LastError(), QStringLiteral("Agent refuses this console's key"));
+    }
+    TearDown();
+  }
+}
+
+TEST_F(RemoteCommsTest, AKeylessAgentIsToldApartByItsVersionReply) {
+  auto& comms = clientOf([](FakePeer& peer) {
+    peer.greet();
+    EXPECT_EQ(peer.readLine(), "AUTH");
+    EXPECT_EQ(peer.readLine(), "VER");
+    peer.sendLine("5.3.2.0");
+    EXPECT_EQ(peer.readLine(), "GETMAC");
+    peer.sendLine("00-16-3E-01-02-03");
+    peer.waitForClose();
+  });
+  comms.Keys = {RandomSiteKey()};
+  ASSERT_TRUE(comms.ConnectToAgent()) << comms.LastError().toStdString();
+  EXPECT_FALSE(comms.KeyRequired());
+  EXPECT_EQ(comms.GetMacAddress(), QStringLiteral("00-16-3E-01-02-03"));
+}
+
+TEST_F(RemoteCommsTest, ARefusalIsNotTakenForAMacAddress) {
+  auto& comms = clientOf([](FakePeer& peer) {
+    peer.greet();
+    EXPECT_EQ(peer.readLine(), "GETMAC");
+    peer.sendLine("FAIL: authentication required");
+    peer.waitForClose();
+  });
+  EXPECT_EQ(comms.GetMacAddress(), QString());
+  EXPECT_EQ(comms.LastError(), QStringLiteral("FAIL: authentication required"));
+}
+
 TEST(RemoteComms, ConnectingToNobodyFailsWithTheSocketError) {
   TRemoteCommsClass comms;
   comms.Host = QStringLiteral("127.0.0.1");

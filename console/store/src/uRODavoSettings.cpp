@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "shared/IniFile.h"
+#include "shared/SiteKey.h"
 #include "store/StoreText.h"
 
 namespace dw {
@@ -46,17 +47,6 @@ bool runCipher(const QByteArray& key, const QByteArray& iv, QByteArray& data, bo
   return ok;
 }
 
-bool libraryReady() {
-  static const bool ready = [] {
-    if (gcry_check_version(GCRYPT_VERSION) == nullptr) {
-      return false;
-    }
-    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-    return true;
-  }();
-  return ready;
-}
-
 }  // namespace
 
 QString DataFolder(const QString& commonAppDataFolder) {
@@ -77,7 +67,7 @@ PasswordCipher::PasswordCipher(const QString& key) : key_(key.toUtf8()) {
 }
 
 QString PasswordCipher::encipher(const QString& password) const {
-  if (password.isEmpty() || !libraryReady()) {
+  if (password.isEmpty() || !CryptoLibraryReady()) {
     return {};
   }
   QByteArray iv(kBlock, '\0');
@@ -94,7 +84,7 @@ QString PasswordCipher::encipher(const QString& password) const {
 QString PasswordCipher::decipher(const QString& hexText) const {
   const QByteArray raw = QByteArray::fromHex(hexText.toLatin1());
   if (hexText.isEmpty() || raw.size() * 2 != hexText.size() || raw.size() < 2 * qsizetype(kBlock) ||
-      raw.size() % qsizetype(kBlock) != 0 || !libraryReady()) {
+      raw.size() % qsizetype(kBlock) != 0 || !CryptoLibraryReady()) {
     return {};
   }
   QByteArray data = raw.mid(kBlock);

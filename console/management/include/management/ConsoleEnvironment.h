@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <chrono>
+#include <vector>
 
 #include "platform/Host.h"
+#include "shared/SiteKey.h"
 
 namespace dw {
 
@@ -25,6 +27,9 @@ struct ConsoleEnvironment {
   QString shippedAgentVersion = QStringLiteral("0.0.0.0");
   // The Windows kind of the console's own PC.
   int localWindowsKind = 0;
+  // The site's keys, current first (see SiteKeyFile.h); empty while the site has made none, and
+  // then the console speaks to agents as it always did.
+  std::vector<SiteKey> siteKeys;
 
   [[nodiscard]] QString AgentProgram() const {
     return programFolder + QStringLiteral("dwAgent.exe");

@@ -64,6 +64,8 @@ class TComputer : public TFireBirdComputer {
   [[nodiscard]] int State() const { return state_; }
   void SetState(int state) { state_ = state; }
   [[nodiscard]] int Operation() const { return operation_; }
+  // The last check found an agent that wants a key and took none of the console's.
+  [[nodiscard]] bool KeyRefused() const { return keyRefused_; }
   void SetOperation(int operation) { operation_ = operation; }
   [[nodiscard]] bool isBusy() const override { return operation_ != kOpIdle; }
   void markDeleting(bool deleting) override;
@@ -106,6 +108,7 @@ class TComputer : public TFireBirdComputer {
   std::unique_ptr<TRemotePCInfo> remotePC_;
   std::atomic<int> state_{kDisconnected};
   std::atomic<int> operation_{kOpIdle};
+  std::atomic<bool> keyRefused_{false};  // the last check's agent took none of the site's keys
   QString syncedName_;
   QString debugPath_;
   bool debugOn_ = false;

@@ -6,8 +6,11 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "management/AgentConnection.h"
+#include "shared/SiteKey.h"
 
 namespace dw {
 
@@ -42,11 +45,29 @@ class TRemoteCommsClass {
   std::chrono::milliseconds ReadTimeout{std::chrono::seconds(30)};
   std::chrono::milliseconds ConnectTimeout{3000};
   Resolver ResolveName;
+  // The site keys the console holds: the current one first, then the previous one while a
+  // rotation has not reached every PC. With none the console sends exactly what it always did;
+  // with some, ConnectToAgent authenticates whenever the agent asks for a key.
+  std::vector<SiteKey> Keys;
 
   [[nodiscard]] const QString& AgentVersion() const { return agentVersion_; }
   [[nodiscard]] const QString& LastError() const { return lastError_; }
 
   [[nodiscard]] bool ConnectToAgent();
+  // Asks the connected agent whether it wants a key: "AUTH" then "VER". A key-less agent ignores
+  // the first as an unknown word, so the version comes back first; an agent with a key answers
+  // with a challenge, which the next Authenticate uses.
+  [[nodiscard]] bool AskKeyRequired(bool& required);
+  // Answers the agent's challenge with each key in turn until one is taken; false (and KeyRefused)
+  // when none is.
+  [[nodiscard]] bool Authenticate();
+  // What the last ConnectToAgent found: whether the agent wanted a key, refused every key held,
+  // and which of Keys it took (none when it took none).
+  [[nodiscard]] bool KeyRequired() const { return keyRequired_; }
+  [[nodiscard]] bool KeyRefused() const { return keyRefused_; }
+  [[nodiscard]] std::optional<std::size_t> AcceptedKey() const { return acceptedKey_; }
+  // Gives the agent a new key, sealed under the key it took on this connection.
+  [[nodiscard]] bool SendNewKey(const SiteKey& next);
   // Empty for agents older than 1.1.1.1 and when the request failed.
   [[nodiscard]] QString GetMacAddress();
   [[nodiscard]] bool GetActiveScheme(QString& name, QString& description);
@@ -67,11 +88,19 @@ class TRemoteCommsClass {
   bool readLine(QString& line);
   bool failWith(const QString& message);
   bool connectionFailed();
+  bool readChallenge(const QString& line);
 
   AgentConnection connection_;
   QString agentVersion_;
   QString lastError_;
+  bool keyRequired_ = false;
+  bool keyRefused_ = false;
+  std::optional<std::size_t> acceptedKey_;
+  std::optional<AuthBytes> challenge_;  // the agent's, not yet answered
 };
+
+// The status of a PC whose agent takes none of the console's keys.
+[[nodiscard]] QString KeyRefusedText();
 
 // The date-time sent with "EVENTS": general format, up to 15 significant digits, always with a
 // decimal point whatever the locale, which is the form the agent reads.

@@ -92,6 +92,7 @@ class TRemotePCInfo {
   [[nodiscard]] QString tcpTestAddress(const PCProbeResults& results) const;
   [[nodiscard]] bool agentAnswers(const QString& address);
   [[nodiscard]] bool copyFiles(const QString& destination);
+  [[nodiscard]] bool writeSiteKey(const QString& settingsFile);
   [[nodiscard]] int registerService(const QString& share);
   [[nodiscard]] int waitWhileStarting(ServiceManager& manager);
   [[nodiscard]] QString uncRoot() const;
