@@ -3,10 +3,12 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "Dwctl.h"
 #include "FakeAgent.h"
 #include "SimOffice.h"
+#include "platform/Services.h"
 #include "shared/CommandTable.h"
 
 namespace dw {
@@ -166,6 +168,14 @@ TEST_F(DwctlTest, TheConsolesOwnPCGetsItsAgentFromTheTerminal) {
   const Ran removed = dwctl({"remove", "--local", "--yes"}, programs);
   EXPECT_EQ(removed.code, 0) << removed.out;
   EXPECT_EQ(removed.out, "Service uninstalled successfully.\n");
+  // The service goes once its process has ended.
+  for (int i = 0; i < 200; ++i) {
+    auto manager = office_.consoleHost().serviceControl().open("", ServiceManagerAccess::Connect);
+    if (manager && !manager.value()->queryState("dwAgent")) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   // From outside the PC's drives there is no program its service manager could start.
   const Ran outside = dwctl({"install", "--local", "--yes"});
   EXPECT_EQ(outside.code, 1);
