@@ -111,6 +111,7 @@ void TJobList::work(Worker& worker) {
     runner_(computer, worker.type, stop);
   }
   JobFinished(worker);
+  worker.exited = true;
 }
 
 void TJobList::JobFinished(Worker& worker) {
@@ -124,7 +125,8 @@ void TJobList::JobFinished(Worker& worker) {
     if (shuttingDown_ || worker.terminated) {
       return;
     }
-    // The thread is joined by whoever next takes the lock; it ends right after this.
+    // The thread is joined by whoever takes the lock after it has exited; until then it may
+    // still be on its way to start the next job.
     const auto it = std::find_if(workers_.begin(), workers_.end(),
                                  [&worker](const auto& w) { return w.get() == &worker; });
     finished_.splice(finished_.end(), workers_, it);
@@ -137,16 +139,11 @@ void TJobList::JobFinished(Worker& worker) {
 }
 
 void TJobList::reapFinished(std::list<std::unique_ptr<Worker>>& done) {
-  done.splice(done.end(), finished_);
-  for (auto& worker : done) {
-    if (worker->thread.joinable() && worker->thread.get_id() != std::this_thread::get_id()) {
-      worker->thread.join();
-    }
-  }
-  // A worker that starts the next job from its own thread cannot join itself: keep it for later.
-  for (auto it = done.begin(); it != done.end();) {
-    if ((*it)->thread.joinable()) {
-      finished_.splice(finished_.end(), done, it++);
+  // Joining one that has yet to exit would wait under the lock that it may be about to take.
+  for (auto it = finished_.begin(); it != finished_.end();) {
+    if ((*it)->exited) {
+      (*it)->thread.join();
+      done.splice(done.end(), finished_, it++);
     } else {
       ++it;
     }

@@ -62,6 +62,8 @@ class TJobList {
     int type = 0;
     std::atomic<bool> terminated{false};
     std::atomic<bool> finished{false};
+    // Its thread has nothing left to do but end: joining it can no longer wait on our lock.
+    std::atomic<bool> exited{false};
     std::thread thread;
   };
   struct Pending {
@@ -74,7 +76,7 @@ class TJobList {
   bool startJob(int type, TComputer* computer);
   void work(Worker& worker);
   void JobFinished(Worker& worker);
-  // Joins workers whose job has ended; some is left to the caller.
+  // Joins the finished workers whose thread has exited and hands them to the caller to free.
   void reapFinished(std::list<std::unique_ptr<Worker>>& done);
 
   const JobLimits limits_;
