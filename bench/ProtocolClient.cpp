@@ -29,12 +29,13 @@ bool ProtocolClient::fill() {
   return true;
 }
 
-std::optional<std::string> ProtocolClient::readLine() {
-  std::string line;
+std::optional<std::string> ProtocolClient::readElement(
+    FrameStatus (FrameReader::*read)(std::string&)) {
+  std::string element;
   for (;;) {
-    const auto status = reader_.readLine(line);
+    const auto status = (reader_.*read)(element);
     if (status == FrameStatus::Complete) {
-      return line;
+      return element;
     }
     if (status == FrameStatus::Bad || !fill()) {
       return std::nullopt;
@@ -42,17 +43,12 @@ std::optional<std::string> ProtocolClient::readLine() {
   }
 }
 
+std::optional<std::string> ProtocolClient::readLine() {
+  return readElement(&FrameReader::readLine);
+}
+
 std::optional<std::string> ProtocolClient::readByteBlock() {
-  std::string bytes;
-  for (;;) {
-    const auto status = reader_.readByteBlock(bytes);
-    if (status == FrameStatus::Complete) {
-      return bytes;
-    }
-    if (status == FrameStatus::Bad || !fill()) {
-      return std::nullopt;
-    }
-  }
+  return readElement(&FrameReader::readByteBlock);
 }
 
 bool ProtocolClient::greeting() {

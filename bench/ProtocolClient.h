@@ -34,6 +34,7 @@ class ProtocolClient {
 
  private:
   bool fill();
+  std::optional<std::string> readElement(FrameStatus (FrameReader::*read)(std::string&));
   bool write(const std::string& bytes);
 
   asio::ip::tcp::socket socket_;
