@@ -4,6 +4,7 @@
 #include <QDir>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "SimOffice.h"
@@ -263,7 +264,9 @@ TEST_F(RemotePCInfoTest, AStoppedServiceIsRecreatedAndARemovedOneIsGone) {
 
 std::string contentsOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 // dwsim installs the build's agent on every PC as a hard link: installing the console's agent on
