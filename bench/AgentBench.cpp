@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProtocolClient.h"
 #include "shared/ProtocolFraming.h"
 
 namespace {
@@ -35,59 +36,7 @@ struct Options {
   int roundTrips = 20;
 };
 
-// A blocking client session: greeting, "VER", "BYE"; gives the version or nothing on a fault.
-class Client {
- public:
-  explicit Client(asio::io_context& io) : socket_(io) {}
-
-  bool connect(const tcp::endpoint& endpoint) {
-    std::error_code ec;
-    socket_.connect(endpoint, ec);
-    return !ec;
-  }
-  std::optional<std::string> readLine() {
-    std::string line;
-    for (;;) {
-      if (const auto status = reader_.readLine(line); status == dw::FrameStatus::Complete) {
-        return line;
-      } else if (status == dw::FrameStatus::Bad) {
-        return std::nullopt;
-      }
-      std::error_code ec;
-      const auto size = socket_.read_some(asio::buffer(buffer_), ec);
-      if (ec) {
-        return std::nullopt;
-      }
-      reader_.feed(std::string_view(buffer_.data(), size));
-    }
-  }
-  bool send(std::string_view line) {
-    std::string out;
-    dw::AppendLine(out, line);
-    std::error_code ec;
-    asio::write(socket_, asio::buffer(out), ec);
-    return !ec;
-  }
-  bool greeting() {
-    for (int i = 0; i < 3; ++i) {
-      if (!readLine()) {
-        return false;
-      }
-    }
-    return true;
-  }
-  // Waits for the server to close after "BYE".
-  bool closed() {
-    std::error_code ec;
-    socket_.read_some(asio::buffer(buffer_), ec);
-    return ec == asio::error::eof;
-  }
-
- private:
-  tcp::socket socket_;
-  dw::FrameReader reader_;
-  std::array<char, 4096> buffer_{};
-};
+using Client = dw::bench::ProtocolClient;
 
 bool oneSession(asio::io_context& io, const tcp::endpoint& endpoint, const std::string& version) {
   Client client(io);

@@ -34,10 +34,6 @@ std::string text(const QString& value) {
   return value.toStdString();
 }
 
-QString tr(const char* source) {
-  return QCoreApplication::translate("dwctl", source);
-}
-
 const char* yesNo(Tristate value) {
   return value == Tristate::Yes ? "yes" : value == Tristate::No ? "no" : "unknown";
 }

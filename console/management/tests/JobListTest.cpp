@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -182,6 +184,44 @@ TEST_F(JobListTest, RemovingAQueuedComputerDropsItsJob) {
   gate_.release(running);
   waitIdle(*list, 0);
   EXPECT_EQ(gate_.started(1).size(), 1u);
+}
+
+// Jobs that end at once, many after one another on few threads: a worker that ends while
+// another starts the next job must never wait on it (both waited for each other before).
+TEST_F(JobListTest, ManyInstantJobsAllEnd) {
+  JobLimits limits;
+  limits.maxThreads = 2;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int finished = 0;
+  TJobList list(
+      limits, [](TComputer&, int, const std::function<bool()>&) {},
+      [&](JobEvent event) {
+        if (event == JobEvent::Finished) {
+          std::lock_guard lock(mutex);
+          ++finished;
+          changed.notify_all();
+        }
+      });
+  constexpr int kJobs = 2000;
+  std::vector<TComputer*> pcs;
+  for (int i = 0; i < kJobs; ++i) {
+    pcs.push_back(&computer("PC"));
+  }
+  // Queued from a thread of its own, since a stuck list holds up the one that adds.
+  std::thread adder([&] {
+    for (TComputer* pc : pcs) {
+      list.AddJob(kJobCommunicate, pc);
+    }
+  });
+  std::unique_lock lock(mutex);
+  if (!changed.wait_for(lock, std::chrono::seconds(60), [&] { return finished == kJobs; })) {
+    // Threads stuck for good can be neither joined nor left behind: end the run here.
+    std::fprintf(stderr, "only %d of %d jobs ended: the job list is deadlocked\n", finished, kJobs);
+    std::_Exit(1);
+  }
+  lock.unlock();
+  adder.join();
 }
 
 TEST_F(JobListTest, LimitsComeFromTandrelIni) {

@@ -275,15 +275,30 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
   }
 }
 
+// Run under AddressSanitizer too: nothing a worker uses may be freed while it talks to its agent.
 TEST_F(ManagerTest, DestroyingTheManagerMidSweepWaitsForEveryWorker) {
-  for (int i = 0; i < 6; ++i) {
+  constexpr int kPCs = 20;
+  for (int i = 0; i < kPCs; ++i) {
     office_.addPC("SWEEP" + std::to_string(i), {}, true);
   }
-  for (int i = 0; i < 6; ++i) {
+  std::vector<TComputer*> computers;
+  for (int i = 0; i < kPCs; ++i) {
     auto [pc, added] = manager_->FoundComputer(QStringLiteral("SWEEP%1").arg(i), QString());
     ASSERT_TRUE(manager_->RequestCheck(pc));
+    computers.push_back(pc);
   }
-  QCoreApplication::processEvents();
+  // Destroyed as soon as a check talks to its agent, while the others are at every other step.
+  const auto talking = [&computers] {
+    return std::any_of(computers.begin(), computers.end(), [](const TComputer* pc) {
+      return contains(historyOf(*pc), "Reading the current Power Scheme");
+    });
+  };
+  QElapsedTimer timer;
+  timer.start();
+  while (!talking() && timer.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  ASSERT_TRUE(talking());
   manager_.reset();
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "SimOffice.h"
@@ -48,6 +49,15 @@ class RemotePCInfoTest : public ::testing::Test {
     info->SetTargetName(QString::fromStdString(target));
     info->Probe();
     return info;
+  }
+  // Stops the PC's agent and waits (bounded) until its service manager says so.
+  void stopAgent(const std::string& pc) {
+    {
+      auto manager = office_.consoleHost().serviceControl().open(pc, ServiceManagerAccess::All);
+      ASSERT_TRUE(manager);
+      ASSERT_TRUE(eventually([&] { return manager.value()->stopService("dwAgent").ok(); }));
+    }
+    ASSERT_TRUE(eventually([&] { return serviceState(pc) == ServiceState::Stopped; }));
   }
   std::optional<ServiceState> serviceState(const std::string& pc) {
     auto manager = office_.consoleHost().serviceControl().open(pc, ServiceManagerAccess::Connect);
@@ -238,12 +248,7 @@ TEST_F(RemotePCInfoTest, InstallationGoesThroughTheSharesThereAre) {
 
 TEST_F(RemotePCInfoTest, AStoppedServiceIsRecreatedAndARemovedOneIsGone) {
   const std::string address = office_.addPC("PC01", {}, true);
-  {
-    auto manager = office_.consoleHost().serviceControl().open("PC01", ServiceManagerAccess::All);
-    ASSERT_TRUE(manager);
-    ASSERT_TRUE(eventually([&] { return manager.value()->stopService("dwAgent").ok(); }));
-  }
-  ASSERT_TRUE(eventually([&] { return serviceState("PC01") == ServiceState::Stopped; }));
+  stopAgent("PC01");
   auto info = probed("PC01");
   ASSERT_EQ(info->Results().agentStatus, kAgentStopped);
   ASSERT_TRUE(info->InstallAgent()) << text(info->Results().errorText);
@@ -255,6 +260,41 @@ TEST_F(RemotePCInfoTest, AStoppedServiceIsRecreatedAndARemovedOneIsGone) {
   EXPECT_TRUE(eventually([&] { return !serviceState("PC01"); }));
   EXPECT_EQ(probed("PC01")->Results().agentStatus, kAgentNotInstalled);
   EXPECT_FALSE(agentGreets(address));
+}
+
+std::string contentsOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// dwsim installs the build's agent on every PC as a hard link: installing the console's agent on
+// one PC must replace that PC's link, never write through it into the other PCs and the build.
+TEST_F(RemotePCInfoTest, ARemoteInstallReplacesALinkedAgentOnItsPCAlone) {
+  test::TempDir programs;
+  const fs::path build = programs.path() / "dwAgent";
+  fs::copy_file(DW_AGENT_PROGRAM, build);
+  fs::create_directories(programs.path() / "console");
+  const fs::path shipped = programs.path() / "console" / "dwAgent.exe";
+  fs::copy_file(office_.agentOfVersion({5, 3, 2, 1}), shipped);
+  for (const char* pc : {"PC01", "PC02"}) {
+    office_.addPC(pc, {}, true, true, build);
+    ASSERT_TRUE(fs::equivalent(office_.root(pc) / "C" / "WINDOWS" / "dwAgent.exe", build));
+  }
+  const std::string buildBytes = contentsOf(build);
+
+  stopAgent("PC01");
+  const ConsoleEnvironment console = office_.environment(shipped.parent_path());
+  TRemotePCInfo info(console);
+  info.SetTargetName(QStringLiteral("PC01"));
+  info.Probe();
+  ASSERT_TRUE(info.InstallAgent()) << text(info.Results().errorText);
+
+  EXPECT_TRUE(contentsOf(office_.root("PC01") / "C" / "WINDOWS" / "dwAgent.exe") ==
+              contentsOf(shipped));
+  EXPECT_TRUE(fs::equivalent(office_.root("PC02") / "C" / "WINDOWS" / "dwAgent.exe", build));
+  EXPECT_TRUE(contentsOf(build) == buildBytes);
 }
 
 // Answers every question as told and keeps what it was shown.

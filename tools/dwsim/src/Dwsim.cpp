@@ -115,22 +115,41 @@ void applyWindowsVersion(const std::string& text, MachineConfig& c) {
   c.windowsDir = *major < 5 || (*major == 5 && *minor == 0) ? "C:\\WINNT" : "C:\\WINDOWS";
 }
 
-// Replaces a file so that a running copy of the old program keeps running.
+// Puts a program on a machine as a hard link to it where the file system allows, else as a copy:
+// a fleet of a thousand PCs then holds one copy of the agent. The new name is renamed over the
+// old one, so that a running copy of the old program keeps running and a link is only ever
+// replaced, never written through (the sim's copyFile replaces files the same way).
 void copyProgram(const fs::path& from, const fs::path& to) {
+  constexpr auto kRunnable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+  std::error_code ec;
+  if (fs::equivalent(from, to, ec)) {
+    return;
+  }
   fs::path temp = to;
   temp += ".new";
-  std::error_code ec;
-  fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
-  if (!ec) {
-    fs::permissions(temp,
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                        fs::perms::others_read | fs::perms::others_exec,
-                    ec);
+  // A leftover may be a link to the program itself: copying into it would write through.
+  fs::remove(temp, ec);
+  ec.clear();
+  // A link shares the program's permissions, so only a program that may already run is linked.
+  bool linked = false;
+  if ((fs::status(from, ec).permissions() & kRunnable) == kRunnable) {
+    fs::create_hard_link(from, temp, ec);
+    linked = !ec;
+  }
+  if (!linked) {
+    ec.clear();
+    fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) {
+      fs::permissions(temp, kRunnable, ec);
+    }
   }
   if (!ec) {
     fs::rename(temp, to, ec);
   }
   if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
     throw Failure("cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
   }
 }

@@ -17,6 +17,7 @@
 #include "sim/MachineRuntime.h"
 #include "sim/MagicPacket.h"
 #include "sim/PowerManager.h"
+#include "sim/SimHost.h"
 #include "sim/Spawn.h"
 #include "sim/WakeReceiver.h"
 
@@ -156,6 +157,53 @@ TEST_F(Dwsim, DrivesAMachineThroughItsDay) {
   EXPECT_FALSE(sim::processStartTime(agent->pid));
   EXPECT_TRUE(runtime.processes().list().empty());
   EXPECT_EQ(dwsim({"power", fleet, "PC01", "state"}).out, "PC01 off\n");
+}
+
+std::string contentsOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeProgram(const fs::path& file, const std::string& contents) {
+  std::ofstream(file, std::ios::binary) << contents;
+  fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+}
+
+// A fleet shares one copy of the agent; whatever later replaces it on one PC must leave the
+// other PCs and the build's file as they were.
+TEST_F(Dwsim, InstallLinksTheProgramAndReplacingItNeverWritesThroughTheLink) {
+  const fs::path build = folder_.path() / "dwAgent";
+  writeProgram(build, "the build's agent");
+  const fs::path newer = folder_.path() / "newer";
+  writeProgram(newer, "a newer agent");
+  const auto program = [&](const char* pc) {
+    return fleet_ / pc / "C" / "WINDOWS" / "dwAgent.exe";
+  };
+  for (const char* pc : {"PC01", "PC02", "PC03"}) {
+    ASSERT_EQ(dwsim({"create", fleet, pc}).code, 0);
+    ASSERT_EQ(dwsim({"install", fleet, pc, build.string()}).code, 0);
+    EXPECT_TRUE(fs::equivalent(program(pc), build)) << pc;
+  }
+  EXPECT_EQ(fs::hard_link_count(build), 4u);
+  // An install cut short leaves its new name behind, still a link to the build's file.
+  fs::create_hard_link(build, program("PC02").string() + ".new");
+
+  // The console's remote install copies through the sim's file service; dwsim installs again.
+  sim::SimHost pc01(sim::Machine::open(fleet_ / "PC01").value());
+  ASSERT_TRUE(pc01.files().copyFile(newer.string(), "C:\\WINDOWS\\dwAgent.exe", true));
+  ASSERT_EQ(dwsim({"install", fleet, "PC02", newer.string()}).code, 0);
+
+  for (const char* pc : {"PC01", "PC02"}) {
+    EXPECT_EQ(contentsOf(program(pc)), "a newer agent") << pc;
+    EXPECT_FALSE(fs::equivalent(program(pc), build)) << pc;
+  }
+  EXPECT_FALSE(fs::exists(program("PC02").string() + ".new"));
+  EXPECT_EQ(contentsOf(build), "the build's agent");
+  EXPECT_TRUE(fs::equivalent(program("PC03"), build));
+  EXPECT_EQ(fs::hard_link_count(build), 2u);
 }
 
 TEST_F(Dwsim, ClockSetsTheTimeOfDayOnTheMachinesOwnDate) {

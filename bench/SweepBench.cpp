@@ -1,0 +1,386 @@
+// A sweep of simulated PCs that run the agent, every one due: the console's work manager checks
+// them all (a check requested for each, then the event loop until the job list is idle), against
+// a baseline that makes the same exchanges with each agent over bare sockets, as many at once as
+// the manager allows, without the database. Prints the times and their ratio, the console's peak
+// resident memory and its CPU time per check; never passes or fails on time, only when a check
+// or an exchange fails. Loopback only; the fleet is made before the timed part, within a bound,
+// and powered off at the end whatever happens.
+//   dw_sweep_bench [--pcs N] [--fleet DIR]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Dwsim.h"
+#include "ProtocolClient.h"
+#include "management/MPManager.h"
+#include "sim/Machine.h"
+#include "sim/SimHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMaxPCs = 2000;
+constexpr const char* kScheme = "Sweep";
+
+std::atomic<bool> interrupted{false};
+
+void onSignal(int) {
+  interrupted = true;
+}
+
+void stopIfInterrupted() {
+  if (interrupted) {
+    throw std::runtime_error("interrupted");
+  }
+}
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// User and system time of this process so far.
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The resident-memory high-water mark starts again from what is resident now.
+void resetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+long peakMemoryKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::stol(line.substr(6));
+    }
+  }
+  return -1;
+}
+
+int argument(int argc, char** argv, const std::string& name, int fallback, int low, int high) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (argv[i] == name) {
+      const int value = std::atoi(argv[i + 1]);
+      if (value < low || value > high) {
+        throw std::runtime_error(name + " takes " + std::to_string(low) + " to " +
+                                 std::to_string(high));
+      }
+      return value;
+    }
+  }
+  return fallback;
+}
+
+std::string textArgument(int argc, char** argv, const std::string& name) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (argv[i] == name) {
+      return argv[i + 1];
+    }
+  }
+  return {};
+}
+
+// The simulated office: the console's own PC "ADMIN" and the PCs, each with the agent, powered
+// on. Every machine powered on is powered off again when the fleet goes, whatever happened.
+class SweepFleet {
+ public:
+  SweepFleet(fs::path folder, int pcs) : folder_(std::move(folder)) {
+    const auto deadline = Clock::now() + std::chrono::seconds(120 + pcs);
+    for (int i = 0; i <= pcs; ++i) {
+      stopIfInterrupted();
+      if (Clock::now() > deadline) {
+        throw std::runtime_error("the fleet took too long to set up");
+      }
+      const std::string name = i == 0 ? "ADMIN" : "PC" + std::to_string(i);
+      const std::string address = addressOf(i);
+      dwsim({"create", fleet(), name, "--ip", address, "--windows", "5.1"});
+      if (i > 0) {
+        dwsim({"install", fleet(), name, DW_AGENT_PROGRAM});
+        names_.push_back(name);
+        addresses_.push_back(address);
+      }
+      on_.push_back(name);
+      dwsim({"power", fleet(), name, "on"});
+    }
+  }
+  ~SweepFleet() {
+    for (const auto& name : on_) {
+      std::ostringstream out;
+      std::ostringstream err;
+      dw::dwsim::run({"power", fleet(), name, "off"}, out, err);
+    }
+  }
+  SweepFleet(const SweepFleet&) = delete;
+  SweepFleet& operator=(const SweepFleet&) = delete;
+
+  [[nodiscard]] std::string fleet() const { return (folder_ / "fleet").string(); }
+  [[nodiscard]] fs::path root(const std::string& name) const { return folder_ / "fleet" / name; }
+  [[nodiscard]] const std::vector<std::string>& names() const { return names_; }
+  [[nodiscard]] const std::vector<std::string>& addresses() const { return addresses_; }
+
+ private:
+  // A loopback address of this process's own, so that runs beside each other do not meet.
+  static std::string addressOf(int index) {
+    const auto pid = static_cast<unsigned>(::getpid());
+    return "127." + std::to_string(20 + pid % 180) + "." + std::to_string(1 + index / 250) + "." +
+           std::to_string(2 + index % 250);
+  }
+
+  void dwsim(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    if (dw::dwsim::run(args, out, err) != 0) {
+      throw std::runtime_error("dwsim " + args.front() + " failed: " + err.str());
+    }
+  }
+
+  fs::path folder_;
+  std::vector<std::string> names_;
+  std::vector<std::string> addresses_;
+  std::vector<std::string> on_;
+};
+
+// What a check sends every PC of the fleet: the same week and the same jobs.
+struct Payload {
+  std::vector<std::string> week;
+  std::vector<std::string> jobs;
+};
+
+std::vector<std::string> bytesOf(const QStringList& lines) {
+  std::vector<std::string> out;
+  for (const auto& line : lines) {
+    out.push_back(line.toLatin1().toStdString());
+  }
+  return out;
+}
+
+// One PC's exchanges as a check makes them, over a bare socket; false on any fault.
+bool exchange(asio::io_context& io, const tcp::endpoint& agent, const Payload& payload) {
+  dw::bench::ProtocolClient client(io);
+  if (!client.connect(agent) || !client.greeting() || !client.send("GETMAC") ||
+      !client.readLine() || !client.sendLines({"EVENTS", "0"})) {
+    return false;
+  }
+  const auto status = client.readLine();
+  if (status == "OK") {
+    if (!client.readByteBlock() || client.readLine() != "OK") {
+      return false;
+    }
+  } else if (status != "NONE") {
+    return false;
+  }
+  return client.sendWithBlock({"CONFIGSCHEME", "All", "All Schemes"}, payload.week) &&
+         client.readLine() == "OK" && client.sendLines({"ACTIVATESCHEME", "All"}) &&
+         client.readLine() == "OK" && client.sendWithBlock({"CONFIGJOBS"}, payload.jobs) &&
+         client.readLine() == "OK" && client.send("GETACTIVESCHEME") && client.readLine() &&
+         client.readLine() && client.send("SUSPENDSTATE") && client.readLine() && client.readLine();
+}
+
+struct BaselineRun {
+  double seconds = 0;
+  double cpuSeconds = 0;
+  int completed = 0;
+};
+
+// Every PC's exchanges, `connections` at once.
+BaselineRun baseline(const std::vector<std::string>& addresses, quint16 port,
+                     const Payload& payload, int connections) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> completed{0};
+  const double cpu = cpuSeconds();
+  const auto start = Clock::now();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < connections; ++t) {
+    threads.emplace_back([&] {
+      asio::io_context io;
+      for (std::size_t i = next++; i < addresses.size(); i = next++) {
+        const tcp::endpoint agent(asio::ip::make_address(addresses[i]), port);
+        completed += exchange(io, agent, payload) ? 1 : 0;
+      }
+    });
+  }
+  for (auto& thread : threads) {
+    thread.join();
+  }
+  return {secondsSince(start), cpuSeconds() - cpu, completed.load()};
+}
+
+struct SweepRun {
+  double seconds = 0;
+  double cpuSeconds = 0;
+  long peakKiB = 0;
+  int ready = 0;
+};
+
+// Runs the console's events until no job runs or waits; false when the bound passed first.
+bool runUntilIdle(dw::TMPManager& manager, std::chrono::seconds bound) {
+  const auto idle = [&manager] {
+    return manager.Jobs().RunningCount() == 0 && manager.Jobs().PendingCount() == 0;
+  };
+  QEventLoop loop;
+  QObject::connect(&manager, &dw::TMPManager::ComputersChanged, &loop, [&] {
+    if (idle()) {
+      loop.exit(0);
+    }
+  });
+  const auto deadline = Clock::now() + bound;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+    if (idle()) {
+      loop.exit(0);
+    } else if (interrupted || Clock::now() > deadline) {
+      loop.exit(1);
+    }
+  });
+  watch.start(100);
+  return idle() || loop.exec() == 0;
+}
+
+SweepRun sweep(dw::TMPManager& manager, const std::vector<dw::TComputer*>& computers) {
+  SweepRun run;
+  resetPeakMemory();
+  const double cpu = cpuSeconds();
+  const auto start = Clock::now();
+  for (dw::TComputer* computer : computers) {
+    if (!manager.RequestCheck(computer)) {
+      throw std::runtime_error("the manager refused a check");
+    }
+  }
+  if (!runUntilIdle(manager, std::chrono::seconds(300 + computers.size()))) {
+    stopIfInterrupted();
+    throw std::runtime_error("the sweep did not end within its bound");
+  }
+  run.seconds = secondsSince(start);
+  run.cpuSeconds = cpuSeconds() - cpu;
+  run.peakKiB = peakMemoryKiB();
+  for (const dw::TComputer* computer : computers) {
+    run.ready += computer->StatusText() == QStringLiteral("Ready") ? 1 : 0;
+  }
+  return run;
+}
+
+qint32 addScheme(dw::TMPManager& manager) {
+  std::lock_guard lock(manager.SchemesLock());
+  auto scheme = manager.Schemes().NewScheme();
+  scheme->SetName(kScheme);
+  scheme->SetDescription("The sweep's scheme");
+  scheme->SetVideoTimeoutAC(300);
+  scheme->SetIdleTimeoutAC(1200);
+  dw::TPowerScheme& added = manager.Schemes().Add(std::move(scheme));
+  if (!manager.Schemes().SaveSchemes()) {
+    throw std::runtime_error(manager.Schemes().LastError().toStdString());
+  }
+  return added.ID();
+}
+
+int run(int argc, char** argv) {
+  const int pcs = argument(argc, argv, "--pcs", 200, 1, kMaxPCs);
+  QTemporaryDir temporary;
+  const std::string given = textArgument(argc, argv, "--fleet");
+  const fs::path folder =
+      given.empty() ? fs::path(temporary.path().toStdString()) : fs::path(given);
+
+  std::printf("setting up %d simulated PCs with the agent in %s\n", pcs, folder.c_str());
+  std::fflush(stdout);
+  const auto setupStart = Clock::now();
+  SweepFleet fleet(folder, pcs);
+  std::printf("fleet up in %.1f s\n", secondsSince(setupStart));
+
+  dw::sim::SimHost host(dw::sim::Machine::open(fleet.root("ADMIN")).value());
+  dw::ManagerOptions options;
+  options.dataFolder = QString::fromStdString((folder / "data").string());
+  options.programFolder = QStringLiteral(DW_CONSOLE_BIN_DIR);
+  dw::TMPManager manager(host, options);
+  if (!manager.Start()) {
+    throw std::runtime_error(manager.StartError().toStdString());
+  }
+  // Due: every day of the week has a scheme that the PC has not been sent yet.
+  const qint32 scheme = addScheme(manager);
+  std::vector<dw::TComputer*> computers;
+  for (std::size_t i = 0; i < fleet.names().size(); ++i) {
+    auto [computer, added] = manager.FoundComputer(QString::fromStdString(fleet.names()[i]),
+                                                   QString::fromStdString(fleet.addresses()[i]));
+    for (int day = 1; day <= 7; ++day) {
+      computer->SetDayScheme(day, scheme);
+    }
+    if (!computer->CheckDue()) {
+      throw std::runtime_error("a PC of the sweep is not due");
+    }
+    computers.push_back(computer);
+  }
+  QCoreApplication::processEvents();
+  Payload payload;
+  manager.ReadSchemes([&](const dw::TPowerSchemes& schemes) {
+    payload.week = bytesOf(dw::WeekSettingsLines(*computers.front(), schemes));
+  });
+  payload.jobs = bytesOf(dw::JobSettingsLines(*computers.front()));
+
+  const dw::JobLimits limits = dw::JobLimits::Load(options.programFolder);
+  int connections = pcs;
+  for (const int limit : {limits.maxThreads, limits.perType[dw::kJobCommunicate]}) {
+    if (limit > 0) {
+      connections = std::min(connections, limit);
+    }
+  }
+  const quint16 port = manager.Environment().commsPort;
+
+  // The baseline goes before and after the sweep, so that a machine that gets busier or quieter
+  // meanwhile shows as two different baseline figures.
+  const BaselineRun before = baseline(fleet.addresses(), port, payload, connections);
+  stopIfInterrupted();
+  const SweepRun swept = sweep(manager, computers);
+  const BaselineRun after = baseline(fleet.addresses(), port, payload, connections);
+  const double plain = (before.seconds + after.seconds) / 2;
+
+  std::printf("sweep of %d PCs, %d connections at once\n", pcs, connections);
+  std::printf("  work manager   %8.3f s   %d of %d checks ended Ready\n", swept.seconds,
+              swept.ready, pcs);
+  std::printf("  bare sockets   %8.3f s before, %.3f s after (%d and %d of %d complete)\n",
+              before.seconds, after.seconds, before.completed, after.completed, pcs);
+  std::printf("  ratio          %8.2fx (target <= 1.5x)\n", swept.seconds / plain);
+  std::printf("  console peak resident memory %.1f MiB\n", swept.peakKiB / 1024.0);
+  std::printf("  console CPU time per check %.2f ms (bare sockets %.2f ms per PC)\n",
+              1000 * swept.cpuSeconds / pcs,
+              1000 * (before.cpuSeconds + after.cpuSeconds) / 2 / pcs);
+  std::fflush(stdout);
+  return swept.ready == pcs && before.completed == pcs && after.completed == pcs ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  // The in-process database engine keeps its lock files in a folder of this run's own.
+  QTemporaryDir lockDir;
+  setenv("FIREBIRD_LOCK", lockDir.path().toLocal8Bit().constData(), 1);
+  QCoreApplication app(argc, argv);
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dw_sweep_bench: %s\n", e.what());
+    return 1;
+  }
+}
