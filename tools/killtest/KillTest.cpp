@@ -4,7 +4,10 @@
 // file must parse and hold a whole content that was written (the old or the new one), and the
 // action log must have no torn record and keep every record it had before.
 // Bounded: --kills (default 50) and --max-seconds (default 600), whichever comes first.
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,6 +32,8 @@
 #include "shared/PowerActions.h"
 #include "shared/ProtocolFraming.h"
 #include "sim/MachineRuntime.h"
+
+extern char** environ;
 
 namespace dw::killtest {
 namespace {
@@ -70,6 +75,7 @@ class SimPc {
 
   [[nodiscard]] fs::path root() const { return fleet_ / "PC"; }
   [[nodiscard]] const std::string& address() const { return address_; }
+  [[nodiscard]] const fs::path& fleet() const { return fleet_; }
 
   // dwsim with these arguments; throws when it fails.
   void run(std::vector<std::string> args) const {
@@ -302,10 +308,18 @@ class KillTest {
     if (!sessionFile.empty()) {
       const auto text = readFile(sessionFile);
       const auto ini = IniFile::fromText(text);
-      const bool whole = !text.empty() && ini.text() == text &&
-                         ini.valueExists("Session", "Last Resume") &&
-                         ini.valueExists("Session", "Last Override");
-      checked(figures, "Session.ini", whole ? "" : "is not a whole file", when);
+      // Its values change with the clock, so whole means: the text the INI engine writes, with
+      // every key the file has had so far (a cut between two sections would lose the last).
+      bool whole = !text.empty() && ini.text() == text;
+      for (const auto& [section, key] : sessionKeys_) {
+        whole = whole && ini.valueExists(section, key);
+      }
+      checked(figures, "Session.ini", whole ? "" : "is not a whole file: [" + text + "]", when);
+      for (const auto& section : ini.sectionNames()) {
+        for (const auto& key : ini.keyNames(section)) {
+          sessionKeys_.emplace(section, key);
+        }
+      }
     }
 
     const auto logFile = pc_.find(kActionLogFileName);
@@ -353,10 +367,122 @@ class KillTest {
   ReceivedFileCheck schemes_{"CONFIGSCHEME", "dwAgent.sch", "Week"};
   ReceivedFileCheck jobs_{"CONFIGJOBS", "dwAgent.pjb", "Jobs"};
   std::set<std::string> settingsForms_;
+  std::set<std::pair<std::string, std::string>> sessionKeys_;
   std::optional<std::vector<TDWAction>> records_;
   std::atomic<bool> stop_{false};
   std::atomic<int> writesDone_{0};
 };
+
+// Starts a program with its output discarded; its process id, or 0 when it could not start.
+pid_t spawn(const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> argv;
+  for (const auto& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    pid = 0;
+  }
+  ::posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The console's command line killed while it records a wake in Wakes.ini: the file must stay a
+// whole INI file with the PC's last wake as it was or as the killed run wrote it, and the next
+// run must work on what was left.
+class ConsoleKillTest {
+ public:
+  ConsoleKillTest(SimPc& pc, std::string dwctl, std::mt19937& random)
+      : pc_(pc), dwctl_(std::move(dwctl)), random_(random), data_(pc.fleet() / "console-data") {
+    const auto console = "127.203." + std::to_string(::getpid() / 250 % 250 + 1) + "." +
+                         std::to_string(::getpid() % 250 + 2);
+    pc_.run({"create", pc_.fleet().string(), "CONSOLE", "--ip", console});
+    pc_.run({"power", pc_.fleet().string(), "CONSOLE", "on"});
+    ::setenv("DOZEWELL_MACHINE", (pc_.fleet() / "CONSOLE").c_str(), 1);
+    fs::create_directories(data_);
+    runDwctl({"add", "PC", "--ip", pc_.address()});
+    runDwctl({"wake", "PC"});
+  }
+
+  void killOnce(Figures& figures) {
+    const auto before = lastWake();
+    const pid_t pid = spawn({dwctl_, "--data", data_.string(), "wake", "PC"});
+    if (pid == 0) {
+      throw std::runtime_error("dwctl does not start");
+    }
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 200000)(random_)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) {
+      ++figures.kills;
+    }
+    check(figures, before, "after the kill");
+    runDwctl({"wake", "PC"});
+    ++figures.restarts;
+    check(figures, std::nullopt, "after the next run");
+  }
+
+ private:
+  void runDwctl(std::vector<std::string> args) const {
+    args.insert(args.begin(), {dwctl_, "--data", data_.string()});
+    const auto ran = testing::runProgram(args);
+    if (ran.code != 0) {
+      throw std::runtime_error("dwctl " + args[3] + ": " + ran.output);
+    }
+  }
+  [[nodiscard]] std::optional<std::string> lastWake() const {
+    const auto ini = IniFile::fromText(readFile(data_ / "Wakes.ini"));
+    if (!ini.valueExists("Last Wake", "PC")) {
+      return std::nullopt;
+    }
+    return ini.readString("Last Wake", "PC", "");
+  }
+  // Whole: the canonical text of an INI file, with the PC's last wake as before or a new one.
+  void check(Figures& figures, const std::optional<std::string>& before, const std::string& when) {
+    const auto text = readFile(data_ / "Wakes.ini");
+    const auto wake = lastWake();
+    const bool whole = !text.empty() && IniFile::fromText(text).text() == text && wake &&
+                       (wake == before || wake->starts_with("Woken ("));
+    ++figures.filesChecked;
+    ++figures.checkedByFile["Wakes.ini"];
+    if (!whole) {
+      ++figures.corrupt;
+      figures.faults.push_back("Wakes.ini " + when);
+      std::cerr << "dwkilltest: Wakes.ini " << when << " is not whole: " << text << "\n";
+    }
+  }
+
+  SimPc& pc_;
+  std::string dwctl_;
+  std::mt19937& random_;
+  fs::path data_;
+};
+
+// Prints the figures of one program; false when a file was found corrupt or kills are missing.
+bool report(const std::string& program, const Figures& figures, int wantedKills) {
+  std::cout << program << ": kills " << figures.kills << ", restarts " << figures.restarts
+            << ", files checked " << figures.filesChecked << ", corrupt " << figures.corrupt;
+  if (program == "agent") {
+    std::cout << ", action records kept " << figures.recordsKept
+              << ", writes confirmed between kills " << figures.writesDone;
+  }
+  std::cout << "\n";
+  for (const auto& [file, count] : figures.checkedByFile) {
+    std::cout << "  " << file << ": " << count << " checks\n";
+  }
+  if (figures.kills < wantedKills) {
+    std::cerr << "dwkilltest: " << program << ": only " << figures.kills << " of " << wantedKills
+              << " kills within the time limit\n";
+  }
+  return figures.corrupt == 0 && figures.kills >= wantedKills;
+}
 
 struct Options {
   int kills = 50;
@@ -364,6 +490,11 @@ struct Options {
   unsigned seed = std::random_device{}();
   std::string dwsim = DW_DWSIM_PROGRAM;
   std::string agent = DW_AGENT_PROGRAM;
+#ifdef DW_DWCTL_PROGRAM
+  std::string dwctl = DW_DWCTL_PROGRAM;
+#else
+  std::string dwctl;
+#endif
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -401,6 +532,7 @@ int main(int argc, char** argv) {
   std::mt19937 random(options->seed);
   const auto fleet = fs::temp_directory_path() / ("dwkilltest-" + std::to_string(::getpid()));
   Figures figures;
+  Figures consoleFigures;
   int code = 0;
   try {
     fs::create_directories(fleet);
@@ -411,6 +543,12 @@ int main(int argc, char** argv) {
     while (figures.kills < options->kills && Clock::now() < deadline) {
       test.killOnce(figures);
     }
+    if (!options->dwctl.empty()) {
+      ConsoleKillTest console(pc, options->dwctl, random);
+      while (consoleFigures.kills < options->kills && Clock::now() < deadline) {
+        console.killOnce(consoleFigures);
+      }
+    }
   } catch (const std::exception& e) {
     std::cerr << "dwkilltest: " << e.what() << "\n";
     code = 1;
@@ -418,19 +556,7 @@ int main(int argc, char** argv) {
   std::error_code ignored;
   fs::remove_all(fleet, ignored);
 
-  std::cout << "kills " << figures.kills << ", restarts " << figures.restarts << ", files checked "
-            << figures.filesChecked << ", corrupt " << figures.corrupt << ", action records kept "
-            << figures.recordsKept << ", writes confirmed between kills " << figures.writesDone
-            << "\n";
-  for (const auto& [file, count] : figures.checkedByFile) {
-    std::cout << "  " << file << ": " << count << " checks\n";
-  }
-  if (figures.corrupt > 0 || figures.kills < options->kills || code != 0) {
-    if (figures.kills < options->kills) {
-      std::cerr << "dwkilltest: only " << figures.kills << " of " << options->kills
-                << " kills within the time limit\n";
-    }
-    return 1;
-  }
-  return 0;
+  const bool agentOk = report("agent", figures, options->kills);
+  const bool consoleOk = options->dwctl.empty() || report("dwctl", consoleFigures, options->kills);
+  return agentOk && consoleOk ? code : 1;
 }
