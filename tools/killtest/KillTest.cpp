@@ -465,7 +465,8 @@ class ConsoleKillTest {
   fs::path data_;
 };
 
-// Prints the figures of one program; false when a file was found corrupt or kills are missing.
+// Prints the figures of one program; false on any fault (a corrupt file, a program that did not
+// come back) or when kills are missing.
 bool report(const std::string& program, const Figures& figures, int wantedKills) {
   std::cout << program << ": kills " << figures.kills << ", restarts " << figures.restarts
             << ", files checked " << figures.filesChecked << ", corrupt " << figures.corrupt;
@@ -481,7 +482,7 @@ bool report(const std::string& program, const Figures& figures, int wantedKills)
     std::cerr << "dwkilltest: " << program << ": only " << figures.kills << " of " << wantedKills
               << " kills within the time limit\n";
   }
-  return figures.corrupt == 0 && figures.kills >= wantedKills;
+  return figures.faults.empty() && figures.kills >= wantedKills;
 }
 
 struct Options {
