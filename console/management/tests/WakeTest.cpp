@@ -84,9 +84,12 @@ TEST(WakeOnLan, MacTextsReadAsTheSameAddress) {
     std::string_view text;
     MacAddress mac;
   } cases[] = {
-      {"00-16-3E-0A-BC-FF", expected},  {"00:16:3e:0a:bc:ff", expected},
-      {" 00.16.3E.0a.Bc.fF ", expected}, {"00-16-3E-0A-BC-F", {}},
-      {"", {}},                          {"00-16-3E-0A-BC-FF-01", {}},
+      {"00-16-3E-0A-BC-FF", expected},
+      {"00:16:3e:0a:bc:ff", expected},
+      {" 00.16.3E.0a.Bc.fF ", expected},
+      {"00-16-3E-0A-BC-F", {}},
+      {"", {}},
+      {"00-16-3E-0A-BC-FF-01", {}},
       {"zz-16-3E-0A-BC-FF", {0x00, 0x16, 0x3E, 0x0A, 0xBC, 0xFF}},
       {"01-zz-03-04-05-06", {0x01, 0x00, 0x03, 0x04, 0x05, 0x06}},
       // Number forms that are not two hexadecimal digits: a sign, a blank, a NUL.
