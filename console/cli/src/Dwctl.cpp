@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <iomanip>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "management/ConsoleEnvironment.h"
 #include "management/MPManager.h"
@@ -574,22 +576,24 @@ int wakeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   const auto targets = console.computers(a.words);
   LineWriter writer(out);
   writer.follow(manager);
-  std::map<TComputer*, QString> last;
-  for (TComputer* computer : targets) {
-    last[computer] = manager.LastWake(computer->ComputerName());
-  }
+  // From the outcomes themselves: the last-wake texts of two wakes within one second are equal.
+  std::set<qint64> woken;
+  const auto connection =
+      QObject::connect(&manager, &TMPManager::WakeEnded, [&](qint64 computerID, bool ok) {
+        if (ok) {
+          woken.insert(computerID);
+        }
+      });
   manager.WakeNow(targets);
   while (manager.WakesPending() > 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   }
   QCoreApplication::processEvents();
-  int failed = 0;
-  for (TComputer* computer : targets) {
-    const QString outcome = manager.LastWake(computer->ComputerName());
-    const bool woken = outcome != last[computer] && outcome.startsWith(QStringLiteral("Woken"));
-    failed += !woken;
-  }
-  return failed == 0 ? 0 : 1;
+  QObject::disconnect(connection);
+  const bool allWoken = std::all_of(targets.begin(), targets.end(), [&](TComputer* computer) {
+    return woken.contains(computer->ID());
+  });
+  return allWoken ? 0 : 1;
 }
 
 std::atomic<bool> stopServing{false};

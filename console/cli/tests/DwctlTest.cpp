@@ -137,6 +137,12 @@ TEST_F(DwctlTest, TheOfficeIsGivenASchemeAndChecked) {
   const Ran wake = dwctl({"wake", "ASLEEP"});
   EXPECT_EQ(wake.code, 1);
   EXPECT_TRUE(has(wake.out, "ASLEEP: Cannot wake: no MAC address known")) << wake.out;
+  // Woken again at once: the last-wake text may equal the one before, and still it woke.
+  for (int run = 0; run < 2; ++run) {
+    const Ran woke = dwctl({"wake", "DESK"});
+    EXPECT_EQ(woke.code, 0) << woke.out << woke.err;
+    EXPECT_TRUE(has(woke.out, "DESK: Woken")) << woke.out;
+  }
 
   const struct {
     std::vector<std::string> args;

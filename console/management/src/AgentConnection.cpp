@@ -66,8 +66,12 @@ void AgentConnection::cancel() {
 
 bool AgentConnection::runUntilDone(const bool& done, std::chrono::milliseconds limit,
                                    const char* waitingFor) {
+  return runUntilDone(done, std::chrono::steady_clock::now() + limit, limit, waitingFor);
+}
+
+bool AgentConnection::runUntilDone(const bool& done, std::chrono::steady_clock::time_point deadline,
+                                   std::chrono::milliseconds limit, const char* waitingFor) {
   io_.restart();
-  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!done && !cancelled_ && io_.run_one_until(deadline) > 0) {
   }
   if (done && !cancelled_) {
@@ -107,6 +111,8 @@ bool AgentConnection::send(std::string_view bytes) {
 
 bool AgentConnection::read(const Step& step) {
   std::array<char, 65536> chunk;
+  // One limit for the whole element: a peer that drips bytes must not hold the wait open.
+  const auto deadline = std::chrono::steady_clock::now() + readTimeout_;
   for (;;) {
     switch (step(reader_)) {
       case FrameStatus::Complete:
@@ -128,7 +134,7 @@ bool AgentConnection::read(const Step& step) {
       received = n;
       done = true;
     });
-    if (!runUntilDone(done, readTimeout_, "a reply")) {
+    if (!runUntilDone(done, deadline, readTimeout_, "a reply")) {
       return false;
     }
     if (result) {

@@ -149,6 +149,7 @@ void TMPManager::wakeReported(const WakeReport& report) {
                     (outcome + QStringLiteral(", ") + shortDateTimeText(Now())).toStdString());
   (void)wakes.saveToFile(WakesFile().toStdString());
   notify();
+  emit WakeEnded(report.pc.computerID, report.outcome == WakeReport::Woken);
 }
 
 void TMPManager::macFound(qint64 computerID, const QString& mac) {

@@ -1,6 +1,7 @@
 #include "management/uWakeOnLan.h"
 
 #include <QStringList>
+#include <cctype>
 
 namespace dw {
 
@@ -10,10 +11,15 @@ MacAddress MacFromText(const QString& text) {
   if (mac.size() != 17) {
     return bytes;
   }
+  // Digit by digit: a number reader would also take a sign, a blank or a NUL inside a pair.
+  const auto digit = [](QChar c) {
+    const auto u = c.unicode();
+    return u < 128 && std::isxdigit(u) ? (std::isdigit(u) ? u - '0' : (u | 0x20) - 'a' + 10) : -1;
+  };
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    bool hex = false;
-    const int value = mac.mid(static_cast<qsizetype>(3 * i), 2).toInt(&hex, 16);
-    bytes[i] = hex ? static_cast<std::uint8_t>(value) : 0;
+    const auto high = digit(mac[static_cast<qsizetype>(3 * i)]);
+    const auto low = digit(mac[static_cast<qsizetype>(3 * i + 1)]);
+    bytes[i] = high >= 0 && low >= 0 ? static_cast<std::uint8_t>(16 * high + low) : 0;
   }
   return bytes;
 }

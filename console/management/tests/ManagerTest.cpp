@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "FakeAgent.h"
 #include "SimOffice.h"
@@ -214,17 +216,32 @@ std::string counted(std::uint32_t size, std::string_view bytes) {
   return out.append(bytes);
 }
 
+// How a fake agent sends its reply to EVENTS.
+enum class Delivery {
+  AtOnce,
+  AtOnceThenStall,
+  // One byte every 400 ms: each byte comes well within the 1-second limit, the reply never does.
+  Drip,
+};
+
 // An agent that greets like a real one and answers EVENTS as told; the status probe's
 // connection only greets.
-testing::FakeAgent::Script answeringEvents(std::string reply, bool stall) {
-  return [reply, stall](testing::FakePeer& peer) {
+testing::FakeAgent::Script answeringEvents(std::string reply, Delivery delivery) {
+  return [reply, delivery](testing::FakePeer& peer) {
     peer.greet();
     if (peer.readLine() != "EVENTS") {
       return;
     }
     (void)peer.readLine();
+    if (delivery == Delivery::Drip) {
+      for (const char byte : reply) {
+        peer.send(std::string_view(&byte, 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      }
+      return;
+    }
     peer.send(reply);
-    if (stall) {
+    if (delivery == Delivery::AtOnceThenStall) {
       peer.waitForClose();
     }
   };
@@ -235,26 +252,35 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
   const struct {
     const char* name;
     std::string reply;
-    bool stall;
+    Delivery delivery;
     const char* error;
   } cases[] = {
-      {"INVALID", "OK\r\n" + counted(10, "NOTPWRAC!!") + "OK\r\n", false,
+      {"INVALID", "OK\r\n" + counted(10, "NOTPWRAC!!") + "OK\r\n", Delivery::AtOnce,
        "Invalid power action file received"},
-      {"STALLS", "OK\r\n" + counted(1000, "PWRAC"), true,
+      {"STALLS", "OK\r\n" + counted(1000, "PWRAC"), Delivery::AtOnceThenStall,
        "No answer from the agent within 1 second"},
-      {"DROPS", "OK\r\n" + counted(1000, "PWRAC"), false, "The agent closed the connection"},
-      {"HUGE", "OK\r\n" + counted(0xFFFFFFF0u >> 4, "PWRAC"), false, "exceeds the limit"},
-      {"GARBAGE", std::string("\x00\xff\x13garbage", 10), false, "closed the connection"},
+      {"DRIPS", "OK\r\n" + counted(8, "PWRAC"), Delivery::Drip,
+       "No answer from the agent within 1 second"},
+      {"DROPS", "OK\r\n" + counted(1000, "PWRAC"), Delivery::AtOnce,
+       "The agent closed the connection"},
+      {"HUGE", "OK\r\n" + counted(0xFFFFFFF0u >> 4, "PWRAC"), Delivery::AtOnce,
+       "exceeds the limit"},
+      // 4 GiB less one: the count is -1, an empty block, and the log is invalid.
+      {"FOURGIB", "OK\r\n" + counted(0xFFFFFFFFu, "PWRAC"), Delivery::AtOnce,
+       "closed the connection"},
+      {"GARBAGE", std::string("\x00\xff\x13garbage", 10), Delivery::AtOnce,
+       "closed the connection"},
   };
   std::vector<std::unique_ptr<testing::FakeAgent>> agents;
   for (const auto& c : cases) {
     // A 95-family PC is asked over the agent's port only, so the fake agent answers for it.
     const std::string address = office_.addPC(c.name, {"--windows", "98"}, false);
     agents.push_back(std::make_unique<testing::FakeAgent>(
-        answeringEvents(c.reply, c.stall), address, manager_->Environment().commsPort));
+        answeringEvents(c.reply, c.delivery), address, manager_->Environment().commsPort));
   }
   std::vector<TComputer*> computers;
-  for (const char* name : {"GOOD", "INVALID", "STALLS", "DROPS", "HUGE", "GARBAGE"}) {
+  for (const char* name :
+       {"GOOD", "INVALID", "STALLS", "DRIPS", "DROPS", "HUGE", "FOURGIB", "GARBAGE"}) {
     auto [pc, added] = manager_->FoundComputer(QString::fromLatin1(name), QString());
     ASSERT_TRUE(manager_->RequestCheck(pc));
     computers.push_back(pc);

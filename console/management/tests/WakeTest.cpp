@@ -79,8 +79,9 @@ class RecordingNetwork : public Network {
 
 TEST(WakeOnLan, MacTextsReadAsTheSameAddress) {
   const MacAddress expected{0x00, 0x16, 0x3E, 0x0A, 0xBC, 0xFF};
+  using namespace std::string_view_literals;
   const struct {
-    const char* text;
+    std::string_view text;
     MacAddress mac;
   } cases[] = {
       {"00-16-3E-0A-BC-FF", expected},
@@ -91,9 +92,14 @@ TEST(WakeOnLan, MacTextsReadAsTheSameAddress) {
       {"00-16-3E-0A-BC-FF-01", {}},
       {"zz-16-3E-0A-BC-FF", {0x00, 0x16, 0x3E, 0x0A, 0xBC, 0xFF}},
       {"01-zz-03-04-05-06", {0x01, 0x00, 0x03, 0x04, 0x05, 0x06}},
+      // Number forms that are not two hexadecimal digits: a sign, a blank, a NUL.
+      {"-1-16-+F-0A- C-FF", {0x00, 0x16, 0x00, 0x0A, 0x00, 0xFF}},
+      {"00-16-A\0-0A-BC-FF"sv, {0x00, 0x16, 0x00, 0x0A, 0xBC, 0xFF}},
   };
   for (const auto& [text, mac] : cases) {
-    EXPECT_EQ(MacFromText(QString::fromLatin1(text)), mac) << text;
+    EXPECT_EQ(MacFromText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))),
+              mac)
+        << text;
   }
   EXPECT_EQ(MacText(expected), QStringLiteral("00-16-3E-0A-BC-FF"));
 }

@@ -43,6 +43,9 @@ class AgentConnection {
   bool read(const Step& step);
   // Runs the loop until done is set or the time is up; on time-out or cancel the socket is closed.
   bool runUntilDone(const bool& done, std::chrono::milliseconds limit, const char* waitingFor);
+  // As above, until the deadline of a wait that was given limit in all.
+  bool runUntilDone(const bool& done, std::chrono::steady_clock::time_point deadline,
+                    std::chrono::milliseconds limit, const char* waitingFor);
   bool fail(std::string message);
 
   asio::io_context io_;

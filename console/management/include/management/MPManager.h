@@ -90,6 +90,8 @@ class TMPManager : public QObject, public ComputerOwner {
 
  signals:
   void ComputersChanged();
+  // A wake handed to WakeNow or the wake thread has ended; woken when the agent answered.
+  void WakeEnded(qint64 computerID, bool woken);
 
  private:
   void runJob(TComputer& computer, int type, const std::function<bool()>& stop);
