@@ -26,6 +26,7 @@ class SimOffice {
  public:
   SimOffice() {
     dwsim({"create", fleet(), "ADMIN", "--ip", nextAddress(), "--windows", "5.1"});
+    names_.push_back("ADMIN");
     dwsim({"power", fleet(), "ADMIN", "on"});
     auto machine = sim::Machine::open(folder_.path() / "fleet" / "ADMIN");
     host_ = std::make_unique<sim::SimHost>(machine.value());
@@ -63,6 +64,8 @@ class SimOffice {
     std::vector<std::string> args{"create", fleet(), name, "--ip", address};
     args.insert(args.end(), options.begin(), options.end());
     dwsim(args);
+    // Powered off at the end even when it was off: a wake may have powered it on.
+    names_.push_back(name);
     if (agent) {
       dwsim({"install", fleet(), name, program.string()});
     }
@@ -75,9 +78,6 @@ class SimOffice {
   void dwsim(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
-    if (args.front() == "power" && args.back() != "off") {
-      names_.push_back(args[2]);
-    }
     EXPECT_EQ(dwsim::run(args, out, err), 0) << err.str();
   }
 
