@@ -12,5 +12,7 @@ namespace dw {
 [[nodiscard]] bool iless(std::string_view a, std::string_view b);
 [[nodiscard]] std::string toLower(std::string_view text);
 [[nodiscard]] std::string toUpper(std::string_view text);
+// The value of a hexadecimal digit in either letter case; -1 for any other character.
+[[nodiscard]] int hexDigitValue(char c);
 
 }  // namespace dw

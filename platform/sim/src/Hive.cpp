@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/TextCase.h"
+
 namespace dw::sim {
 
 namespace {
@@ -93,19 +95,6 @@ void appendKey(std::string& out, const HiveKey& key, const std::string& path) {
   }
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 // Reads from text, one value line, moving along as it goes; false on anything unexpected.
 class LineReader {
  public:
@@ -141,9 +130,9 @@ class LineReader {
       rest_.remove_prefix(1);
       if (e == '\\' || e == '"') {
         out += e;
-      } else if (e == 'x' && rest_.size() >= 2 && hexDigit(rest_[0]) >= 0 &&
-                 hexDigit(rest_[1]) >= 0) {
-        out += static_cast<char>(hexDigit(rest_[0]) * 16 + hexDigit(rest_[1]));
+      } else if (e == 'x' && rest_.size() >= 2 && hexDigitValue(rest_[0]) >= 0 &&
+                 hexDigitValue(rest_[1]) >= 0) {
+        out += static_cast<char>(hexDigitValue(rest_[0]) * 16 + hexDigitValue(rest_[1]));
         rest_.remove_prefix(2);
       } else {
         return false;
@@ -157,10 +146,11 @@ class LineReader {
       if (!out.empty() && !take(",")) {
         return false;
       }
-      if (rest_.size() < 2 || hexDigit(rest_[0]) < 0 || hexDigit(rest_[1]) < 0) {
+      if (rest_.size() < 2 || hexDigitValue(rest_[0]) < 0 || hexDigitValue(rest_[1]) < 0) {
         return false;
       }
-      out.push_back(static_cast<std::uint8_t>(hexDigit(rest_[0]) * 16 + hexDigit(rest_[1])));
+      out.push_back(
+          static_cast<std::uint8_t>(hexDigitValue(rest_[0]) * 16 + hexDigitValue(rest_[1])));
       rest_.remove_prefix(2);
     }
     return true;
@@ -172,7 +162,7 @@ class LineReader {
     }
     out = 0;
     for (const char c : rest_) {
-      const int digit = hexDigit(c);
+      const int digit = hexDigitValue(c);
       if (digit < 0) {
         return false;
       }
