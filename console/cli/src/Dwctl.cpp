@@ -65,16 +65,8 @@ std::string agentStatusText(int status) {
 // A client for the agent of a PC given by name or address, holding the site's keys.
 std::unique_ptr<TRemoteCommsClass> clientOf(const ConsoleEnvironment& environment, QString pc) {
   auto comms = std::make_unique<TRemoteCommsClass>();
-  comms->Host = pc.remove(QLatin1Char('\\'));
-  comms->Port = environment.commsPort;
-  comms->ReadTimeout = environment.agentReadTimeout;
+  environment.PrepareAgentClient(*comms, pc.remove(QLatin1Char('\\')));
   comms->Keys = environment.siteKeys;
-  Network& network = environment.host->network();
-  comms->ResolveName = [&network](const QString& host) {
-    const auto found = network.resolveName(host.toStdString());
-    return found && !found.value().empty() ? QString::fromStdString(found.value().front())
-                                           : QString();
-  };
   return comms;
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "management/RemoteComms.h"
 #include "management/SiteKeyFile.h"
 #include "shared/WindowsFamily.h"
 #include "store/uRODavoSettings.h"
@@ -20,6 +21,19 @@ QString textOf(const std::string& text) {
 }
 
 }  // namespace
+
+void ConsoleEnvironment::PrepareAgentClient(TRemoteCommsClass& comms,
+                                            const QString& address) const {
+  comms.Host = address;
+  comms.Port = commsPort;
+  comms.ReadTimeout = agentReadTimeout;
+  Network& network = host->network();
+  comms.ResolveName = [&network](const QString& name) {
+    const auto found = network.resolveName(name.toStdString());
+    return found && !found.value().empty() ? QString::fromStdString(found.value().front())
+                                           : QString();
+  };
+}
 
 ConsoleEnvironment MakeConsoleEnvironment(Host& host, const QString& dataFolder,
                                           const QString& programFolder) {

@@ -261,16 +261,8 @@ void TComputer::agentConversation() {
   AddStatus(tr("Reading the current Power Scheme"));
   const ConsoleEnvironment& environment = owner_.Environment();
   TRemoteCommsClass comms;
-  comms.Host = ConnectionAddress();
-  comms.Port = environment.commsPort;
-  comms.ReadTimeout = environment.agentReadTimeout;
+  environment.PrepareAgentClient(comms, ConnectionAddress());
   comms.Keys = environment.siteKeys;
-  Network& network = environment.host->network();
-  comms.ResolveName = [&network](const QString& name) {
-    const auto found = network.resolveName(name.toStdString());
-    return found && !found.value().empty() ? QString::fromStdString(found.value().front())
-                                           : QString();
-  };
   {
     std::lock_guard lock(commsMutex_);
     comms_ = &comms;

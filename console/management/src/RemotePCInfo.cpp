@@ -302,14 +302,7 @@ QString TRemotePCInfo::tcpTestAddress(const PCProbeResults& results) const {
 
 bool TRemotePCInfo::agentAnswers(const QString& address) {
   TRemoteCommsClass comms;
-  comms.Host = address;
-  comms.Port = environment_.commsPort;
-  comms.ReadTimeout = environment_.agentReadTimeout;
-  Network& network = environment_.host->network();
-  comms.ResolveName = [&network](const QString& name) {
-    const auto found = network.resolveName(name.toStdString());
-    return found && !found.value().empty() ? textOf(found.value().front()) : QString();
-  };
+  environment_.PrepareAgentClient(comms, address);
   if (!comms.ConnectToAgent()) {
     return false;
   }

@@ -9,6 +9,8 @@
 
 namespace dw {
 
+class TRemoteCommsClass;
+
 // Windows kinds that have no service manager the console can reach (the 95 family, and unknown).
 [[nodiscard]] bool IsKindWithoutServiceManager(int windowsKind);
 
@@ -30,6 +32,10 @@ struct ConsoleEnvironment {
   // The site's keys, current first (see SiteKeyFile.h); empty while the site has made none, and
   // then the console speaks to agents as it always did.
   std::vector<SiteKey> siteKeys;
+
+  // Points the agent client at the host (a name or address) with this console's port, time limit
+  // and name service; the site's keys are the caller's to give.
+  void PrepareAgentClient(TRemoteCommsClass& comms, const QString& host) const;
 
   [[nodiscard]] QString AgentProgram() const {
     return programFolder + QStringLiteral("dwAgent.exe");
