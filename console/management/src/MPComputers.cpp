@@ -19,10 +19,6 @@ QString tr(const char* text) {
   return QCoreApplication::translate("TComputer", text);
 }
 
-bool known(const QString& address) {
-  return !address.isEmpty() && address != QStringLiteral("Error");
-}
-
 QStringList textLines(const std::vector<std::string>& lines) {
   QStringList list;
   for (const auto& line : lines) {
@@ -199,7 +195,7 @@ QString TComputer::ConnectionAddress() const {
   if (name.contains(QLatin1Char('.')) && !name.contains(QLatin1Char('\\'))) {
     return name;
   }
-  if (known(IPAddress())) {
+  if (IsKnownAddress(IPAddress())) {
     return IPAddress();
   }
   return QString(name).remove(QLatin1Char('\\'));
@@ -224,12 +220,12 @@ void TComputer::RunCheck() {
   TRemotePCInfo& pc = *remotePC_;
   pc.Probe();
   const PCProbeResults probe = pc.Results();
-  if (!known(MACAddress()) && probe.macAddress != MACAddress()) {
+  if (!IsKnownAddress(MACAddress()) && probe.macAddress != MACAddress()) {
     SetMACAddress(probe.macAddress);
   }
-  if (!known(IPAddress())) {
+  if (!IsKnownAddress(IPAddress())) {
     SetIPAddress(probe.ipAddress);
-    if (!known(IPAddress())) {
+    if (!IsKnownAddress(IPAddress())) {
       AddStatus(tr("Cannot establish IP Address"));
     }
   }
@@ -296,7 +292,7 @@ void TComputer::agentConversation() {
   }
   SetIsInstalled(true);
   SetLastError(QString());
-  if (!known(MACAddress())) {
+  if (!IsKnownAddress(MACAddress())) {
     AddStatus(tr("Requesting Mac Address"));
     SetMACAddress(comms.GetMacAddress());
   }

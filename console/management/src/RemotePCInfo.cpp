@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "management/RemoteComms.h"
+#include "management/uWakeOnLan.h"
 #include "platform/Network.h"
 #include "platform/Services.h"
 #include "shared/IniFile.h"
@@ -42,19 +43,6 @@ constexpr const char* kAgentDataFiles[] = {"dwAgent.ini", "dwAgent.cfg"};
 
 // A service that never leaves "start pending" must not hold a worker for ever.
 constexpr int kMaxStartingPolls = 120;
-
-QString macText(const MacAddress& mac, bool upper) {
-  QStringList parts;
-  for (const auto byte : mac) {
-    parts << QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
-  }
-  const QString text = parts.join(QLatin1Char('-'));
-  return upper ? text.toUpper() : text;
-}
-
-bool known(const QString& address) {
-  return !address.isEmpty() && address != QStringLiteral("Error");
-}
 
 QString withoutBackslashes(QString name) {
   return name.remove(QLatin1Char('\\'));
@@ -97,6 +85,10 @@ Result<ServiceState> stopAgentService(ServiceManager& manager) {
 }
 
 }  // namespace
+
+bool IsKnownAddress(const QString& address) {
+  return !address.isEmpty() && address != QStringLiteral("Error");
+}
 
 bool IsKindWithoutServiceManager(int windowsKind) {
   return windowsKind == 0 || (windowsKind >= 2 && windowsKind <= 4) ||
@@ -272,15 +264,15 @@ void TRemotePCInfo::resolveAddresses() {
     const auto address = network.netbiosResolve(bytesOf(name.toUpper()));
     ip = address ? textOf(address.value()) : QStringLiteral("Error");
     const auto adapter = network.netbiosAdapterMac(bytesOf(name.toUpper()));
-    mac = adapter ? macText(adapter.value(), false) : QStringLiteral("Error");
+    mac = adapter ? MacText(adapter.value()).toLower() : QStringLiteral("Error");
   }
-  if (!known(ip)) {
+  if (!IsKnownAddress(ip)) {
     ip = dnsLookup();
   }
-  if (!known(mac) && known(ip)) {
+  if (!IsKnownAddress(mac) && IsKnownAddress(ip)) {
     setProgress(tr("Resolving MAC Address"));
     const auto resolved = network.resolveMac(bytesOf(ip));
-    mac = resolved ? macText(resolved.value(), true) : QStringLiteral("Error");
+    mac = resolved ? MacText(resolved.value()) : QStringLiteral("Error");
   }
   update([&](PCProbeResults& r) {
     r.ipAddress = ip;
@@ -297,7 +289,7 @@ QString TRemotePCInfo::tcpTestAddress(const PCProbeResults& results) const {
   if (name.contains(QLatin1Char('.')) && !target.contains(QLatin1Char('\\'))) {
     return name;
   }
-  return known(results.ipAddress) ? results.ipAddress : name;
+  return IsKnownAddress(results.ipAddress) ? results.ipAddress : name;
 }
 
 bool TRemotePCInfo::agentAnswers(const QString& address) {

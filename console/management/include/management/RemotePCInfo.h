@@ -27,6 +27,9 @@ enum AgentStatus : int {
 inline constexpr int kWindowsKindNT4 = 5;
 inline constexpr int kWindowsKind9xRemote = 8;
 
+// An address text that a lookup filled in: not empty, and not the "Error" a failed one leaves.
+[[nodiscard]] bool IsKnownAddress(const QString& address);
+
 // What a probe found out about a PC. Probe results stay until the target name changes.
 struct PCProbeResults {
   QString progressText;
