@@ -166,11 +166,8 @@ void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
   for (TComputer* computer : computers) {
     WakeRequest wake{computer->ID(), computer->ComputerName(), computer->IPAddress(),
                      computer->MACAddress()};
-    if (wake.macAddress.trimmed().isEmpty() && !wake.ipAddress.isEmpty()) {
-      if (auto mac = MacFromIp(environment_.host->network(), wake.ipAddress)) {
-        wake.macAddress = *mac;
-        macFound(computer->ID(), *mac);
-      }
+    if (auto mac = CompleteWakeRequest(environment_.host->network(), wake)) {
+      macFound(computer->ID(), *mac);
     }
     if (MacFromText(wake.macAddress) == MacAddress{}) {
       computer->AddStatus(

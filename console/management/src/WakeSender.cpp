@@ -1,11 +1,29 @@
 #include "management/WakeSender.h"
 
 #include "management/RemoteComms.h"
+#include "management/RemotePCInfo.h"
 #include "management/uWakeOnLan.h"
 
 namespace dw {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
+
+std::optional<QString> CompleteWakeRequest(Network& network, WakeRequest& wake) {
+  for (QString* address : {&wake.ipAddress, &wake.macAddress}) {
+    *address = address->trimmed();
+    if (!IsKnownAddress(*address)) {
+      address->clear();
+    }
+  }
+  if (!wake.macAddress.isEmpty() || wake.ipAddress.isEmpty()) {
+    return std::nullopt;
+  }
+  auto mac = MacFromIp(network, wake.ipAddress);
+  if (mac) {
+    wake.macAddress = *mac;
+  }
+  return mac;
+}
 
 std::vector<std::chrono::milliseconds> WakeSchedule(std::chrono::milliseconds answerTimeout,
                                                     int tries) {
@@ -23,7 +41,7 @@ std::vector<std::chrono::milliseconds> WakeSchedule(std::chrono::milliseconds an
 struct WakeSender::Attempt {
   explicit Attempt(asio::io_context& io) : timer(io), socket(io), connectTimer(io) {}
   WakeReport report;
-  Clock::time_point first;
+  SteadyClock::time_point first;
   std::vector<std::chrono::milliseconds> schedule;
   asio::steady_timer timer;
   asio::ip::tcp::socket socket;
@@ -48,9 +66,9 @@ void WakeSender::Wake(std::vector<WakeRequest> pcs) {
   pending_ += static_cast<int>(pcs.size());
   asio::post(io_, [this, pcs = std::move(pcs)] {
     // One slot per PC at the wave's pace, after whatever the previous wave still holds.
-    const auto gap = std::chrono::duration_cast<Clock::duration>(
+    const auto gap = std::chrono::duration_cast<SteadyClock::duration>(
         std::chrono::duration<double>(1.0 / std::max(settings_.perSecond, 0.001)));
-    nextSlot_ = std::max(nextSlot_, Clock::now());
+    nextSlot_ = std::max(nextSlot_, SteadyClock::now());
     for (const auto& pc : pcs) {
       auto wake = std::make_shared<Attempt>(io_);
       wake->report.pc = pc;
@@ -67,7 +85,7 @@ void WakeSender::Wake(std::vector<WakeRequest> pcs) {
 }
 
 void WakeSender::start(const std::shared_ptr<Attempt>& wake) {
-  wake->first = Clock::now();
+  wake->first = SteadyClock::now();
   send(wake);
   if (wake->done) {
     return;
@@ -108,7 +126,7 @@ void WakeSender::probe(const std::shared_ptr<Attempt>& wake) {
   if (wake->done) {
     return;
   }
-  if (Clock::now() - wake->first >= wake->schedule.back()) {
+  if (SteadyClock::now() - wake->first >= wake->schedule.back()) {
     finish(wake, WakeReport::NotWoken);
     return;
   }
@@ -130,7 +148,8 @@ void WakeSender::probe(const std::shared_ptr<Attempt>& wake) {
         std::error_code ignored;
         wake->socket.close(ignored);
         if (!e) {
-          wake->report.seconds = std::chrono::duration<double>(Clock::now() - wake->first).count();
+          wake->report.seconds =
+              std::chrono::duration<double>(SteadyClock::now() - wake->first).count();
           finish(wake, WakeReport::Woken);
           return;
         }

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "management/uWakeOnLan.h"
-
 namespace dw {
 
 int MinuteOfDay(DateTime when) {
@@ -120,21 +118,9 @@ void TWakeThread::RunPass() {
     if (stopped()) {
       return;
     }
-    WakeRequest wake{row.computerID, row.name, row.ipAddress.trimmed(), row.macAddress.trimmed()};
-    // "Error" is what a failed lookup left: as unknown as an empty text.
-    if (wake.macAddress == QStringLiteral("Error")) {
-      wake.macAddress.clear();
-    }
-    if (wake.ipAddress == QStringLiteral("Error")) {
-      wake.ipAddress.clear();
-    }
-    if (wake.macAddress.isEmpty() && !wake.ipAddress.isEmpty()) {
-      if (auto mac = MacFromIp(network_, wake.ipAddress)) {
-        wake.macAddress = *mac;
-        if (macFound_) {
-          macFound_(row.computerID, *mac);
-        }
-      }
+    WakeRequest wake{row.computerID, row.name, row.ipAddress, row.macAddress};
+    if (auto mac = CompleteWakeRequest(network_, wake); mac && macFound_) {
+      macFound_(row.computerID, *mac);
     }
     // No MAC known and none found: the PC cannot be woken.
     if (!wake.macAddress.isEmpty()) {

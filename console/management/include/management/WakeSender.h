@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct WakeRequest {
   QString ipAddress;
   QString macAddress;
 };
+
+// Readies a wake: an address that a failed lookup left as "Error" counts as unknown, and a missing
+// MAC is looked up through the network. Gives the MAC found that way, if one was.
+[[nodiscard]] std::optional<QString> CompleteWakeRequest(Network& network, WakeRequest& wake);
 
 // How one wake ended.
 struct WakeReport {
