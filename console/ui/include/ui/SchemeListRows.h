@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace dw {
+
+class TPowerSchemes;
+
+// A scheme as the lists of the scheme windows show it; ID -1 for one not stored yet.
+struct SchemeRow {
+  QString name;
+  QString description;
+  std::int32_t id = -1;
+};
+
+// The schemes' rows sorted by name, then description, ignoring case.
+[[nodiscard]] std::vector<SchemeRow> SortedSchemeRows(const TPowerSchemes& schemes);
+
+}  // namespace dw

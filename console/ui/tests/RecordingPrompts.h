@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "management/UserPrompts.h"
+
+namespace dw::testing {
+
+// Answers every question with the answer set and keeps every message shown.
+class RecordingPrompts : public UserPrompts {
+ public:
+  bool Confirm(const QString& text) override {
+    confirms << text;
+    return answer;
+  }
+  void Information(const QString& text) override { informations << text; }
+  void Error(const QString& text) override { errors << text; }
+
+  bool answer = true;
+  QStringList confirms;
+  QStringList informations;
+  QStringList errors;
+};
+
+}  // namespace dw::testing
