@@ -10,7 +10,7 @@ namespace dw::shots {
 
 // Where the renderer saves pictures, and how.
 class ShotContext {
-public:
+ public:
   explicit ShotContext(QDir folder) : folder_(std::move(folder)) {}
 
   // Shows the window, lets its layout and painting settle, and saves it as NAME.png.
@@ -19,7 +19,7 @@ public:
   // which a window's own picture leaves out.
   void saveScreenAround(QWidget& window, const QString& name);
 
-private:
+ private:
   QDir folder_;
 };
 
