@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "RecordingPrompts.h"
+#include "SimOffice.h"
+#include "management/MPManager.h"
+
+namespace dw::testing {
+
+// A console (its work manager) on a simulated office whose own PC is "ADMIN".
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(office_.dataFolder() / "Config.ini") << "[Settings]\nAgent Read Timeout=5\n";
+    ManagerOptions options;
+    options.dataFolder = QString::fromStdString(office_.dataFolder().string());
+    options.programFolder =
+        QString::fromStdString(std::filesystem::path(DW_CONSOLE_AGENT).parent_path().string());
+    manager_ = std::make_unique<TMPManager>(office_.consoleHost(), options);
+    ASSERT_TRUE(manager_->Start()) << manager_->StartError().toStdString();
+  }
+
+  // Runs the console's events until no job runs or waits (bounded).
+  void settle() {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000 &&
+           (manager_->Jobs().RunningCount() > 0 || manager_->Jobs().PendingCount() > 0)) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(manager_->Jobs().RunningCount(), 0);
+  }
+
+  SimOffice office_;
+  std::unique_ptr<TMPManager> manager_;
+  RecordingPrompts prompts_;
+};
+
+}  // namespace dw::testing

@@ -1,0 +1,221 @@
+// The scheme list editor over the console's database, and a scheme made in it reaching a PC.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTreeWidget>
+#include <mutex>
+
+#include "ConsoleFixture.h"
+#include "management/RemoteComms.h"
+#include "sim/Machine.h"
+#include "sim/SimHost.h"
+#include "ui/uEditPowerScheme.h"
+#include "ui/uEditTask.h"
+#include "ui/uPowerSchemesEditor.h"
+#include "ui/uSelectScheme.h"
+
+namespace dw {
+namespace {
+
+// What the user does in "Edit Power Settings": the name and description typed, and changes to
+// the settings frame.
+struct SchemeAnswer {
+  QString name;
+  QString description;
+  std::function<void(TEditPowerSchemeFrame&)> edit;
+  bool ok = true;
+};
+
+class SchemeEditorTest : public testing::ConsoleTest {
+ protected:
+  // An editor whose settings dialog is answered with the next answer.
+  std::unique_ptr<TPowerSchemesEditor> openEditor() {
+    auto editor = std::make_unique<TPowerSchemesEditor>(*manager_, prompts_);
+    editor->SetSchemeDialogRunner([this](TEditPowerSchemeForm& form) {
+      shownName_ = form.Name();
+      form.SetName(answer_.name);
+      form.SetDescription(answer_.description);
+      if (answer_.edit) {
+        answer_.edit(form.Frame());
+      }
+      return answer_.ok;
+    });
+    editor->Reload();
+    return editor;
+  }
+  void select(TPowerSchemesEditor& editor, const QString& name) {
+    editor.List()->clearSelection();
+    for (int i = 0; i < editor.List()->topLevelItemCount(); ++i) {
+      if (editor.List()->topLevelItem(i)->text(0) == name) {
+        editor.List()->topLevelItem(i)->setSelected(true);
+      }
+    }
+  }
+  QStringList rows(const TPowerSchemesEditor& editor) const {
+    QStringList names;
+    for (int i = 0; i < editor.List()->topLevelItemCount(); ++i) {
+      names << editor.List()->topLevelItem(i)->text(0);
+    }
+    return names;
+  }
+  // The stored schemes, read afresh.
+  QStringList stored() {
+    std::lock_guard lock(manager_->SchemesLock());
+    EXPECT_TRUE(manager_->Schemes().LoadSchemes());
+    QStringList names;
+    for (int i = 0; i < manager_->Schemes().Count(); ++i) {
+      names << QString::fromStdString(manager_->Schemes().Item(i)->Name());
+    }
+    names.sort();
+    return names;
+  }
+  static void addTask(TEditPowerSchemeFrame& frame, std::int32_t offset, TaskKind kind) {
+    frame.SetTaskDialogRunner([=](TEditTaskForm& form) {
+      form.SetOffset(offset);
+      form.SetWake(kind == TaskKind::WakeEvent);
+      form.SetSuspendKind(kind);
+      return true;
+    });
+    frame.AddTask();
+  }
+  static void choose(QComboBox* box, std::uint32_t seconds) {
+    box->setCurrentIndex(box->findData(seconds));
+  }
+
+  SchemeAnswer answer_;
+  QString shownName_;
+};
+
+TEST_F(SchemeEditorTest, AddEditAndDeleteReachTheDatabaseOnlyOnOK) {
+  auto editor = openEditor();
+  answer_ = {QStringLiteral("Office"), QStringLiteral("Weekdays"),
+             [](TEditPowerSchemeFrame& frame) { addTask(frame, 18 * 60, TaskKind::Suspend); }};
+  editor->AddScheme();
+  answer_.name = QStringLiteral("Night");
+  editor->AddScheme();
+  answer_.name = QStringLiteral("Office");
+  editor->AddScheme();
+  EXPECT_EQ(prompts_.informations,
+            QStringList{QStringLiteral("A Power Scheme with that name already exists")});
+  EXPECT_EQ(rows(*editor), (QStringList{QStringLiteral("Night"), QStringLiteral("Office")}));
+  // Added and deleted before OK: never stored, never reported.
+  select(*editor, QStringLiteral("Night"));
+  editor->DeleteSchemes();
+  editor->accept();
+  EXPECT_EQ(editor->result(), QDialog::Accepted);
+  EXPECT_FALSE(editor->SomeDeleted());
+  EXPECT_FALSE(editor->SomeChanged());
+  EXPECT_EQ(stored(), QStringList{QStringLiteral("Office")});
+  const std::int32_t office = manager_->Schemes().FindByName("Office")->ID();
+  EXPECT_NE(office, -1);
+  EXPECT_EQ(manager_->Schemes().FindByName("Office")->Tasks().Count(), 1);
+
+  // An edit that only adds a task is stored too.
+  editor = openEditor();
+  select(*editor, QStringLiteral("Office"));
+  answer_ = {QStringLiteral("Office"), QStringLiteral("Weekdays"),
+             [](TEditPowerSchemeFrame& frame) { addTask(frame, 7 * 60, TaskKind::WakeEvent); }};
+  editor->EditScheme();
+  EXPECT_EQ(shownName_, QStringLiteral("Office"));
+  editor->accept();
+  EXPECT_TRUE(editor->WasChanged(office));
+  EXPECT_TRUE(editor->SomeChanged());
+  EXPECT_EQ(stored(), QStringList{QStringLiteral("Office")});
+  EXPECT_EQ(manager_->Schemes().FindByID(office)->Tasks().Count(), 2);
+
+  editor = openEditor();
+  select(*editor, QStringLiteral("Office"));
+  editor->DeleteSchemes();
+  editor->accept();
+  EXPECT_TRUE(editor->WasDeleted(office));
+  EXPECT_TRUE(editor->SomeDeleted());
+  EXPECT_EQ(stored(), QStringList{});
+}
+
+TEST_F(SchemeEditorTest, CancelAndRefusedEditsLeaveTheDatabaseAlone) {
+  auto editor = openEditor();
+  answer_ = {QStringLiteral("Office"), QStringLiteral("Weekdays"), {}};
+  editor->AddScheme();
+  answer_ = {QStringLiteral("Lab"), QStringLiteral("Weekdays"), {}};
+  editor->AddScheme();
+  editor->accept();
+
+  editor = openEditor();
+  // Renaming to another scheme's name and description keeps nothing.
+  select(*editor, QStringLiteral("Lab"));
+  answer_ = {QStringLiteral("Office"), QStringLiteral("Weekdays"),
+             [](TEditPowerSchemeFrame& frame) {
+               choose(frame.TimeoutList(TimeoutSetting::Monitor, PowerSource::PluggedIn), 600);
+             }};
+  editor->EditScheme();
+  EXPECT_EQ(prompts_.informations,
+            QStringList{QStringLiteral("A scheme with that name already exists")});
+  EXPECT_EQ(manager_->Schemes().FindByName("Lab")->VideoTimeoutAC(), 0u);
+
+  // A kept edit, then Cancel: the database is as it was.
+  select(*editor, QStringLiteral("Lab"));
+  answer_.name = QStringLiteral("Lab 2");
+  editor->EditScheme();
+  select(*editor, QStringLiteral("Office"));
+  editor->DeleteSchemes();
+  editor->reject();
+  EXPECT_EQ(stored(), (QStringList{QStringLiteral("Lab"), QStringLiteral("Office")}));
+  EXPECT_EQ(manager_->Schemes().FindByName("Lab")->VideoTimeoutAC(), 0u);
+}
+
+// The whole way: a scheme made in the editor, chosen for a PC for every day, sent by a check and
+// applied by the PC's agent.
+TEST_F(SchemeEditorTest, AnEditedSchemeReachesThePCsRegistry) {
+  const std::string address = office_.addPC("PC01", {}, true);
+  auto editor = openEditor();
+  answer_ = {QStringLiteral("Evening"), QStringLiteral("Off at six"),
+             [](TEditPowerSchemeFrame& frame) {
+               choose(frame.TimeoutList(TimeoutSetting::Monitor, PowerSource::PluggedIn), 300);
+               choose(frame.TimeoutList(TimeoutSetting::Standby, PowerSource::PluggedIn), 1200);
+               choose(frame.TimeoutList(TimeoutSetting::Hibernate, PowerSource::PluggedIn), 3600);
+               addTask(frame, 18 * 60, TaskKind::Suspend);
+             }};
+  editor->AddScheme();
+  editor->accept();
+  ASSERT_EQ(editor->result(), QDialog::Accepted);
+
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
+  TSelectSchemeForm::Week week{};
+  {
+    std::lock_guard lock(manager_->SchemesLock());
+    TSelectSchemeForm select(manager_->Schemes());
+    select.Preset({-1, -1, -1, -1, -1, -1, -1});
+    select.SetChoice(TSelectSchemeForm::Choice::EveryDay);
+    select.List()->topLevelItem(0)->setSelected(true);
+    week = select.Results();
+  }
+  for (int day = 1; day <= 7; ++day) {
+    pc->SetDayScheme(day, week[static_cast<std::size_t>(day - 1)]);
+  }
+  ASSERT_TRUE(pc->Save());
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+  EXPECT_EQ(pc->ActiveSchemeName(), QStringLiteral("Evening"));
+
+  // What the agent reports and what the PC's power settings hold.
+  TRemoteCommsClass comms;
+  comms.Host = QString::fromStdString(address);
+  QString name;
+  QString description;
+  ASSERT_TRUE(comms.GetActiveScheme(name, description));
+  EXPECT_EQ(name, QStringLiteral("Evening"));
+  EXPECT_EQ(description, QStringLiteral("Off at six"));
+  auto machine = sim::Machine::open(office_.root("PC01"));
+  ASSERT_TRUE(machine);
+  sim::SimHost host(machine.value());
+  const auto active = host.powerProfile().activeScheme();
+  ASSERT_TRUE(active);
+  const auto policy = host.powerProfile().readScheme(active.value());
+  ASSERT_TRUE(policy);
+  EXPECT_EQ(policy.value().user.VideoTimeoutAc, 300u);
+  EXPECT_EQ(policy.value().user.IdleTimeoutAc, 1200u);
+  EXPECT_EQ(policy.value().mach.DozeS4TimeoutAc, 2400u);
+}
+
+}  // namespace
+}  // namespace dw
