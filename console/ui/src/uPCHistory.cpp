@@ -164,8 +164,7 @@ QString TPCHistoryForm::PropertyText(const QString& caption) const {
       return label->text();
     }
   }
-  return caption == QStringLiteral("Current Scheme description") ? schemeDescription_->text()
-                                                                 : QString();
+  return QString();
 }
 
 QString TPCHistoryForm::ErrorsText() const {
