@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <mutex>
 
+#include "WaitCursor.h"
 #include "management/DurationText.h"
 #include "management/MPManager.h"
 #include "management/UserPrompts.h"
@@ -26,14 +27,6 @@ namespace {
 constexpr int kResumeDelayMs = 1000;
 
 enum StatisticsRow { kTimeRow = 0, kCostRow = 1, kCarbonRow = 2 };
-
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QGroupBox* box(const QString& title, const QString& text, QWidget* parent, QVBoxLayout*& layout) {
   auto* group = new QGroupBox(title, parent);
@@ -87,7 +80,7 @@ TSinglePCPage::TSinglePCPage(TMPManager& manager, UserPrompts& prompts, QWidget*
       tr("Power Schemes"),
       tr("As well as having complete control over the power settings of your PC, with Dozewell you "
          "can configure advanced Power scheme settings and even configure power tasks.") +
-          QLatin1Char(' ') +
+          QStringLiteral("\n\n") +
           tr("There are some applications and device drivers that do not correctly handle power "
              "management settings and can stop PCs from automatically going into standby when it "
              "is perfectly safe for the PC to do so.  Configure power tasks to ensure your PC "
@@ -120,6 +113,8 @@ TSinglePCPage::TSinglePCPage(TMPManager& manager, UserPrompts& prompts, QWidget*
   statistics_->setColumnWidth(1, 190);
   statistics_->setColumnWidth(2, 200);
   statistics_->horizontalHeader()->setStretchLastSection(true);
+  // The captions are never cut short.
+  statistics_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   statistics_->verticalHeader()->setDefaultSectionSize(statistics_->fontMetrics().height() + 8);
   statistics_->setFixedHeight(statistics_->horizontalHeader()->sizeHint().height() +
                               3 * statistics_->verticalHeader()->defaultSectionSize() + 4);

@@ -146,8 +146,10 @@ TEditPowerSchemeFrame::TEditPowerSchemeFrame(UserPrompts& prompts, QWidget* pare
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("pages"));
   pages_->addTab(buildTasksPage(), tr("Tasks"));
   windowsPages_ = new QTabWidget(this);
+  windowsPages_->setObjectName(QStringLiteral("windowsPages"));
   windowsPages_->addTab(buildStandardPage(), tr("Standard"));
   windowsPages_->addTab(buildAdvancedPage(), tr("Advanced"));
   auto* windowsPage = new QWidget(this);

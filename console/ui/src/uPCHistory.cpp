@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "WaitCursor.h"
 #include "management/DurationText.h"
 #include "management/MPComputers.h"
 #include "shared/PowerActions.h"
@@ -226,7 +227,7 @@ void TPCHistoryForm::fillActions() {
   if (computer_ == nullptr) {
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  WaitCursor wait;
   TActionLogReader log;
   // A failed read shows nothing rather than part of the history.
   if (computer_->ReadHistory(log)) {
@@ -243,7 +244,6 @@ void TPCHistoryForm::fillActions() {
       }
     }
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void TPCHistoryForm::fillSession() {
@@ -292,13 +292,16 @@ TScheduleJobForm::TScheduleJobForm(QWidget* parent) : QDialog(parent) {
   explanation->setWordWrap(true);
   informationLayout->addWidget(explanation);
   layout->addWidget(information);
+  layout->addStretch();
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   connect(automatic_, &QRadioButton::toggled, period_, &QComboBox::setEnabled);
   ChooseAutomatic(false);
-  resize(420, 0);
+  // Wrapped texts take their height only from a width given up front.
+  setMinimumSize(460, 300);
+  resize(460, 300);
 }
 
 void TScheduleJobForm::ChooseNone() {

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "SchemeTaskLook.h"
+#include "WaitCursor.h"
 #include "management/MPManager.h"
 #include "management/UserPrompts.h"
 #include "ui/SchemeListRows.h"
@@ -20,15 +21,6 @@ namespace dw {
 namespace {
 
 constexpr int kIdRole = Qt::UserRole;
-
-// The hourglass while the database works.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -66,7 +58,7 @@ TPowerSchemesEditor::TPowerSchemesEditor(TMPManager& manager, UserPrompts& promp
   connect(list_, &QTreeWidget::itemSelectionChanged, this, &TPowerSchemesEditor::updateButtons);
   connect(list_, &QTreeWidget::itemDoubleClicked, this, &TPowerSchemesEditor::EditScheme);
   updateButtons();
-  resize(520, 340);
+  resize(620, 340);
 }
 
 void TPowerSchemesEditor::showEvent(QShowEvent* event) {

@@ -1,0 +1,56 @@
+// The single-PC page of a console whose own PC runs the agent, has a scheme for every day and
+// has slept for some evenings.
+#include <fstream>
+#include <mutex>
+
+#include "ShotConsole.h"
+#include "Shots.h"
+#include "management/MPComputers.h"
+#include "shared/PowerActions.h"
+#include "ui/MessageBoxPrompts.h"
+#include "ui/SinglePCPage.h"
+
+namespace dw::shots {
+namespace {
+
+ShotRegistrar registrar("single-pc", [](ShotContext& shots) {
+  ShotConsole console(true);
+  TMPManager& manager = console.manager();
+  std::ofstream(console.dataFolder() / "defaults.ini")
+      << "[Conversions]\nWattagePerPC=375\nCostPerKwh=0.19\nDefraCO2ConversionFactor=0.537\n";
+  std::int32_t scheme = -1;
+  {
+    std::lock_guard lock(manager.SchemesLock());
+    auto office = manager.Schemes().NewScheme();
+    office->SetName("Office Day");
+    office->SetDescription("Weekdays");
+    office->SetStandbyHibernateAC(1800, 0);
+    scheme = manager.Schemes().Add(std::move(office)).ID();
+    (void)manager.Schemes().SaveSchemes();
+    scheme = manager.Schemes().FindByName("Office Day")->ID();
+  }
+  MessageBoxPrompts prompts;
+  TSinglePCPage page(manager, prompts);
+  page.setWindowTitle(QStringLiteral("Dozewell"));
+  page.setFixedSize(TSinglePCPage::kWindowSize);
+  TComputer* local = page.EnsureLocalComputer();
+  local->SetIsInstalled(true);
+  for (int day = 1; day <= 7; ++day) {
+    local->SetDayScheme(day, scheme);
+  }
+  (void)local->Save();
+  TActionLogStreamWriter writer;
+  const DateTime start = 45355;
+  for (int day = 0; day < 9; ++day) {
+    writer.Append(day % 2 == 0 ? kActionSuspend : kActionAutoSuspend, start + day + 0.76);
+    writer.Append(kActionWakeUp, start + day + 1.31);
+  }
+  TActionLogReader log;
+  log.LoadFromStream(writer.bytes());
+  (void)local->StoreEvents(log);
+  page.Refresh();
+  shots.save(page, QStringLiteral("single-pc"));
+});
+
+}  // namespace
+}  // namespace dw::shots
