@@ -44,9 +44,12 @@ TEST(SavingsTest, RatesAreCheckedPowerFirst) {
     RateFault fault;
   };
   const Case cases[] = {
-      {375, 0.19, 0.537, RateFault::None},   {0, 0.19, 0.537, RateFault::Power},
-      {-1, 0, 0, RateFault::Power},          {NAN, 0.19, 0.537, RateFault::Power},
-      {375, 0, 0, RateFault::UnitCost},      {375, 0.19, 0, RateFault::ConversionFactor},
+      {375, 0.19, 0.537, RateFault::None},
+      {0, 0.19, 0.537, RateFault::Power},
+      {-1, 0, 0, RateFault::Power},
+      {NAN, 0.19, 0.537, RateFault::Power},
+      {375, 0, 0, RateFault::UnitCost},
+      {375, 0.19, 0, RateFault::ConversionFactor},
       {375, 0.19, -0.5, RateFault::ConversionFactor},
   };
   for (const auto& c : cases) {
