@@ -76,6 +76,14 @@ struct WeeklySavingsData {
 [[nodiscard]] WeeklySavingsData LoadWeeklySavings(const StoreConnection& source,
                                                   SavingsScope scope);
 
+// What the charts of a savings report show: the saved time per computer and per week.
+struct SavingsChartData {
+  ReportKind kind = ReportKind::Hours;
+  std::vector<TTimeNodeData> rows;
+  std::vector<WeeklySaving> weeks;
+  ConversionRates rates;
+};
+
 // Row order of the lists: texts ignoring case; saved times by their difference rounded to whole
 // days, so that rows less than half a day apart compare equal. Negative, 0 or positive.
 [[nodiscard]] int CompareText(const QString& a, const QString& b);
