@@ -65,15 +65,18 @@ void TQueryBrowser::Next() {
 
 TTimeQueryBrowser::TTimeQueryBrowser(const StoreConnection& source, SavingsScope scope)
     : TQueryBrowser(source) {
+  // Summed per computer ID first and joined with the computers after: grouping the joined rows by
+  // name and address would sort every event with those wide texts.
   QStringList lines{
-      QStringLiteral("SELECT Computers.Computer, Computers.IPAddress, Computers.ID, "),
-      kForwardDur + QStringLiteral(" as Dur, "),
+      QStringLiteral("SELECT Computers.Computer, Computers.IPAddress, Computers.ID, Sums.Dur, "
+                     "Sums.LeftOut FROM Computers"),
+      QStringLiteral("INNER JOIN (SELECT PWREvents.ComputerID, ") + kForwardDur +
+          QStringLiteral(" as Dur, "),
       QStringLiteral("SUM(CASE WHEN PwrEvents.WakeDateTime < PwrEvents.SleepDateTime THEN 1 "
-                     "ELSE 0 END) as LeftOut FROM Computers"),
-      QStringLiteral("INNER JOIN PWREvents on (PWREvents.ComputerID = Computers.ID)"),
+                     "ELSE 0 END) as LeftOut FROM PWREvents"),
   };
   const QString group =
-      QStringLiteral("GROUP BY Computers.Computer, Computers.IPAddress, Computers.ID");
+      QStringLiteral("GROUP BY PWREvents.ComputerID) Sums on (Sums.ComputerID = Computers.ID)");
   if (scope == SavingsScope::PowerTasks) {
     lines
         << QStringLiteral("WHERE (%1) and (PWREvents.completed=1) %2").arg(powerTaskList(), group);
