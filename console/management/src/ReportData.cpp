@@ -50,7 +50,7 @@ TimeReportData LoadTimeReport(const StoreConnection& source, SavingsScope scope)
       row.ipAddress = trimPadding(query.Value(TTimeQueryBrowser::kIPAddress).toString());
       row.computerID = query.Value(TTimeQueryBrowser::kID).toLongLong();
       row.savedDays = query.Value(TTimeQueryBrowser::kDur).toDouble();
-      row.durationText = DurationText(row.savedDays, 0, false);
+      row.durationText = SavedTimeText(row.savedDays);
       data.leftOut += query.Value(TTimeQueryBrowser::kLeftOut).toInt();
       data.rows.push_back(std::move(row));
     }
@@ -121,6 +121,11 @@ int CompareSavedDays(double a, double b) {
   return difference < 0 ? -1 : difference > 0 ? 1 : 0;
 }
 
+QString SavedTimeText(double savedDays) {
+  constexpr double kSecondsPerDay = 86400;
+  return DurationText(std::round(savedDays * kSecondsPerDay) / kSecondsPerDay, 0, false);
+}
+
 QString SavingsValueText(ReportKind kind, double savedDays, const ConversionRates& rates,
                          const QLocale& locale) {
   const SavingsFigures figures = SavingsOf(savedDays, rates);
@@ -130,7 +135,7 @@ QString SavingsValueText(ReportKind kind, double savedDays, const ConversionRate
   if (IsCarbonKind(kind)) {
     return CarbonText(figures.co2Kg, locale);
   }
-  return DurationText(savedDays, 0, false);
+  return SavedTimeText(savedDays);
 }
 
 namespace reporttext {

@@ -2,8 +2,6 @@
 
 #include <QRegularExpression>
 
-#include "management/DurationText.h"
-
 namespace dw {
 
 namespace {
@@ -284,7 +282,7 @@ QString ListReportSource::Variable(const QString& name) const {
     return QString::number(runningCount_);
   }
   if (name == QLatin1String("durationsubtotal")) {
-    return DurationText(runningDays_, 0, false);
+    return SavedTimeText(runningDays_);
   }
   if (name == QLatin1String("costsubtotal")) {
     return SavingsValueText(kind, runningDays_, rates_, locale_);

@@ -32,7 +32,9 @@ QPageLayout layoutOf(const PreparedPage& page) {
                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
-void paintPage(QPainter& painter, const PreparedPage& page, const SavingsChartData* charts) {
+}  // namespace
+
+void PaintReportPage(QPainter& painter, const PreparedPage& page, const SavingsChartData* charts) {
   for (const ReportMemo& memo : page.memos) {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(qRound(memo.fontSize * kReportUnitsPerInch / 72));
@@ -61,8 +63,6 @@ void paintPage(QPainter& painter, const PreparedPage& page, const SavingsChartDa
     }
   }
 }
-
-}  // namespace
 
 std::optional<QSizeF> DefaultPrinterPaper() {
   const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
@@ -95,7 +95,7 @@ bool PaintReport(QPagedPaintDevice& device, const std::vector<PreparedPage>& pag
     // Report units to the device's pixels.
     const double scale = device.logicalDpiX() / kReportUnitsPerInch;
     painter.scale(scale, scale);
-    paintPage(painter, pages[i], charts);
+    PaintReportPage(painter, pages[i], charts);
     painter.restore();
   }
   return painter.end();

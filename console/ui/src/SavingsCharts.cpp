@@ -50,6 +50,11 @@ QChart* barChart(const QString& title, const QStringList& categories, const QLis
   const qreal top = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
   figures->setRange(0, std::max<qreal>(top * 1.1, 1));
   figures->applyNiceNumbers();
+  for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{names, figures}) {
+    QFont font = axis->labelsFont();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    axis->setLabelsFont(font);
+  }
   chart->addAxis(names, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
   chart->addAxis(figures, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
   series->attachAxis(names);
@@ -69,7 +74,8 @@ double ChartValue(ReportKind kind, double savedDays, const ConversionRates& rate
 
 QString ChartValueTitle(ReportKind kind) {
   if (IsCostKind(kind)) {
-    return tr("Cost saved (%1)").arg(QLocale().currencySymbol());
+    const QString symbol = QLocale().currencySymbol();
+    return symbol.isEmpty() ? tr("Cost saved") : tr("Cost saved (%1)").arg(symbol);
   }
   return IsCarbonKind(kind) ? tr("kgCO2 reduced") : tr("Hours saved");
 }

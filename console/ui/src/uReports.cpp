@@ -61,7 +61,6 @@ ReportContext ReportContextOf(TMPManager& manager) {
 TReportForm::TReportForm(const QString& section, bool printable, QWidget* parent)
     : QDialog(parent), section_(section) {
   setWindowTitle(tr("Dozewell Report"));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/dozewell.svg")));
   resize(760, 560);
   auto* layout = new QVBoxLayout(this);
   heading_ = new QLabel(this);
@@ -151,9 +150,10 @@ void TReportForm::finishLoad(const QString& footer, bool sortByName) {
     list_->setSortingEnabled(true);
     list_->sortByColumn(0, Qt::AscendingOrder);
   }
-  for (int column = 0; column < list_->columnCount(); ++column) {
+  // The last column takes the rest of the width.
+  for (int column = 0; column + 1 < list_->columnCount(); ++column) {
     list_->resizeColumnToContents(column);
-    list_->setColumnWidth(column, std::max(list_->columnWidth(column) + 24, 110));
+    list_->setColumnWidth(column, std::max(list_->columnWidth(column) + 24, 90));
   }
   footer_->setText(footer);
   footer_->setVisible(!footer.isEmpty());
@@ -283,7 +283,7 @@ std::unique_ptr<TReportPreview> TPCReportForm::MakePreview() {
 TPCSchemesReportForm::TPCSchemesReportForm(QWidget* parent)
     : TReportForm(QStringLiteral("PC Schemes List"), false, parent) {
   setWindowTitle(tr("Schemes in use"));
-  resize(900, 480);
+  resize(1060, 480);
   List().header()->setSectionsClickable(true);
   connect(List().header(), &QHeaderView::sectionClicked, this, [this](int column) {
     if (!List().isSortingEnabled()) {

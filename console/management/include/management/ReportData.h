@@ -89,6 +89,11 @@ struct SavingsChartData {
 [[nodiscard]] int CompareText(const QString& a, const QString& b);
 [[nodiscard]] int CompareSavedDays(double a, double b);
 
+// The duration text of a saved time, taken to the nearest second first (the text shows no
+// smaller part): stored times carry millisecond rounding, and a sum of spans that each lost a
+// millisecond would otherwise show "59 secs" short of the minute.
+[[nodiscard]] QString SavedTimeText(double savedDays);
+
 // The figure a savings report shows for a saved time: its duration text (hours kinds), its cost
 // or its carbon.
 [[nodiscard]] QString SavingsValueText(ReportKind kind, double savedDays,

@@ -19,6 +19,9 @@ namespace dw::ui {
 // paper cannot be read (the layout's own paper is kept then).
 [[nodiscard]] std::optional<QSizeF> DefaultPrinterPaper();
 
+// Paints one prepared page in report units (the painter scaled to the device by the caller).
+void PaintReportPage(QPainter& painter, const PreparedPage& page, const SavingsChartData* charts);
+
 // Paints the prepared pages, each on a page of the device; the "charts" pictures from the chart
 // data when given. False when the device would not start.
 bool PaintReport(QPagedPaintDevice& device, const std::vector<PreparedPage>& pages,
