@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "SuppliedStore.h"
 #include "management/ReportData.h"
 #include "store/SqlSupport.h"
 #include "store/dmFireBird.h"
@@ -107,17 +108,8 @@ int main(int argc, char** argv) {
   const int computerCount = argument(args, QStringLiteral("--computers"), 1000);
 
   QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("Dozewell.fdb"));
-  if (!QFile::copy(QStringLiteral(DW_SUPPLIED_DATABASE), file)) {
-    die("cannot copy the supplied database");
-  }
-  QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  dw::StorageSettings storage;
-  storage.path = dir.path();
-  dw::TFirebirdDataModule module(storage);
-  if (!module.Connect() || !module.UpgradeDatabase()) {
-    die(module.LastError().toStdString());
-  }
+  const std::unique_ptr<dw::TFirebirdDataModule> opened = dw::bench::OpenSuppliedCopy(dir);
+  dw::TFirebirdDataModule& module = *opened;
   const Clock::time_point fillStart = Clock::now();
   fill(module.ZConnection1().database(), computerCount, events);
   std::printf("fixture: %d computers, %d events stored in %.1f s\n", computerCount, events,

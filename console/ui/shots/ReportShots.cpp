@@ -160,15 +160,17 @@ ShotRegistrar registrar("reports", [](ShotContext& shots) {
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
   ReportOffice office;
+  const auto shoot = [&]<typename Form>(Form& form, const char* name) {
+    form.SetContext(office.context());
+    shots.save(form, QLatin1String(name));
+  };
   {
     ui::THoursReportForm hours;
-    hours.SetContext(office.context());
-    shots.save(hours, QStringLiteral("report-hours"));
+    shoot(hours, "report-hours");
   }
   {
     ui::TCostReportForm cost;
-    cost.SetContext(office.context());
-    shots.save(cost, QStringLiteral("report-cost"));
+    shoot(cost, "report-cost");
     cost.SetKind(5);
     shots.save(cost, QStringLiteral("report-carbon-power-tasks"));
     cost.SetKind(2);
@@ -186,13 +188,11 @@ ShotRegistrar registrar("reports", [](ShotContext& shots) {
   }
   {
     ui::TPCReportForm pcs;
-    pcs.SetContext(office.context());
-    shots.save(pcs, QStringLiteral("report-pcs"));
+    shoot(pcs, "report-pcs");
   }
   {
     ui::TPCSchemesReportForm schemes;
-    schemes.SetContext(office.context());
-    shots.save(schemes, QStringLiteral("report-schemes"));
+    shoot(schemes, "report-schemes");
   }
   {
     ui::TConversionRatesForm rates(office.folder());
