@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "SuppliedStore.h"
 #include "shared/PowerActions.h"
 #include "store/MPComputersFireBird.h"
 #include "store/SqlSupport.h"
@@ -148,17 +149,8 @@ int main(int argc, char** argv) {
   const int computerCount = argument(args, QStringLiteral("--computers"), 5000);
 
   QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("Dozewell.fdb"));
-  if (!QFile::copy(QStringLiteral(DW_SUPPLIED_DATABASE), file)) {
-    die("cannot copy the supplied database");
-  }
-  QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  dw::StorageSettings storage;
-  storage.path = dir.path();
-  dw::TFirebirdDataModule module(storage);
-  if (!module.Connect() || !module.UpgradeDatabase()) {
-    die(module.LastError().toStdString());
-  }
+  const std::unique_ptr<dw::TFirebirdDataModule> opened = dw::bench::OpenSuppliedCopy(dir);
+  dw::TFirebirdDataModule& module = *opened;
 
   // Import: each side writes the whole log for a computer of its own, three times, taking turns
   // at going first; the best run of each counts.
@@ -169,7 +161,9 @@ int main(int argc, char** argv) {
   for (int round = 0; round < 3; ++round) {
     dw::TFireBirdComputer& a = computers.AddComputer(QStringLiteral("A%1").arg(round), QString());
     dw::TFireBirdComputer& b = computers.AddComputer(QStringLiteral("B%1").arg(round), QString());
-    const auto runPlain = [&] { plain = std::min(plain, baselineImport(file, b.ID(), log)); };
+    const auto runPlain = [&] {
+      plain = std::min(plain, baselineImport(module.databaseFile(), b.ID(), log));
+    };
     if (round % 2 == 0) {
       runPlain();
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "management/ReportEngine.h"
+
 namespace dw {
 
 class Host;
@@ -17,6 +19,11 @@ namespace dwctl {
 struct Options {
   QString programFolder;
   QStringList arguments;  // the whole command line, for the debug switches
+  // Prints a prepared report into a PDF file, with the charts when given; false with error set.
+  // Without it, report --pdf is refused (the window's printing needs a GUI application).
+  std::function<bool(const QString& file, const std::vector<PreparedPage>& pages,
+                     const SavingsChartData* charts, QString& error)>
+      writePdf;
 };
 
 // The PC the console runs on, opened when a command first needs it; throws cli::Failure when

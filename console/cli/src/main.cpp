@@ -1,13 +1,29 @@
+#include <QApplication>
 #include <QCoreApplication>
+#include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include "Dwctl.h"
 #include "platform/Host.h"
 #include "shared/CommandTable.h"
 #include "store/EmbeddedEngine.h"
+#include "ui/ReportPreview.h"
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
+  // Printing a report (its charts are widgets) needs a GUI application; it draws on the offscreen
+  // platform, so dwctl still runs without a display. Every other command stays a console program.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const bool printsPdf = !args.empty() &&
+                         std::find(args.begin(), args.end(), "report") != args.end() &&
+                         std::find(args.begin(), args.end(), "--pdf") != args.end();
+  std::unique_ptr<QCoreApplication> application;
+  if (printsPdf) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application = std::make_unique<QApplication>(argc, argv);
+  } else {
+    application = std::make_unique<QCoreApplication>(argc, argv);
+  }
   std::unique_ptr<dw::Host> host;
   const auto openHost = [&host]() -> dw::Host& {
     if (!host) {
@@ -24,6 +40,8 @@ int main(int argc, char** argv) {
   (void)dw::PrepareEmbeddedEngine(dw::DefaultEngineFolder());
   dw::dwctl::Options options;
   options.arguments = QCoreApplication::arguments();
-  return dw::dwctl::run(std::vector<std::string>(argv + 1, argv + argc), openHost, std::cout,
-                        std::cerr, options);
+  if (printsPdf) {
+    options.writePdf = dw::ui::WriteReportPdf;
+  }
+  return dw::dwctl::run(args, openHost, std::cout, std::cerr, options);
 }

@@ -1,6 +1,7 @@
 // dwctl on a simulated office: the console's PC operations from the command line.
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -10,6 +11,8 @@
 #include "SimOffice.h"
 #include "platform/Services.h"
 #include "shared/CommandTable.h"
+#include "store/SqlSupport.h"
+#include "store/dmFireBird.h"
 
 namespace dw {
 namespace {
@@ -255,6 +258,97 @@ TEST_F(DwctlTest, TheSiteKeyIsMadeInstalledAndRotatedPastAPCThatIsOff) {
     std::ifstream in(office_.root(pc) / "C" / "WINDOWS" / "dwAgent.ini");
     const std::string settings((std::istreambuf_iterator<char>(in)), {});
     EXPECT_TRUE(has(settings, "Site Key=" + newKey)) << settings;
+  }
+}
+
+}  // namespace
+}  // namespace dw
+
+namespace dw {
+namespace {
+
+// Events stored straight into the console's database, as an import of the agents' logs leaves
+// them.
+void storeEvents(const std::filesystem::path& dataFolder,
+                 const std::vector<std::tuple<std::string, int, double, double>>& events) {
+  StorageSettings storage;
+  storage.path = QString::fromStdString(dataFolder.string());
+  TFirebirdDataModule module(storage);
+  ASSERT_TRUE(module.Connect()) << module.LastError().toStdString();
+  QSqlQuery query(module.ZConnection1().database());
+  for (const auto& [name, code, sleep, wake] : events) {
+    QString error;
+    ASSERT_TRUE(
+        runSql(query,
+               QStringLiteral("INSERT INTO PWREVENTS (COMPUTERID, ACTIONTYPE, "
+                              "SLEEPDATETIME, WAKEDATETIME, DURATION, COMPLETED) SELECT ID, "
+                              "?, ?, ?, ?, 1 FROM COMPUTERS WHERE COMPUTER = ?"),
+               {code, timestampValue(sleep), timestampValue(wake),
+                timestampValue(std::abs(wake - sleep)), QString::fromStdString(name)},
+               error))
+        << error.toStdString();
+  }
+  query = QSqlQuery();
+  module.Disconnect();
+}
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(DwctlTest, ReportsListAndExportTheSavings) {
+  for (const char* pc : {"DESK", "LAB"}) {
+    ASSERT_EQ(dwctl({"add", pc, "--ip", std::string("127.0.9.") + (pc[0] == 'D' ? "1" : "2")}).code,
+              0);
+  }
+  const double monday = 45356 + 18.0 / 24;
+  storeEvents(office_.dataFolder(), {{"DESK", 1, monday, monday + 1},
+                                     {"DESK", 4, monday + 1, monday + 1.5},
+                                     {"LAB", 0, monday, monday + 1},
+                                     {"LAB", 0, monday + 2, monday + 2 - 0.5}});
+  std::ofstream(office_.dataFolder() / "defaults.ini")
+      << "[Conversions]\nWattagePerPC=375\nCostPerKwh=0.19\nDefraCO2ConversionFactor=0.537\n";
+
+  const Ran hours = dwctl({"report", "hours"});
+  EXPECT_EQ(hours.code, 0) << hours.err;
+  EXPECT_TRUE(has(hours.out, "DESK      127.0.9.1   1 day 12 hrs")) << hours.out;
+  EXPECT_TRUE(has(hours.out, "1 action left out of the sums")) << hours.out;
+  const Ran carbon = dwctl({"report", "carbon", "--power-tasks"});
+  EXPECT_TRUE(has(carbon.out, "Carbon Emissions Reduced by Power Tasks Report")) << carbon.out;
+  EXPECT_TRUE(has(carbon.out, "4.83 kgCO2")) << carbon.out;
+  EXPECT_TRUE(has(carbon.out, "9.67 kgCO2")) << carbon.out;
+  const Ran schemes = dwctl({"report", "schemes"});
+  EXPECT_TRUE(has(schemes.out, "DESK      None    None")) << schemes.out;
+
+  const auto csv = office_.dataFolder() / "hours.csv";
+  ASSERT_EQ(dwctl({"report", "hours", "--power-tasks", "--csv", csv.string()}).code, 0);
+  EXPECT_EQ(
+      fileText(csv),
+      "Total hours saved via forced overrride\r\n"
+      "Computer,IP Address,Total Time\r\n"
+      "DESK,127.0.9.1,1 day\r\n"
+      "LAB,127.0.9.2,1 day\r\n"
+      "1 action left out of the sums: its wake lies before its sleep (a PC clock set back).\r\n"
+      "Running total:,Computer: 2,,Total Time: 2 days\r\n");
+  const auto txt = office_.dataFolder() / "pcs.txt";
+  ASSERT_EQ(dwctl({"report", "pcs", "--text", txt.string()}).code, 0);
+  EXPECT_TRUE(has(fileText(txt), "\"DESK\"\t\"127.0.9.1\"\r\n")) << fileText(txt);
+
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } refusals[] = {
+      {{"report", "schemes", "--csv", "x.csv"}, "the schemes list has no printed report"},
+      {{"report", "hours", "--csv", "x", "--text", "y"}, "one of --csv, --text and --pdf"},
+      {{"report", "pcs", "--power-tasks"}, "--power-tasks is for hours, cost and carbon"},
+      {{"report", "watts"}, "report hours|cost|carbon|pcs|schemes, not watts"},
+      {{"report", "hours", "--pdf", "x.pdf"}, "this dwctl cannot print PDF files"},
+  };
+  for (const auto& refusal : refusals) {
+    const Ran ran = dwctl(refusal.args);
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_TRUE(has(ran.err, refusal.err)) << ran.err;
   }
 }
 

@@ -52,8 +52,8 @@ QString DurationText(DateTime a, DateTime b, bool showMilliseconds) {
   const int startDayOfMonth = static_cast<int>(static_cast<unsigned>(start.day()));
   if (endDay < startDayOfMonth) {
     const year_month monthBefore = year_month{end.year(), end.month()} - std::chrono::months{1};
-    endDay += static_cast<int>(
-        static_cast<unsigned>(year_month_day_last{monthBefore / last}.day()));
+    endDay +=
+        static_cast<int>(static_cast<unsigned>(year_month_day_last{monthBefore / last}.day()));
     if (months == 0) {
       --years;
       months = 11;

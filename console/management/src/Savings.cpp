@@ -1,53 +1,46 @@
 #include "management/Savings.h"
 
-#include <QLocale>
-#include <QSqlQuery>
+#include <QDir>
 
-#include "store/SqlSupport.h"
+#include "management/ConsoleEnvironment.h"
 
 namespace dw {
 
 namespace {
 
-// SUM over the PC's completed actions; a PC without any gives NULL, which counts as 0.
-bool sumDays(QSqlQuery& query, const QString& sql, qint32 computerID, double& days) {
-  QString error;
-  if (!runSql(query, sql, {computerID}, error)) {
-    return false;
-  }
-  days = query.next() && !query.value(0).isNull() ? query.value(0).toDouble() : 0;
-  return true;
+QString defaultsFile(const QString& dataFolder) {
+  return QDir(dataFolder).filePath(QLatin1String(kDefaultsFile));
 }
 
 }  // namespace
 
-std::optional<SavedTime> SinglePCSavedTime(const StoreConnection& source, qint32 computerID) {
-  StoreConnection connection(source.settings());
-  if (!connection.open()) {
-    return std::nullopt;
-  }
-  const QString all = QStringLiteral(
-      "SELECT SUM(WAKEDATETIME - SLEEPDATETIME) FROM PWREVENTS WHERE COMPLETED = 1 AND "
-      "COMPUTERID = ?");
-  QString byTasks = all + QStringLiteral(" AND ACTIONTYPE IN (");
-  for (std::size_t i = 0; i < kPowerTaskActions.size(); ++i) {
-    byTasks += (i == 0 ? QString() : QStringLiteral(", ")) + QString::number(kPowerTaskActions[i]);
-  }
-  byTasks += QLatin1Char(')');
-  SavedTime saved;
-  bool ok = false;
-  {
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    ok = sumDays(query, all, computerID, saved.total) &&
-         sumDays(query, byTasks, computerID, saved.byPowerTasks);
-  }
-  connection.close();
-  return ok ? std::optional(saved) : std::nullopt;
+ConversionRates ReadConversionRates(const QString& dataFolder) {
+  ConversionRates rates;
+  rates.Load(defaultsFile(dataFolder));
+  return rates;
 }
 
-SavingsFigures SavingsOfDays(double days, const ConversionRates& rates) {
+bool WriteConversionRates(const QString& dataFolder, const ConversionRates& rates) {
+  return rates.Save(defaultsFile(dataFolder));
+}
+
+RateFault CheckConversionRates(const ConversionRates& rates) {
+  // Written as "not above 0" so that a value that is not a number fails too.
+  if (!(rates.wattagePerPC > 0)) {
+    return RateFault::Power;
+  }
+  if (!(rates.costPerKwh > 0)) {
+    return RateFault::UnitCost;
+  }
+  if (!(rates.co2PerKwh > 0)) {
+    return RateFault::ConversionFactor;
+  }
+  return RateFault::None;
+}
+
+SavingsFigures SavingsOf(double days, const ConversionRates& rates) {
   SavingsFigures figures;
+  figures.days = days;
   figures.hours = days * 1440 / 60;
   figures.kwh = rates.Kwh(figures.hours);
   figures.cost = rates.Cost(figures.hours);
@@ -55,12 +48,14 @@ SavingsFigures SavingsOfDays(double days, const ConversionRates& rates) {
   return figures;
 }
 
-QString CostText(double cost) {
-  return QLocale().toCurrencyString(cost);
+QString CostText(double cost, const QLocale& locale) {
+  return locale.toCurrencyString(cost);
 }
 
-QString CarbonText(double co2Kg) {
-  return QLocale().toString(co2Kg, 'f', 2) + QStringLiteral(" kgCO2");
+QString CarbonText(double kg, const QLocale& locale) {
+  QLocale plain = locale;
+  plain.setNumberOptions(QLocale::OmitGroupSeparator);
+  return plain.toString(kg, 'f', 2) + QStringLiteral(" kgCO2");
 }
 
 }  // namespace dw

@@ -1,7 +1,6 @@
-#include "management/DurationText.h"
-
 #include <gtest/gtest.h>
 
+#include "management/DurationText.h"
 #include "shared/DateTime.h"
 
 namespace dw {
@@ -40,8 +39,7 @@ TEST(DurationTextTest, SpansInWords) {
       {at(2026, 3, 2, 18), at(2026, 3, 4, 6), false, "1 day 12 hrs"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DurationText(c.a, c.b, c.milliseconds).toStdString(), c.text)
-        << c.a << " to " << c.b;
+    EXPECT_EQ(DurationText(c.a, c.b, c.milliseconds).toStdString(), c.text) << c.a << " to " << c.b;
   }
 }
 

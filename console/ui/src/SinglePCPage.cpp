@@ -14,6 +14,7 @@
 #include "WaitCursor.h"
 #include "management/DurationText.h"
 #include "management/MPManager.h"
+#include "management/ReportQueries.h"
 #include "management/UserPrompts.h"
 #include "shared/uPCJobs.h"
 #include "ui/uPCHistory.h"
@@ -154,7 +155,7 @@ TSinglePCPage::TSinglePCPage(TMPManager& manager, UserPrompts& prompts, QWidget*
   connect(history, &QPushButton::clicked, this, &TSinglePCPage::History);
   connect(configure, &QPushButton::clicked, this, &TSinglePCPage::ConfigureDefrag);
 
-  rates_.Load(manager_.Environment().dataFolder + QString::fromLatin1(kDefaultsFile));
+  rates_ = ReadConversionRates(manager_.Environment().dataFolder);
   fillStatistics();
 }
 
@@ -238,7 +239,10 @@ void TSinglePCPage::Refresh() {
   saved_ = {};
   if (local != nullptr) {
     WaitCursor wait;
-    saved_ = SinglePCSavedTime(local->connection(), local->ID()).value_or(SavedTime{});
+    TSinglePCQuery query(local->connection());
+    if (!query.Run(local->ID(), saved_)) {
+      saved_ = {};
+    }
   }
   fillStatistics();
 }
@@ -248,19 +252,19 @@ void TSinglePCPage::PowerResumed() {
 }
 
 void TSinglePCPage::ReloadConversionRates() {
-  rates_.Load(manager_.Environment().dataFolder + QString::fromLatin1(kDefaultsFile));
+  rates_ = ReadConversionRates(manager_.Environment().dataFolder);
   fillStatistics();
 }
 
 void TSinglePCPage::fillStatistics() {
   const std::array<QString, 3> captions{tr("Time saved"), tr("Cost saved"),
                                         tr("Carbon emissions reduced")};
-  const std::array<double, 2> durations{saved_.total, saved_.byPowerTasks};
+  const std::array<double, 2> durations{saved_.total, saved_.powerTasks};
   for (int row = 0; row < 3; ++row) {
     statistics_->setItem(row, 0, new QTableWidgetItem(captions[static_cast<std::size_t>(row)]));
     for (int column = 1; column <= 2; ++column) {
       const double days = durations[static_cast<std::size_t>(column - 1)];
-      const SavingsFigures figures = SavingsOfDays(days, rates_);
+      const SavingsFigures figures = SavingsOf(days, rates_);
       const QString text = days == 0         ? tr("None")
                            : row == kTimeRow ? DurationText(days, 0, false)
                            : row == kCostRow ? CostText(figures.cost)

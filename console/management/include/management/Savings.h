@@ -1,44 +1,34 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
-#include <QtGlobal>
-#include <array>
-#include <cstdint>
-#include <optional>
 
-#include "store/StoreConnection.h"
 #include "store/uRODavoSettings.h"
 
 namespace dw {
 
-// The action codes the agent writes when it acts on its own or on the console's command; the
-// "via power tasks" figures count only these.
-inline constexpr std::array<std::uint8_t, 5> kPowerTaskActions = {0, 1, 2, 8, 9};
+// The rates of defaults.ini, section "Conversions", in the console's data folder; read anew on
+// every call, the defaults when the file or a key is missing.
+[[nodiscard]] ConversionRates ReadConversionRates(const QString& dataFolder);
+// Writes the three rates; false when the file could not be written.
+[[nodiscard]] bool WriteConversionRates(const QString& dataFolder, const ConversionRates& rates);
 
-// Time a PC spent asleep or off, in days, from its completed stored actions.
-struct SavedTime {
-  double total = 0;
-  double byPowerTasks = 0;
-};
+// The first rate that is not above 0, in the order the rates dialog checks them.
+enum class RateFault { None, Power, UnitCost, ConversionFactor };
+[[nodiscard]] RateFault CheckConversionRates(const ConversionRates& rates);
 
-// The saved time of one PC (its database ID); none when the database could not be read. Uses a
-// connection of its own with the settings of the one given.
-[[nodiscard]] std::optional<SavedTime> SinglePCSavedTime(const StoreConnection& source,
-                                                         qint32 computerID);
-
-// What a saved time is worth: the figures of the savings reports and of the single-PC page.
+// What a saved time is worth for one PC at the rates.
 struct SavingsFigures {
+  double days = 0;
   double hours = 0;
   double kwh = 0;
   double cost = 0;   // in the local currency
-  double co2Kg = 0;  // kilograms of CO2 avoided
+  double co2Kg = 0;  // kilograms of CO2 not emitted
 };
+[[nodiscard]] SavingsFigures SavingsOf(double days, const ConversionRates& rates);
 
-// The figures of a saved time in days under the conversion rates: hours = days x 24, kWh =
-// watts per PC x hours / 1000, cost = kWh x cost per kWh, carbon = kWh x kg CO2 per kWh.
-[[nodiscard]] SavingsFigures SavingsOfDays(double days, const ConversionRates& rates);
-// A cost in the system's currency format, and carbon as "<kg, two decimals> kgCO2".
-[[nodiscard]] QString CostText(double cost);
-[[nodiscard]] QString CarbonText(double co2Kg);
+// Money in the locale's currency format; carbon as "4.83 kgCO2" (two decimals).
+[[nodiscard]] QString CostText(double cost, const QLocale& locale = QLocale());
+[[nodiscard]] QString CarbonText(double kg, const QLocale& locale = QLocale());
 
 }  // namespace dw

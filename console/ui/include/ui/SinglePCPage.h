@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "management/RemotePCInfo.h"
+#include "management/ReportQueries.h"
 #include "management/Savings.h"
 #include "store/uRODavoSettings.h"
 
@@ -98,7 +99,7 @@ class TSinglePCPage : public QWidget {
   Hooks hooks_;
   Dialogs dialogs_;
   ConversionRates rates_;
-  SavedTime saved_;
+  SinglePCSavings saved_;
   TComputer* local_ = nullptr;
   int agentStatus_ = kAgentUnknown;
   QLabel* agentState_;

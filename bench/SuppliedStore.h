@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "store/dmFireBird.h"
+
+namespace dw::bench {
+
+// A copy of the database the console ships in the folder, connected and upgraded; the program
+// ends with the reason when that fails.
+inline std::unique_ptr<TFirebirdDataModule> OpenSuppliedCopy(const QTemporaryDir& dir) {
+  const QString file = dir.filePath(QStringLiteral("Dozewell.fdb"));
+  if (!QFile::copy(QStringLiteral(DW_SUPPLIED_DATABASE), file)) {
+    std::fprintf(stderr, "cannot copy the supplied database\n");
+    std::exit(1);
+  }
+  QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  StorageSettings storage;
+  storage.path = dir.path();
+  auto module = std::make_unique<TFirebirdDataModule>(storage);
+  if (!module->Connect() || !module->UpgradeDatabase()) {
+    std::fprintf(stderr, "%s\n", qPrintable(module->LastError()));
+    std::exit(1);
+  }
+  return module;
+}
+
+}  // namespace dw::bench

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "management/ReportData.h"
+#include "management/ReportEngine.h"
+
+class QChartView;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace dw {
+class StoreConnection;
+class TFirebirdComputerList;
+class TMPManager;
+class TPowerSchemes;
+}  // namespace dw
+
+namespace dw::ui {
+
+class TReportPreview;
+
+// What the report windows read: the store, the data folder (defaults.ini, Screens.ini), the
+// computer list and the schemes.
+struct ReportContext {
+  const StoreConnection* store = nullptr;
+  QString dataFolder;
+  const TFirebirdComputerList* computers = nullptr;
+  std::function<void(const std::function<void(const TPowerSchemes&)>&)> readSchemes;
+};
+[[nodiscard]] ReportContext ReportContextOf(TMPManager& manager);
+
+// A report window: a heading, a sortable list, a footer; it keeps its place in Screens.ini under
+// its own section. It loads when it is given the work manager (or a context).
+class TReportForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  ~TReportForm() override;
+
+  void SetManager(TMPManager& manager);
+  void SetContext(ReportContext context);
+
+  [[nodiscard]] QLabel& Heading() { return *heading_; }
+  [[nodiscard]] QTreeWidget& List() { return *list_; }
+  [[nodiscard]] QLabel& Footer() { return *footer_; }
+  // "Print": enabled while the list has rows; absent from the schemes window.
+  [[nodiscard]] QPushButton* PrintButton() { return print_; }
+  // The preview of the printed report of the list in its display order; none without a report.
+  [[nodiscard]] virtual std::unique_ptr<TReportPreview> MakePreview() { return nullptr; }
+
+  void done(int result) override;
+
+ protected:
+  TReportForm(const QString& section, bool printable, QWidget* parent);
+  // Fills the list from the context.
+  virtual void Load() = 0;
+  // The rows' indices (as given to addRow) in display order.
+  [[nodiscard]] std::vector<int> DisplayOrder() const;
+  // A list row whose data row index is given; valueColumn sorts by saved days when >= 0.
+  void addRow(int index, const QStringList& texts, double savedDays = 0, int valueColumn = -1);
+  void setColumns(const QStringList& titles);
+  void finishLoad(const QString& footer, bool sortByName = true);
+  [[nodiscard]] const ReportContext& context() const { return context_; }
+  [[nodiscard]] QWidget& chartArea() { return *chartArea_; }
+
+ private:
+  void print();
+  void restorePlacement();
+
+  QString section_;
+  ReportContext context_;
+  QLabel* heading_ = nullptr;
+  QTreeWidget* list_ = nullptr;
+  QWidget* chartArea_ = nullptr;
+  QLabel* footer_ = nullptr;
+  QPushButton* print_ = nullptr;
+  bool placed_ = false;
+};
+
+// The hours, cost and carbon windows: the list, and the charts per PC and per week.
+class TSavingsReportForm : public TReportForm {
+  Q_OBJECT
+
+ public:
+  [[nodiscard]] ReportKind Kind() const { return kind_; }
+  [[nodiscard]] const TimeReportData& Data() const { return data_; }
+  [[nodiscard]] const SavingsChartData& ChartData() const { return chartData_; }
+  [[nodiscard]] std::unique_ptr<TReportPreview> MakePreview() override;
+
+ protected:
+  TSavingsReportForm(const QString& section, ReportKind kind, QWidget* parent);
+  void SetReportKind(ReportKind kind);
+  void Load() override;
+
+ private:
+  ReportKind kind_;
+  TimeReportData data_;
+  SavingsChartData chartData_;
+  QChartView* perPC_ = nullptr;
+  QChartView* weekly_ = nullptr;
+};
+
+// Hours saved: mode 0 all actions, 1 power tasks only. Screens.ini section "PC Time".
+class THoursReportForm : public TSavingsReportForm {
+  Q_OBJECT
+
+ public:
+  explicit THoursReportForm(QWidget* parent = nullptr);
+  void SetMode(int mode);
+};
+
+// Cost saved (kinds 2, 3) or carbon reduced (kinds 4, 5); the odd kinds count power tasks only.
+// Screens.ini section "PC Cost".
+class TCostReportForm : public TSavingsReportForm {
+  Q_OBJECT
+
+ public:
+  explicit TCostReportForm(QWidget* parent = nullptr);
+  void SetKind(int kind);
+};
+
+// The PCs that power tasks put to sleep. Screens.ini section "PC List".
+class TPCReportForm : public TReportForm {
+  Q_OBJECT
+
+ public:
+  explicit TPCReportForm(QWidget* parent = nullptr);
+  [[nodiscard]] const PCReportData& Data() const { return data_; }
+  [[nodiscard]] std::unique_ptr<TReportPreview> MakePreview() override;
+
+ protected:
+  void Load() override;
+
+ private:
+  PCReportData data_;
+};
+
+// The scheme of each day for every computer. Screens.ini section "PC Schemes List".
+class TPCSchemesReportForm : public TReportForm {
+  Q_OBJECT
+
+ public:
+  explicit TPCSchemesReportForm(QWidget* parent = nullptr);
+
+ protected:
+  void Load() override;
+};
+
+}  // namespace dw::ui

@@ -1,0 +1,205 @@
+// The report windows with their charts, a page of the print preview (also as PDF, and that page
+// as a picture), and the conversion rates dialog, over an office of eight PCs and six weeks of
+// their power actions.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Shots.h"
+#include "management/ConsoleEnvironment.h"
+#include "shared/PowerActions.h"
+#include "shared/uPowerSchemes.h"
+#include "store/MPComputersFireBird.h"
+#include "store/dmFireBird.h"
+#include "ui/ReportPreview.h"
+#include "ui/uConversionRates.h"
+#include "ui/uReports.h"
+
+namespace dw::shots {
+namespace {
+
+[[noreturn]] void fail(const QString& text) {
+  std::fprintf(stderr, "report shots: %s\n", qPrintable(text));
+  std::exit(1);
+}
+
+// Monday 2024-03-04.
+constexpr DateTime kFirstMonday = 45356;
+constexpr int kWeeks = 6;
+
+struct OfficePC {
+  const char* name;
+  bool lunchNaps;   // idle over lunch: an automatic suspend
+  bool nightly;     // put to sleep by the evening task
+  int daysSkipped;  // the evening task missed some days (someone stayed late)
+};
+
+constexpr OfficePC kOffice[] = {
+    {"ACCOUNTS-01", true, true, 0}, {"ACCOUNTS-02", false, true, 1},
+    {"RECEPTION", true, true, 0},   {"SALES-LAPTOP", true, false, 0},
+    {"DESIGN-WS", false, true, 2},  {"MEETING-ROOM", false, true, 0},
+    {"WAREHOUSE", true, true, 3},   {"DIRECTOR", false, false, 0},
+};
+
+// The power actions of one PC over the weeks, as its agent logs them.
+TActionLogReader actionLog(const OfficePC& pc, int index) {
+  TActionLogStreamWriter writer;
+  for (int week = 0; week < kWeeks; ++week) {
+    for (int day = 0; day < 5; ++day) {
+      const DateTime date = kFirstMonday + week * 7 + day;
+      if (pc.lunchNaps && (day + index) % 2 == 0) {
+        writer.Append(kActionAutoSuspend, date + 12.5 / 24);
+        writer.Append(kActionWakeUp, date + (13.25 + 0.05 * index) / 24);
+      }
+      const bool skipped = (week * 5 + day) % 7 < pc.daysSkipped;
+      if (day == 4 && pc.nightly) {
+        // Switched off for the weekend.
+        writer.Append(kActionShutdown, date + (18 + 0.1 * index) / 24);
+        writer.Append(kActionWakeUp, date + 3 + 8.0 / 24);
+      } else if (pc.nightly && !skipped) {
+        writer.Append(kActionSuspend, date + (18.5 + 0.1 * index) / 24);
+        writer.Append(kActionWakeUp, date + 1 + 7.75 / 24);
+      }
+    }
+  }
+  // The director's PC went to sleep by hand on the last evening and has not come back.
+  if (!pc.nightly && !pc.lunchNaps) {
+    writer.Append(kActionSuspend, kFirstMonday + kWeeks * 7 - 3 + 19.0 / 24);
+  }
+  TActionLogReader log;
+  log.LoadFromStream(writer.bytes());
+  return log;
+}
+
+class ReportOffice {
+ public:
+  ReportOffice() {
+    const QString file = dir_.filePath(QStringLiteral("Dozewell.fdb"));
+    const QString supplied =
+        QFileInfo(QStringLiteral(DW_CONSOLE_AGENT)).dir().filePath(QStringLiteral("Dozewell.fdb"));
+    if (!QFile::copy(supplied, file)) {
+      fail(QStringLiteral("cannot copy ") + supplied);
+    }
+    QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    StorageSettings storage;
+    storage.path = dir_.path();
+    module_ = std::make_unique<TFirebirdDataModule>(storage);
+    if (!module_->Connect() || !module_->UpgradeDatabase()) {
+      fail(module_->LastError());
+    }
+    computers_ = std::make_unique<TFirebirdComputerList>(module_->ZConnection1(),
+                                                         [] { return kFirstMonday; });
+    for (const char* name : {"9 - 5", "Evening suspend", "Lab hours"}) {
+      TPowerScheme& scheme = schemes_.Add(std::make_unique<TPowerScheme>());
+      scheme.SetName(name);
+      scheme.SetID(schemes_.Count());
+    }
+    int index = 0;
+    for (const OfficePC& pc : kOffice) {
+      TFireBirdComputer& computer = computers_->AddComputer(
+          QString::fromLatin1(pc.name), QStringLiteral("192.168.1.%1").arg(20 + index));
+      for (int day = 1; day <= 7; ++day) {
+        // Weekdays on the office scheme; the design PC's weekend scheme was deleted since.
+        computer.SetDayScheme(day, day <= 5 ? 1 + index % 2 : (index == 4 ? 9 : 3));
+      }
+      if (!computer.Save() || !computer.ImportEvents(actionLog(pc, index), 0).ok) {
+        fail(computer.LastError());
+      }
+      ++index;
+    }
+  }
+
+  ui::ReportContext context() {
+    return {&module_->ZConnection1(), dir_.path(), computers_.get(),
+            [this](const std::function<void(const TPowerSchemes&)>& reader) { reader(schemes_); }};
+  }
+  [[nodiscard]] QString folder() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<TFirebirdDataModule> module_;
+  std::unique_ptr<TFirebirdComputerList> computers_;
+  TPowerSchemes schemes_;
+};
+
+// The renderer's output folder, for the PDF file beside the pictures.
+QString outputFolder() {
+  const QStringList args = QCoreApplication::arguments();
+  const qsizetype at = args.indexOf(QStringLiteral("--out"));
+  return at >= 0 && at + 1 < args.size() ? args[at + 1] : QStringLiteral("docs/screenshots");
+}
+
+// The first page of a report as the printer gets it, at 144 dots to the inch.
+void savePage(ShotContext& shots, const std::vector<PreparedPage>& pages,
+              const SavingsChartData* charts, const QString& name) {
+  const double scale = 1.5;
+  QImage image((pages.front().size * scale).toSize(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(scale, scale);
+  ui::PaintReportPage(painter, pages.front(), charts);
+  painter.end();
+  QLabel page;
+  page.setPixmap(QPixmap::fromImage(image));
+  page.setFixedSize(image.size());
+  shots.save(page, name);
+}
+
+ShotRegistrar registrar("reports", [](ShotContext& shots) {
+  // Money as an office in the United Kingdom sees it.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  ReportOffice office;
+  const auto shoot = [&]<typename Form>(Form& form, const char* name) {
+    form.SetContext(office.context());
+    shots.save(form, QLatin1String(name));
+  };
+  {
+    ui::THoursReportForm hours;
+    shoot(hours, "report-hours");
+  }
+  {
+    ui::TCostReportForm cost;
+    shoot(cost, "report-cost");
+    cost.SetKind(5);
+    shots.save(cost, QStringLiteral("report-carbon-power-tasks"));
+    cost.SetKind(2);
+    auto preview = cost.MakePreview();
+    preview->resize(1100, 820);
+    shots.save(*preview, QStringLiteral("report-preview"));
+    const QString pdf = QDir(outputFolder()).filePath(QStringLiteral("report-cost.pdf"));
+    QString error;
+    const SavingsChartData charts = cost.ChartData();
+    if (!ui::WriteReportPdf(pdf, preview->Pages(), &charts, error)) {
+      fail(error);
+    }
+    std::printf("%s\n", qPrintable(pdf));
+    savePage(shots, preview->Pages(), &charts, QStringLiteral("report-cost-pdf-page1"));
+  }
+  {
+    ui::TPCReportForm pcs;
+    shoot(pcs, "report-pcs");
+  }
+  {
+    ui::TPCSchemesReportForm schemes;
+    shoot(schemes, "report-schemes");
+  }
+  {
+    ui::TConversionRatesForm rates(office.folder());
+    shots.save(rates, QStringLiteral("conversion-rates"));
+  }
+  QLocale::setDefault(before);
+});
+
+}  // namespace
+}  // namespace dw::shots
