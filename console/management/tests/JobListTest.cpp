@@ -75,8 +75,10 @@ class JobListTest : public ::testing::Test {
   std::unique_ptr<TJobList> jobs(JobLimits limits) {
     return std::make_unique<TJobList>(
         limits,
-        [this](TComputer& c, int type, const std::function<bool()>& stop) {
-          gate_.run(c, type, stop);
+        [this] {
+          return [this](TComputer& c, int type, const std::function<bool()>& stop) {
+            gate_.run(c, type, stop);
+          };
         },
         [](JobEvent) {});
   }
@@ -195,7 +197,7 @@ TEST_F(JobListTest, ManyInstantJobsAllEnd) {
   std::condition_variable changed;
   int finished = 0;
   TJobList list(
-      limits, [](TComputer&, int, const std::function<bool()>&) {},
+      limits, [] { return [](TComputer&, int, const std::function<bool()>&) {}; },
       [&](JobEvent event) {
         if (event == JobEvent::Finished) {
           std::lock_guard lock(mutex);
