@@ -68,7 +68,7 @@ double queued(std::vector<std::unique_ptr<dw::TComputer>>& computers) {
   {
     dw::TJobList jobs(
         dw::JobLimits::Load(QStringLiteral(DW_CONSOLE_BIN_DIR)),
-        [](dw::TComputer&, int, const std::function<bool()>&) {},
+        [] { return [](dw::TComputer&, int, const std::function<bool()>&) {}; },
         [&finished](dw::JobEvent event) {
           if (event == dw::JobEvent::Finished) {
             finished.add();

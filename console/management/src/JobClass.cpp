@@ -29,8 +29,12 @@ JobLimits JobLimits::Load(const QString& programFolder) {
   return limits;
 }
 
-TJobList::TJobList(JobLimits limits, Runner runner, Notify notify)
-    : limits_(limits), runner_(std::move(runner)), notify_(std::move(notify)) {}
+TJobList::TJobList(JobLimits limits, RunnerFactory makeRunner, Notify notify,
+                   std::chrono::milliseconds idleWorkerLife)
+    : limits_(limits),
+      makeRunner_(std::move(makeRunner)),
+      notify_(std::move(notify)),
+      idleWorkerLife_(idleWorkerLife) {}
 
 TJobList::~TJobList() {
   SetShuttingDown();
@@ -43,7 +47,7 @@ bool TJobList::mayStart(int type) const {
 }
 
 bool TJobList::startJob(int type, TComputer* computer) {
-  if (limits_.maxThreads > 0 && static_cast<int>(workers_.size()) >= limits_.maxThreads) {
+  if (limits_.maxThreads > 0 && runningTotal_ >= limits_.maxThreads) {
     return false;
   }
   computer->SetState(kWorking);
@@ -51,6 +55,15 @@ bool TJobList::startJob(int type, TComputer* computer) {
   computer->SetOperation(type == kJobInstall ? kOpInstalling : kOpConnecting);
   ++running_[static_cast<std::size_t>(type)];
   ++runningTotal_;
+  const auto idle = std::find_if(workers_.begin(), workers_.end(), [](const auto& w) {
+    return w->computer == nullptr && !w->ending;
+  });
+  if (idle != workers_.end()) {
+    (*idle)->computer = computer;
+    (*idle)->type = type;
+    (*idle)->wake.notify_one();
+    return true;
+  }
   auto worker = std::make_unique<Worker>();
   worker->computer = computer;
   worker->type = type;
@@ -66,13 +79,13 @@ void TJobList::AddJob(int type, TComputer* computer) {
     return;
   }
   bool started = false;
-  std::list<std::unique_ptr<Worker>> done;
+  Workers done;
   {
     std::lock_guard lock(mutex_);
     if (shuttingDown_) {
       return;
     }
-    takeFinished(done);
+    done.splice(done.end(), ended_);
     started = mayStart(type) && startJob(type, computer);
     if (!started) {
       pending_.push_back({type, computer});
@@ -85,13 +98,13 @@ void TJobList::AddJob(int type, TComputer* computer) {
 
 void TJobList::StartNext() {
   bool started = false;
-  std::list<std::unique_ptr<Worker>> done;
+  Workers done;
   {
     std::lock_guard lock(mutex_);
     if (shuttingDown_) {
       return;
     }
-    takeFinished(done);
+    done.splice(done.end(), ended_);
     const auto next = std::find_if(pending_.begin(), pending_.end(),
                                    [this](const Pending& p) { return mayStart(p.type); });
     if (next != pending_.end() && startJob(next->type, next->computer)) {
@@ -106,11 +119,41 @@ void TJobList::StartNext() {
 }
 
 void TJobList::work(Worker& worker) {
+  {
+    const Runner runner = makeRunner_();
+    std::unique_lock lock(mutex_);
+    while (nextJob(worker, lock)) {
+      lock.unlock();
+      runJob(worker, runner);
+      lock.lock();
+    }
+  }  // the runner goes here, on its own thread, while the worker still counts as alive
+  std::lock_guard lock(mutex_);
+  const auto it = std::find_if(workers_.begin(), workers_.end(),
+                               [&worker](const auto& w) { return w.get() == &worker; });
+  // Not found: CancelAll took it and joins it.
+  if (it != workers_.end()) {
+    ended_.splice(ended_.end(), workers_, it);
+  }
+}
+
+bool TJobList::nextJob(Worker& worker, std::unique_lock<std::mutex>& lock) {
+  // A job handed over before the worker was told to end still runs, to see its stop flag.
+  worker.wake.wait_for(lock, idleWorkerLife_,
+                       [&] { return worker.computer || worker.ending || shuttingDown_; });
+  if (worker.computer) {
+    return true;
+  }
+  worker.ending = true;
+  return false;
+}
+
+void TJobList::runJob(Worker& worker, const Runner& runner) {
   TComputer& computer = *worker.computer;
   computer.SetState(kWorking);
   const auto stop = [&worker] { return worker.terminated.load(); };
   if (!stop()) {
-    runner_(computer, worker.type, stop);
+    runner(computer, worker.type, stop);
   }
   JobFinished(worker);
 }
@@ -122,34 +165,19 @@ void TJobList::JobFinished(Worker& worker) {
     --runningTotal_;
     --running_[static_cast<std::size_t>(worker.type)];
     worker.computer->RemotePC().ClearBusy();
+    worker.computer = nullptr;
     if (shuttingDown_ || worker.terminated) {
       return;
     }
-    // No longer one of the workers that count, but not to be joined before it has finished here.
-    exiting_.splice(exiting_.end(), workers_, find(workers_, worker));
     more = !pending_.empty();
   }
   notify_(JobEvent::Finished);
   if (more) {
     StartNext();
   }
-  std::lock_guard lock(mutex_);
-  if (const auto it = find(exiting_, worker); it != exiting_.end()) {
-    finished_.splice(finished_.end(), exiting_, it);
-  }
 }
 
-std::list<std::unique_ptr<TJobList::Worker>>::iterator TJobList::find(
-    std::list<std::unique_ptr<Worker>>& list, const Worker& worker) {
-  return std::find_if(list.begin(), list.end(),
-                      [&worker](const auto& w) { return w.get() == &worker; });
-}
-
-void TJobList::takeFinished(std::list<std::unique_ptr<Worker>>& done) {
-  done.splice(done.end(), finished_);
-}
-
-void TJobList::join(std::list<std::unique_ptr<Worker>>& workers) {
+void TJobList::join(Workers& workers) {
   for (auto& worker : workers) {
     if (worker->thread.joinable()) {
       worker->thread.join();
@@ -167,16 +195,19 @@ void TJobList::RemovePending(TComputer* computer) {
 }
 
 void TJobList::CancelAll() {
-  std::list<std::unique_ptr<Worker>> all;
+  Workers all;
   {
     std::lock_guard lock(mutex_);
     for (auto& worker : workers_) {
-      worker->terminated = true;
-      worker->computer->CancelComms();
+      worker->ending = true;
+      if (worker->computer) {
+        worker->terminated = true;
+        worker->computer->CancelComms();
+      }
+      worker->wake.notify_one();
     }
     all.splice(all.end(), workers_);
-    all.splice(all.end(), exiting_);
-    all.splice(all.end(), finished_);
+    all.splice(all.end(), ended_);
     for (const Pending& p : pending_) {
       p.computer->SetState(kDisconnected);
     }
@@ -199,6 +230,11 @@ int TJobList::RunningCount() const {
 int TJobList::PendingCount() const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(pending_.size());
+}
+
+int TJobList::WorkerCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(workers_.size());
 }
 
 bool TJobList::IsPending(const TComputer* computer) const {

@@ -49,8 +49,14 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
       schemes_(dataModule_.ZConnection1()),
       jobs_(std::make_unique<TJobList>(
           JobLimits::Load(environment_.programFolder),
-          [this](TComputer& computer, int type, const std::function<bool()>& stop) {
-            runJob(computer, type, stop);
+          [this] {
+            // One database connection per worker, for all of its jobs: attaching is dear.
+            auto connection = std::make_shared<StoreConnection>();
+            AssignConnection(*connection, dataModule_.ZConnection1());
+            return [this, connection](TComputer& computer, int type,
+                                      const std::function<bool()>& stop) {
+              runJob(computer, type, stop, *connection);
+            };
           },
           [this](JobEvent) { notify(); })) {
   autoCheckTimer_.setInterval(kAutoCheckIntervalMs);
@@ -195,9 +201,11 @@ void TMPManager::notify() {
       this, [this] { emit ComputersChanged(); }, Qt::QueuedConnection);
 }
 
-void TMPManager::runJob(TComputer& computer, int type, const std::function<bool()>& stop) {
+void TMPManager::runJob(TComputer& computer, int type, const std::function<bool()>& stop,
+                        StoreConnection& connection) {
   TRemotePCInfo& pc = computer.RemotePC();
   pc.CancelTest = stop;
+  computer.UseConnection(&connection);
   if (!stop()) {
     if (type == kJobInstall) {
       computer.RunInstall();
@@ -208,8 +216,10 @@ void TMPManager::runJob(TComputer& computer, int type, const std::function<bool(
   if (!computers_.Save(computer)) {
     computer.WriteDebug(QStringLiteral("Saving failed: ") +
                         computer.TFireBirdComputer::LastError());
+    // A connection that a server dropped would fail every later job: the next one reopens it.
+    connection.close();
   }
-  computer.connection().close();
+  computer.UseConnection(nullptr);
   pc.CancelTest = {};
 }
 

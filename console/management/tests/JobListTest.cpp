@@ -75,8 +75,10 @@ class JobListTest : public ::testing::Test {
   std::unique_ptr<TJobList> jobs(JobLimits limits) {
     return std::make_unique<TJobList>(
         limits,
-        [this](TComputer& c, int type, const std::function<bool()>& stop) {
-          gate_.run(c, type, stop);
+        [this] {
+          return [this](TComputer& c, int type, const std::function<bool()>& stop) {
+            gate_.run(c, type, stop);
+          };
         },
         [](JobEvent) {});
   }
@@ -195,7 +197,7 @@ TEST_F(JobListTest, ManyInstantJobsAllEnd) {
   std::condition_variable changed;
   int finished = 0;
   TJobList list(
-      limits, [](TComputer&, int, const std::function<bool()>&) {},
+      limits, [] { return [](TComputer&, int, const std::function<bool()>&) {}; },
       [&](JobEvent event) {
         if (event == JobEvent::Finished) {
           std::lock_guard lock(mutex);
@@ -222,6 +224,63 @@ TEST_F(JobListTest, ManyInstantJobsAllEnd) {
   }
   lock.unlock();
   adder.join();
+}
+
+// What a worker keeps between jobs (the console's: a database connection) is made and dropped
+// on the worker's own thread, serves each of its jobs, and goes when the worker ends: after its
+// idle life, or when the list goes.
+TEST_F(JobListTest, AWorkerKeepsItsRunnerForAllOfItsJobs) {
+  // The threads that made, dropped and used the runners; jobs wait until all are queued.
+  struct Kept {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::vector<std::thread::id> made, dropped, ran;
+  };
+  JobLimits limits;
+  limits.maxThreads = 1;
+  for (const bool endsIdle : {true, false}) {
+    SCOPED_TRACE(endsIdle ? "ends when idle" : "ends with the list");
+    const auto kept = std::make_shared<Kept>();
+    const auto factory = [kept] {
+      std::lock_guard lock(kept->mutex);
+      kept->made.push_back(std::this_thread::get_id());
+      // Goes with the runner, on whatever thread drops it.
+      const auto own = std::shared_ptr<void>(nullptr, [kept](void*) {
+        std::lock_guard lock(kept->mutex);
+        kept->dropped.push_back(std::this_thread::get_id());
+      });
+      return [kept, own](TComputer&, int, const std::function<bool()>&) {
+        std::unique_lock lock(kept->mutex);
+        kept->opened.wait_for(lock, std::chrono::seconds(10), [&] { return kept->open; });
+        kept->ran.push_back(std::this_thread::get_id());
+        kept->opened.notify_all();
+      };
+    };
+    auto list = std::make_unique<TJobList>(
+        limits, factory, [](JobEvent) {},
+        endsIdle ? std::chrono::milliseconds(20) : TJobList::kIdleWorkerLife);
+    for (const char* name : {"A", "B", "C"}) {
+      list->AddJob(kJobCommunicate, &computer(name));
+    }
+    {
+      std::unique_lock lock(kept->mutex);
+      kept->open = true;
+      kept->opened.notify_all();
+      kept->opened.wait_for(lock, std::chrono::seconds(10), [&] { return kept->ran.size() == 3; });
+    }
+    waitIdle(*list, 0);
+    for (int i = 0; i < 400 && endsIdle && list->WorkerCount() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(list->WorkerCount(), endsIdle ? 0 : 1);
+    list.reset();
+    std::lock_guard lock(kept->mutex);
+    ASSERT_EQ(kept->made.size(), 1u);
+    EXPECT_NE(kept->made[0], std::this_thread::get_id());
+    EXPECT_EQ(kept->dropped, kept->made);
+    EXPECT_EQ(kept->ran, std::vector<std::thread::id>(3, kept->made[0]));
+  }
 }
 
 TEST_F(JobListTest, LimitsComeFromTandrelIni) {

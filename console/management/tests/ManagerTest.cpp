@@ -301,6 +301,33 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
   }
 }
 
+// Workers outlive their jobs with their database connections open: the second round of checks
+// runs on them, and the manager's end ends them (run under AddressSanitizer too).
+TEST_F(ManagerTest, ASecondRoundRunsOnTheWaitingWorkersAndShutdownEndsThem) {
+  const qint32 scheme = addScheme("Round");
+  std::vector<TComputer*> computers;
+  for (int i = 0; i < 3; ++i) {
+    office_.addPC("ROUND" + std::to_string(i), {}, true);
+    auto [pc, added] = manager_->FoundComputer(QStringLiteral("ROUND%1").arg(i), QString());
+    pc->SetDayScheme(1, scheme);
+    computers.push_back(pc);
+  }
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    // As the automatic check asks a connected PC again.
+    for (TComputer* pc : computers) {
+      manager_->Jobs().AddJob(kJobCommunicate, pc);
+    }
+    settle();
+    EXPECT_GE(manager_->Jobs().WorkerCount(), 1);
+    for (TComputer* pc : computers) {
+      EXPECT_EQ(pc->StatusText(), QStringLiteral("Ready")) << historyOf(*pc).back();
+      EXPECT_FALSE(pc->Modified());
+    }
+  }
+  manager_.reset();
+}
+
 // Run under AddressSanitizer too: nothing a worker uses may be freed while it talks to its agent.
 TEST_F(ManagerTest, DestroyingTheManagerMidSweepWaitsForEveryWorker) {
   constexpr int kPCs = 20;

@@ -183,11 +183,21 @@ void TFireBirdComputer::loadRow(const QSqlQuery& q) {
   modified_ = false;
 }
 
+StoreConnection& TFireBirdComputer::store() {
+  return lent_ ? *lent_ : connection_;
+}
+
+void TFireBirdComputer::release() {
+  if (!lent_) {
+    connection_.close();
+  }
+}
+
 bool TFireBirdComputer::InsertRow() {
   QString error;
   bool ok = false;
   {
-    QSqlQuery query(connection_.database());
+    QSqlQuery query(store().database());
     QStringList marks;
     for (int i = 0; i < kRowColumns.count(QLatin1Char(',')) + 1; ++i) {
       marks << QStringLiteral("?");
@@ -203,7 +213,7 @@ bool TFireBirdComputer::InsertRow() {
       id_ = static_cast<qint32>(query.value(0).toLongLong());
     }
   }
-  connection_.close();
+  release();
   if (!ok) {
     lastError_ = error;
   }
@@ -220,12 +230,12 @@ bool TFireBirdComputer::Save() {
   if (modified_) {
     ok = saveRow() && ok;
   }
-  connection_.close();
+  release();
   return ok;
 }
 
 bool TFireBirdComputer::saveRow() {
-  QSqlQuery query(connection_.database());
+  QSqlQuery query(store().database());
   QString error;
   QVariantList values = rowValues(*this);
   values << id_;
@@ -239,7 +249,7 @@ bool TFireBirdComputer::saveRow() {
 
 bool TFireBirdComputer::saveJobs() {
   bool ok = true;
-  QSqlQuery query(connection_.database());
+  QSqlQuery query(store().database());
   for (TPCJobInfo& job : jobs_) {
     if (!job.Modified()) {
       continue;
@@ -286,7 +296,7 @@ bool TFireBirdComputer::LoadJobs() {
   resetJobs();
   bool ok = true;
   {
-    QSqlQuery query(connection_.database());
+    QSqlQuery query(store().database());
     query.setForwardOnly(true);
     QString error;
     ok = runSql(query, QStringLiteral("SELECT JOBTYPE, JOBFREQ FROM PCJOBS WHERE COMPUTERID = ?"),
@@ -298,14 +308,14 @@ bool TFireBirdComputer::LoadJobs() {
       lastError_ = error;
     }
   }
-  connection_.close();
+  release();
   return ok;
 }
 
 DateTime TFireBirdComputer::LastEventTime() {
   DateTime newest = 0;
   {
-    QSqlQuery query(connection_.database());
+    QSqlQuery query(store().database());
     query.setForwardOnly(true);
     QString error;
     if (runSql(query,
@@ -316,7 +326,7 @@ DateTime TFireBirdComputer::LastEventTime() {
       newest = dateTimeValue(query.value(0)).value_or(0);
     }
   }
-  connection_.close();
+  release();
   return newest;
 }
 
@@ -373,12 +383,12 @@ EventImportResult TFireBirdComputer::storeDecoded(const DecodedEvents& decoded) 
     case EventLogFault::None:
       result.ok = decoded.rows.empty();
       if (!result.ok) {
-        if (connection_.open()) {
-          result.ok = insertEventRows(connection_.database(), id_, decoded.rows, result.error);
+        if (store().open()) {
+          result.ok = insertEventRows(store().database(), id_, decoded.rows, result.error);
         } else {
-          result.error = storeText("Cannot connect to database (%1)").arg(connection_.lastError());
+          result.error = storeText("Cannot connect to database (%1)").arg(store().lastError());
         }
-        connection_.close();
+        release();
       }
       break;
   }
@@ -400,7 +410,7 @@ bool TFireBirdComputer::ReadHistory(TActionLogReader& log) {
   TActionLogStreamWriter writer;
   bool ok = true;
   {
-    QSqlQuery query(connection_.database());
+    QSqlQuery query(store().database());
     query.setForwardOnly(true);
     QString error;
     ok = runSql(query,
@@ -421,7 +431,7 @@ bool TFireBirdComputer::ReadHistory(TActionLogReader& log) {
       lastError_ = error;
     }
   }
-  connection_.close();
+  release();
   log.LoadFromStream(writer.bytes());
   return ok;
 }

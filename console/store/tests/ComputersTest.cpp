@@ -251,6 +251,41 @@ TEST_F(ComputersTest, RecordsAreSavedFromWorkerThreads) {
   EXPECT_EQ(count("PWREVENTS"), 12);
 }
 
+// A worker lends its one connection to each record it checks: the records read and write
+// through it, leave it open for the next, and open none of their own.
+TEST_F(ComputersTest, ALentConnectionServesRecordAfterRecordAndStaysOpen) {
+  auto computers = list();
+  std::vector<TFireBirdComputer*> records;
+  for (int i = 0; i < 3; ++i) {
+    records.push_back(&computers->AddComputer(QStringLiteral("PC%1").arg(i), QString()));
+  }
+  std::thread worker([&] {
+    StoreConnection connection;
+    AssignConnection(connection, module_->ZConnection1());
+    for (TFireBirdComputer* pc : records) {
+      pc->UseConnection(&connection);
+      TActionLogStreamWriter events;
+      events.Append(kActionSuspend, kNow + pc->ID());
+      TActionLogReader log;
+      log.LoadFromStream(events.bytes());
+      EXPECT_EQ(pc->LastEventTime(), 0);
+      EXPECT_TRUE(pc->StoreEvents(log)) << pc->LastError().toStdString();
+      pc->SetExecState(7);
+      EXPECT_TRUE(pc->Save()) << pc->LastError().toStdString();
+      EXPECT_TRUE(connection.isOpen());
+      EXPECT_FALSE(pc->connection().isOpen());
+      pc->UseConnection(nullptr);
+    }
+  });
+  worker.join();
+  auto again = loaded();
+  ASSERT_EQ(again->Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(again->Item(i)->ExecState(), 7u);
+    EXPECT_DOUBLE_EQ(again->Item(i)->LastEventTime(), kNow + again->Item(i)->ID());
+  }
+}
+
 class BusyComputer : public TFireBirdComputer {
  public:
   using TFireBirdComputer::TFireBirdComputer;

@@ -94,7 +94,8 @@ class TMPManager : public QObject, public ComputerOwner {
   void WakeEnded(qint64 computerID, bool woken);
 
  private:
-  void runJob(TComputer& computer, int type, const std::function<bool()>& stop);
+  void runJob(TComputer& computer, int type, const std::function<bool()>& stop,
+              StoreConnection& connection);
   void notify();
   void startWakes();
   void wakeReported(const WakeReport& report);

@@ -133,6 +133,11 @@ class TFireBirdComputer {
   [[nodiscard]] bool ReadHistory(TActionLogReader& log);
 
   [[nodiscard]] StoreConnection& connection() { return connection_; }
+  // Lends the record a connection that the calling thread keeps open (a worker's, for one job):
+  // the record's reads and writes go through it and leave it open, where they would open and
+  // close a connection of their own each time. nullptr ends the loan. Only the thread that lent
+  // it may use the record meanwhile.
+  void UseConnection(StoreConnection* connection) { lent_ = connection; }
 
   // Hooks of the computer model: a busy record refuses deletion; deletion marks it first.
   [[nodiscard]] virtual bool isBusy() const { return false; }
@@ -147,8 +152,13 @@ class TFireBirdComputer {
   [[nodiscard]] bool saveJobs();
   [[nodiscard]] bool saveRow();
   [[nodiscard]] EventImportResult storeDecoded(const DecodedEvents& decoded);
+  // The lent connection, else the record's own.
+  [[nodiscard]] StoreConnection& store();
+  // Closes the record's own connection after an operation; a lent one stays open.
+  void release();
 
   StoreConnection connection_;
+  StoreConnection* lent_ = nullptr;
   qint32 id_ = -1;
   QString name_;
   QString ipAddress_;
