@@ -33,6 +33,12 @@
 #include "store/StoreText.h"
 #include "store/uRODavoSettings.h"
 
+// The program's pictures live in the library; a static library's resources must be registered
+// by name before use.
+static void initPictures() {
+  Q_INIT_RESOURCE(dozewell);
+}
+
 namespace dw {
 
 namespace {
@@ -56,9 +62,7 @@ class MessageBoxPrompts : public UserPrompts {
   void Information(const QString& text) override {
     QMessageBox::information(parent_, tr("Information"), text);
   }
-  void Error(const QString& text) override {
-    QMessageBox::critical(parent_, tr("Error"), text);
-  }
+  void Error(const QString& text) override { QMessageBox::critical(parent_, tr("Error"), text); }
 
  private:
   QWidget* parent_;
@@ -501,10 +505,10 @@ void WizardForm::buildPowerSettings() {
   QVBoxLayout* content = headedPage(*pages_, tr("Power Settings"),
                                     tr("Create different power schemes to use on your PCs."));
   QWidget* page = pages_->widget(pages_->count() - 1);
-  content->addWidget(wrappedLabel(tr("These are the power schemes you can apply to your PCs."),
-                                  page));
-  content->addWidget(wrappedLabel(tr("Create additional power schemes or edit existing ones."),
-                                  page));
+  content->addWidget(
+      wrappedLabel(tr("These are the power schemes you can apply to your PCs."), page));
+  content->addWidget(
+      wrappedLabel(tr("Create additional power schemes or edit existing ones."), page));
   auto* group = new QGroupBox(tr("Power Schemes"), page);
   auto* row = new QHBoxLayout(group);
   schemeList_ = new QTreeWidget(group);
@@ -572,7 +576,7 @@ void WizardForm::loadSettings() {
     root_->addItem(settings_.domainName);
   }
   root_->setEditText(settings_.domainName.contains(QLatin1String("LDAP:")) ? settings_.domainName
-                                                                            : QString());
+                                                                           : QString());
   const ParsedAddress start = ParseDottedAddress(settings_.ipStart);
   const ParsedAddress end = ParseDottedAddress(settings_.ipEnd);
   from_->SetParts(start.parts);
@@ -742,9 +746,10 @@ void WizardForm::finish() {
 
 bool WizardForm::ConfirmQuit() {
   return prompts_.Confirm(
-      loadedFromFile_ ? tr("Are you sure you want to close the wizard?")
-                      : tr("You have never configured Dozewell before.  Quitting the wizard") +
-                            QLatin1Char('\n') + tr("will end the program.  Are you sure you want to quit?"));
+      loadedFromFile_
+          ? tr("Are you sure you want to close the wizard?")
+          : tr("You have never configured Dozewell before.  Quitting the wizard") +
+                QLatin1Char('\n') + tr("will end the program.  Are you sure you want to quit?"));
 }
 
 void WizardForm::fillSchemeList(int selectedRow) {
@@ -813,6 +818,7 @@ void WizardForm::deleteSchemes() {
 TWizardForm::TWizardForm(TMPManager& manager, WizardServices& services, UserPrompts* prompts,
                          QWidget* parent)
     : QDialog(parent) {
+  initPictures();
   form_ = std::make_unique<WizardForm>(*this, manager, services, prompts);
 }
 
