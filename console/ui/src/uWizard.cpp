@@ -304,7 +304,7 @@ WizardForm::WizardForm(TWizardForm& dialog, TMPManager& manager, WizardServices&
   buildScanFrequency();
   buildPowerSettings();
   buildButtons(*layout);
-  dialog_.resize(600, 470);
+  dialog_.resize(640, 480);
   loadSettings();
   updateButtons();
 }
@@ -517,7 +517,7 @@ void WizardForm::buildPowerSettings() {
   schemeList_->setRootIsDecorated(false);
   schemeList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   schemeList_->header()->setStretchLastSection(true);
-  schemeList_->setColumnWidth(0, 140);
+  schemeList_->setColumnWidth(0, 110);
   row->addWidget(schemeList_, 1);
   auto* buttons = new QVBoxLayout;
   auto* add = new QPushButton(tr("Add"), group);
@@ -758,6 +758,7 @@ void WizardForm::fillSchemeList(int selectedRow) {
   for (const SchemeRow& row : schemes_.Rows()) {
     auto* item = new QTreeWidgetItem(schemeList_, {row.name, row.description});
     item->setIcon(0, icon);
+    item->setToolTip(1, row.description);
   }
   if (QTreeWidgetItem* item = schemeList_->topLevelItem(selectedRow)) {
     schemeList_->setCurrentItem(item);
