@@ -486,6 +486,26 @@ TEST_F(WizardTest, FinishNeedsASchemeAndCancelAsksFirst) {
   EXPECT_NE(manager_->Schemes().FindByID(office), nullptr);
 }
 
+TEST_F(WizardTest, SettingsThatCannotBeWrittenKeepTheWizardAndTheSchemes) {
+  // A folder where Config.ini belongs: it cannot be replaced by a file.
+  fs::create_directories(office_.dataFolder() / "Config.ini");
+  const qint32 office = storeScheme("Office");
+  storeScheme("Night");
+  open();
+  walkToSchemes();
+  selectRow("Office");
+  child<QPushButton>("deleteButton").click();
+  next();
+  ASSERT_EQ(prompts_.shown.size(), 1u);
+  EXPECT_TRUE(prompts_.shown[0].starts_with("!The settings could not be written"))
+      << prompts_.shown[0];
+  EXPECT_TRUE(wizard_->isVisible());
+  EXPECT_EQ(wizard_->Result(), TWizardForm::Outcome::Cancelled);
+  EXPECT_FALSE(wizard_->SchemeDeleted(office));
+  startManager();
+  EXPECT_NE(manager_->Schemes().FindByID(office), nullptr);
+}
+
 TEST_F(WizardTest, TheCallerLearnsWhichSchemesWereDeletedAndChanged) {
   writeConfig("[Settings]\nNetworked=1\nNetwork Scan Style=2\n");
   const qint32 office = storeScheme("Office");
