@@ -1,6 +1,92 @@
+// Dozewell, the console's window: one per user and PC; a second start brings the first forward.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include "MainView.h"
+#include "SingleInstance.h"
+#include "platform/Host.h"
+#include "platform/System.h"
+#include "shared/WindowsFamily.h"
+#include "store/EmbeddedEngine.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+int windowsKind(dw::Host& host) {
+  const auto os = host.system().osVersion();
+  if (!os) {
+    return dw::GetWindowsFamily(std::nullopt);
+  }
+  const auto& v = os.value();
+  return dw::GetWindowsFamily(dw::WindowsVersion{v.platformId, v.major, v.minor, v.productType});
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  return 0;
+  // Closing the window may leave the console running in the background.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("The Dozewell console."));
+  parser.addOption({"data", "The console's data folder (its own when not given).", "folder"});
+  parser.addHelpOption();
+  parser.process(application);
+
+  auto opened = dw::openHost();
+  if (!opened) {
+    std::fprintf(stderr,
+                 "Dozewell: no PC to run on: %s (DOZEWELL_MACHINE names a simulated PC's folder)\n",
+                 dw::errorText(opened.error()).c_str());
+    return 1;
+  }
+  std::unique_ptr<dw::Host> host = std::move(opened).value();
+  if (!dw::ui::IsWindowsSupported(windowsKind(*host))) {
+    QMessageBox::information(
+        nullptr, QApplication::translate("TMainForm", "Information"),
+        QApplication::translate("TMainForm", "Windows 2000 or newer required"));
+    return 0;
+  }
+
+  dw::ui::SingleInstance instance(
+      dw::ui::SingleInstance::KeyFor(qEnvironmentVariable("DOZEWELL_MACHINE")));
+  if (!instance.Claim()) {
+    if (!instance.ActivateFirst()) {
+      std::fprintf(stderr, "Dozewell: another console runs but did not answer\n");
+      return 1;
+    }
+    std::printf("Dozewell already runs: brought it forward\n");
+    return 0;
+  }
+  // The window and dwctl share the console's database.
+  (void)dw::PrepareEmbeddedEngine(dw::DefaultEngineFolder());
+
+  dw::ui::MainFormOptions options;
+  options.manager.dataFolder = parser.value("data");
+  options.manager.arguments = QApplication::arguments();
+  dw::ui::TMainForm window(*host, options, dw::ui::ConsoleWindows{});
+  QObject::connect(&instance, &dw::ui::SingleInstance::ActivationRequested, &window,
+                   &dw::ui::TMainForm::Activate);
+  QObject::connect(&window, &dw::ui::TMainForm::Closed, &application, &QApplication::quit,
+                   Qt::QueuedConnection);
+
+  // Ctrl-C or SIGTERM ends the console as closing it for good does.
+  std::signal(SIGINT, [](int) { stopRequested = true; });
+  std::signal(SIGTERM, [](int) { stopRequested = true; });
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &window, [&window] {
+    if (stopRequested) {
+      window.ForceClose();
+    }
+  });
+  watch.start(200);
+
+  window.show();
+  return QApplication::exec();
 }
