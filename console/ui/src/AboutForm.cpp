@@ -1,4 +1,4 @@
-#include "AboutForm.h"
+#include "ui/AboutForm.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,6 +10,7 @@
 
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "ui/Resources.h"
 
 namespace dw::ui {
 
@@ -24,6 +25,7 @@ QString FileVersionText(Host& host, const QString& path) {
 
 TAboutForm::TAboutForm(const QString& consoleVersion, const QString& agentVersion, QWidget* parent)
     : QDialog(parent) {
+  InitResources();
   setWindowTitle(tr("About Dozewell"));
   auto* picture = new QLabel;
   picture->setPixmap(QIcon(QStringLiteral(":/overview/splash.svg")).pixmap(QSize(336, 182)));

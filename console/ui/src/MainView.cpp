@@ -1,4 +1,4 @@
-#include "MainView.h"
+#include "ui/MainView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,17 +15,18 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "AboutForm.h"
-#include "OverviewModels.h"
-#include "OverviewPage.h"
-#include "ScreenPlacement.h"
-#include "SplashForm.h"
-#include "TipOfDay.h"
-#include "WindowPrompts.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
 #include "shared/WindowsFamily.h"
 #include "store/uRODavoSettings.h"
+#include "ui/AboutForm.h"
+#include "ui/OverviewModels.h"
+#include "ui/OverviewPage.h"
+#include "ui/Resources.h"
+#include "ui/ScreenPlacement.h"
+#include "ui/SplashForm.h"
+#include "ui/TipOfDay.h"
+#include "ui/WindowPrompts.h"
 
 namespace dw::ui {
 
@@ -41,6 +42,7 @@ TMainForm::TMainForm(Host& host, MainFormOptions options, ConsoleWindows windows
       windows_(std::move(windows)),
       ownPrompts_(prompts ? nullptr : std::make_unique<MessageBoxPrompts>(this)),
       prompts_(prompts ? *prompts : *ownPrompts_) {
+  InitResources();
   setWindowIcon(QIcon(QStringLiteral(":/icons/dozewell.svg")));
   manager_ = std::make_unique<TMPManager>(host_, options_.manager);
   // The data folder is shared by every user of the PC.

@@ -1,4 +1,4 @@
-#include "OverviewModels.h"
+#include "ui/OverviewModels.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,6 +14,7 @@
 #include "shared/DateTime.h"
 #include "shared/uPowerSchemes.h"
 #include "store/uGroupsFirebird.h"
+#include "ui/Resources.h"
 
 namespace dw::ui {
 
@@ -36,11 +37,12 @@ QString dateTimeText(DateTime value) {
 }  // namespace
 
 TComputersModel::TComputersModel(TMPManager& manager, QObject* parent)
-    : QAbstractItemModel(parent),
-      manager_(manager),
-      computerIcon_(QStringLiteral(":/overview/computer.svg")),
-      busyIcon_(QStringLiteral(":/overview/busy.svg")),
-      warningIcon_(QStringLiteral(":/overview/warning.svg")) {}
+    : QAbstractItemModel(parent), manager_(manager) {
+  InitResources();
+  computerIcon_ = QIcon(QStringLiteral(":/overview/computer.svg"));
+  busyIcon_ = QIcon(QStringLiteral(":/overview/busy.svg"));
+  warningIcon_ = QIcon(QStringLiteral(":/overview/warning.svg"));
+}
 
 TComputersModel::~TComputersModel() = default;
 
@@ -428,9 +430,10 @@ Qt::DropActions TComputersModel::supportedDragActions() const {
 }
 
 TGroupsModel::TGroupsModel(TFirebirdGroupList& groups, QObject* parent)
-    : QAbstractListModel(parent),
-      groups_(groups),
-      groupIcon_(QStringLiteral(":/overview/group.svg")) {}
+    : QAbstractListModel(parent), groups_(groups) {
+  InitResources();
+  groupIcon_ = QIcon(QStringLiteral(":/overview/group.svg"));
+}
 
 bool TGroupsModel::sortsBefore(const TGroupInfo* a, const TGroupInfo* b) {
   if (a->GroupID() == TFirebirdGroupList::kUngroupedID ||

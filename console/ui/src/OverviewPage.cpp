@@ -1,4 +1,4 @@
-#include "OverviewPage.h"
+#include "ui/OverviewPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,11 +14,12 @@
 #include <cmath>
 #include <set>
 
-#include "OverviewModels.h"
-#include "ProgressForm.h"
-#include "WindowPrompts.h"
 #include "management/MPManager.h"
 #include "store/uRODavoSettings.h"
+#include "ui/OverviewModels.h"
+#include "ui/ProgressForm.h"
+#include "ui/Resources.h"
+#include "ui/WindowPrompts.h"
 
 namespace dw::ui {
 
@@ -59,6 +60,7 @@ TOverviewPage::TOverviewPage(TMPManager& manager, WindowPrompts& prompts,
                              const ConsoleWindows& windows, QAction* editSchemes, QMenu* reports,
                              QWidget* parent)
     : QWidget(parent), manager_(manager), prompts_(prompts), windows_(windows) {
+  InitResources();
   makeActions();
   makeLists();
   makeToolBar(editSchemes, reports);

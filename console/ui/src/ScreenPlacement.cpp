@@ -1,4 +1,4 @@
-#include "ScreenPlacement.h"
+#include "ui/ScreenPlacement.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "SplashForm.h"
+#include "ui/SplashForm.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -7,10 +7,13 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
+#include "ui/Resources.h"
+
 namespace dw::ui {
 
 TSplashForm::TSplashForm(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  InitResources();
   setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(448, 242);
   if (const QScreen* screen = this->screen()) {

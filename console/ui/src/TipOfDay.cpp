@@ -1,4 +1,4 @@
-#include "TipOfDay.h"
+#include "ui/TipOfDay.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include "ui/Resources.h"
 
 namespace dw::ui {
 
@@ -29,6 +31,7 @@ int TTipOfDay::FirstTip() const {
 }
 
 bool TTipOfDay::Execute(QWidget* parent) {
+  InitResources();
   if (window_) {
     return false;
   }

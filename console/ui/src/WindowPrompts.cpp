@@ -1,4 +1,4 @@
-#include "WindowPrompts.h"
+#include "ui/WindowPrompts.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -7,12 +7,12 @@
 #include <csignal>
 #include <cstdio>
 
-#include "MainView.h"
-#include "SingleInstance.h"
 #include "platform/Host.h"
 #include "platform/System.h"
 #include "shared/WindowsFamily.h"
 #include "store/EmbeddedEngine.h"
+#include "ui/MainView.h"
+#include "ui/SingleInstance.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QSize>
 #include <memory>
 
-#include "ConsoleWindows.h"
 #include "management/MPManager.h"
+#include "ui/ConsoleWindows.h"
 
 class QMenu;
 class QStackedWidget;
@@ -50,7 +50,7 @@ class TMainForm : public QMainWindow {
 
  public:
   // The network mode's designed size: the placement never makes the window smaller.
-  static constexpr QSize kDesignSize{900, 560};
+  static constexpr QSize kDesignSize{780, 540};
   static constexpr QSize kSinglePCSize{781, 520};
 
   // prompts: message boxes when null.

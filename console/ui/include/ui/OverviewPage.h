@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "ConsoleWindows.h"
+#include "ui/ConsoleWindows.h"
 
 class QAction;
 class QMenu;
