@@ -30,6 +30,10 @@ int windowsKind(dw::Host& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl-C or SIGTERM ends the console as closing it for good does. Ours before the database
+  // engine's: it leaves handlers that are there already alone.
+  std::signal(SIGINT, [](int) { stopRequested = true; });
+  std::signal(SIGTERM, [](int) { stopRequested = true; });
   QApplication application(argc, argv);
   // Closing the window may leave the console running in the background.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -76,9 +80,6 @@ int main(int argc, char** argv) {
   QObject::connect(&window, &dw::ui::TMainForm::Closed, &application, &QApplication::quit,
                    Qt::QueuedConnection);
 
-  // Ctrl-C or SIGTERM ends the console as closing it for good does.
-  std::signal(SIGINT, [](int) { stopRequested = true; });
-  std::signal(SIGTERM, [](int) { stopRequested = true; });
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, &window, [&window] {
     if (stopRequested) {
