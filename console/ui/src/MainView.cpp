@@ -57,7 +57,8 @@ TMainForm::TMainForm(Host& host, MainFormOptions options, ConsoleWindows windows
   }
   makeMenus();
   makePages();
-  resize(kDesignSize);
+  // Roomy until the user chooses otherwise; never below the designed size.
+  resize(kFirstSize);
   restorePlacement();
   setWindowTitle(tr("Dozewell Console"));
   QGuiApplication::setApplicationDisplayName(tr("Dozewell Console"));

@@ -135,7 +135,8 @@ void TOverviewPage::makeLists() {
   header->setStretchLastSection(true);
   header->setMinimumSectionSize(20);
   header->setSectionResizeMode(TComputersModel::kColumnBlank, QHeaderView::Fixed);
-  const int widths[] = {20, 125, 150, 150, 120, 131};
+  // Wide enough for a day row under its tree lines ("Wednesday: ...") and a date with time.
+  const int widths[] = {20, 125, 110, 210, 150, 131};
   for (int column = 0; column < TComputersModel::kColumnCount; ++column) {
     header->resizeSection(column, widths[column]);
   }

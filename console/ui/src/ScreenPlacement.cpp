@@ -1,6 +1,7 @@
 #include "ui/ScreenPlacement.h"
 
 #include <QScreen>
+#include <QSettings>
 #include <QWidget>
 
 #include "store/uRODavoSettings.h"

@@ -52,6 +52,8 @@ class TMainForm : public QMainWindow {
   // The network mode's designed size: the placement never makes the window smaller.
   static constexpr QSize kDesignSize{780, 540};
   static constexpr QSize kSinglePCSize{781, 520};
+  // The size of a first start, when Screens.ini has no placement yet.
+  static constexpr QSize kFirstSize{1140, 640};
 
   // prompts: message boxes when null.
   TMainForm(Host& host, MainFormOptions options, ConsoleWindows windows,
