@@ -260,9 +260,10 @@ int TOverviewPage::selectedComputerRows() const {
 
 std::vector<TComputer*> TOverviewPage::SelectedPCs() const {
   std::vector<TComputer*> selected;
-  for (TComputer* computer : computers_->Computers()) {
-    if (computersView_->selectionModel()->isRowSelected(computers_->IndexOf(computer).row(), {})) {
-      selected.push_back(computer);
+  const QItemSelectionModel& selection = *computersView_->selectionModel();
+  for (int row = 0; row < computers_->rowCount(); ++row) {
+    if (selection.isRowSelected(row, {})) {
+      selected.push_back(computers_->ComputerAt(computers_->index(row, 0)));
     }
   }
   return selected;

@@ -1,12 +1,16 @@
 // Dozewell, the console's window: one per user and PC; a second start brings the first forward.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <map>
+#include <memory>
 
+#include "management/OverviewStatus.h"
 #include "platform/Host.h"
 #include "platform/System.h"
 #include "shared/WindowsFamily.h"
@@ -27,6 +31,30 @@ int windowsKind(dw::Host& host) {
   return dw::GetWindowsFamily(dw::WindowsVersion{v.platformId, v.major, v.minor, v.productType});
 }
 
+// The simulated PC the console runs on, as one text however its folder was named.
+QString MachineIdentity() {
+  const QString machine = qEnvironmentVariable("DOZEWELL_MACHINE");
+  return machine.isEmpty() ? machine : QDir(machine).canonicalPath();
+}
+
+// Prints "NAME is now: status" whenever a computer's status in the overview changes, so that a
+// terminal shows the console's work also while its window is in the background.
+void LogStatusChanges(dw::TMPManager& manager) {
+  auto shown = std::make_shared<std::map<QString, QString>>();
+  QObject::connect(&manager, &dw::TMPManager::ComputersChanged, &manager, [&manager, shown] {
+    for (int i = 0; i < manager.ComputerCount(); ++i) {
+      dw::TComputer& computer = *manager.Computer(i);
+      const QString status = dw::OverviewStatusText(computer);
+      QString& last = (*shown)[computer.ComputerName()];
+      if (last != status) {
+        last = status;
+        std::printf("%s is now: %s\n", qPrintable(computer.ComputerName()), qPrintable(status));
+        std::fflush(stdout);
+      }
+    }
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +68,7 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("The Dozewell console."));
   parser.addOption({"data", "The console's data folder (its own when not given).", "folder"});
+  parser.addOption({"log-status", "Print each change of a computer's status on standard output."});
   parser.addHelpOption();
   parser.process(application);
 
@@ -58,8 +87,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  dw::ui::SingleInstance instance(
-      dw::ui::SingleInstance::KeyFor(qEnvironmentVariable("DOZEWELL_MACHINE")));
+  dw::ui::SingleInstance instance(dw::ui::SingleInstance::KeyFor(MachineIdentity()));
   if (!instance.Claim()) {
     if (!instance.ActivateFirst()) {
       std::fprintf(stderr, "Dozewell: another console runs but did not answer\n");
@@ -75,6 +103,9 @@ int main(int argc, char** argv) {
   options.manager.dataFolder = parser.value("data");
   options.manager.arguments = QApplication::arguments();
   dw::ui::TMainForm window(*host, options, dw::ui::ConsoleWindows{});
+  if (parser.isSet("log-status")) {
+    LogStatusChanges(window.Manager());
+  }
   QObject::connect(&instance, &dw::ui::SingleInstance::ActivationRequested, &window,
                    &dw::ui::TMainForm::Activate);
   QObject::connect(&window, &dw::ui::TMainForm::Closed, &application, &QApplication::quit,

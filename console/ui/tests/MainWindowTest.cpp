@@ -1,6 +1,7 @@
 // The main window: placement, closing to the background, and one console per user and PC.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -147,7 +148,7 @@ TEST_F(MainWindowTest, TheProgramStartedTwiceBringsTheFirstForwardAndEnds) {
   first.start(QStringLiteral(DW_CONSOLE_PROGRAM), arguments);
   ASSERT_TRUE(first.waitForStarted());
   // Running once it listens for later starts.
-  const QString key = SingleInstance::KeyFor(machine);
+  const QString key = SingleInstance::KeyFor(QDir(machine).canonicalPath());
   ASSERT_TRUE(eventually([&] {
     QLocalSocket probe;
     probe.connectToServer(key);
