@@ -23,6 +23,8 @@
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 #include "ui/OverviewModels.h"
+#include "ui/OverviewPage.h"
+#include "ui/WindowPrompts.h"
 
 namespace {
 
@@ -121,12 +123,14 @@ int main(int argc, char** argv) {
     pc->SetState(n % 7 == 0 ? dw::kQueued : dw::kDisconnected);
   }
 
-  TComputersModel model(manager);
-  QTreeView view;
-  view.setModel(&model);
-  view.setTreePosition(TComputersModel::kColumnTodaysScheme);
-  view.resize(1100, 700);
-  view.show();
+  // The page as the window shows it (its view's settings matter: uniform row heights).
+  dw::ui::MessageBoxPrompts prompts;
+  dw::ui::ConsoleWindows windows;
+  dw::ui::TOverviewPage page(manager, prompts, windows, nullptr, nullptr);
+  page.resize(1100, 700);
+  page.show();
+  TComputersModel& model = page.ComputersModel();
+  QTreeView& view = page.ComputersView();
   QApplication::processEvents();
   // Each step ends with the view painted, as the user would see it.
   const auto painted = [&](const std::function<void()>& step) {

@@ -12,6 +12,12 @@ void RestoreScreenPlacement(QWidget& window, QSize designed, const QString& file
                             const QString& section) {
   const QRect screen =
       window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (!QSettings(fileName, QSettings::IniFormat).childGroups().contains(section)) {
+    // Never placed yet: the window keeps the size it was given, within the screen.
+    window.resize(
+        window.size().boundedTo(screen.size()).expandedTo(designed.boundedTo(screen.size())));
+    return;
+  }
   WindowPlacement design;
   design.left = window.x();
   design.top = window.y();

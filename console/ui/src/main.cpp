@@ -1,4 +1,6 @@
 // Dozewell, the console's window: one per user and PC; a second start brings the first forward.
+#include <pthread.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "management/OverviewStatus.h"
 #include "platform/Host.h"
@@ -58,10 +61,19 @@ void LogStatusChanges(dw::TMPManager& manager) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Ctrl-C or SIGTERM ends the console as closing it for good does. Ours before the database
-  // engine's: it leaves handlers that are there already alone.
-  std::signal(SIGINT, [](int) { stopRequested = true; });
-  std::signal(SIGTERM, [](int) { stopRequested = true; });
+  // Ctrl-C or SIGTERM ends the console as closing it for good does. The signals are blocked in
+  // every thread (all start after this) and taken by one waiting thread, so that the database
+  // engine's own handler, which would shut the engine down under the open window, never runs.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::thread([stopSignals] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    stopRequested = true;
+  }).detach();
   QApplication application(argc, argv);
   // Closing the window may leave the console running in the background.
   QApplication::setQuitOnLastWindowClosed(false);

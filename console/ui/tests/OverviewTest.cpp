@@ -395,5 +395,35 @@ TEST_F(OverviewTest, AFoundPCAppearsInUngroupedComputersAtOnce) {
   EXPECT_EQ(manager_->FindComputer(QStringLiteral("PC03")), nullptr);
 }
 
+TEST_F(OverviewTest, ApplyNowShowsTheCheckUntilTheSchemeIsApplied) {
+  const std::string address = office_.addPC("PC01", {}, true);
+  const qint32 office = addScheme("Office");
+  TComputer* pc = addPC(QStringLiteral("PC01"));
+  pc->SetIPAddress(QString::fromStdString(address));
+  for (int day = 1; day <= 7; ++day) {
+    pc->SetDayScheme(day, office);
+  }
+  page_->ShowSelectedGroup();
+  // What the list shows after each notification, as the window repaints it.
+  std::vector<QString> shown;
+  QObject::connect(manager_.get(), &TMPManager::ComputersChanged, page_.get(), [&] {
+    page_->ComputersChanged();
+    const QString status = cell(pc, TComputersModel::kColumnStatus).toString();
+    if (shown.empty() || shown.back() != status) {
+      shown.push_back(status);
+    }
+  });
+  select({rowOf(pc)});
+  page_->Actions().CheckNowAction->trigger();
+  // Queued (or already taken up by a worker).
+  EXPECT_NE(pc->State(), kDisconnected);
+  ASSERT_TRUE(testing::eventually([&] {
+    return !shown.empty() && shown.back() == QStringLiteral("Scheme applied");
+  })) << ::testing::PrintToString(shown);
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& status) {
+    return status.contains(QStringLiteral("Connect"));
+  })) << ::testing::PrintToString(shown);
+}
+
 }  // namespace
 }  // namespace dw::ui
