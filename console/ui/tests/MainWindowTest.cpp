@@ -1,0 +1,177 @@
+// The main window: placement, closing to the background, and one console per user and PC.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <fstream>
+#include <thread>
+
+#include "UiFixture.h"
+#include "store/uRODavoSettings.h"
+#include "ui/MainView.h"
+#include "ui/SingleInstance.h"
+
+namespace dw::ui {
+namespace {
+
+using testing::ConsoleFixture;
+using testing::eventually;
+
+class MainWindowTest : public ConsoleFixture {
+ protected:
+  std::unique_ptr<TMainForm> makeWindow() {
+    MainFormOptions options;
+    options.manager = managerOptions();
+    options.splash = false;
+    options.deferredStartup = false;
+    auto window =
+        std::make_unique<TMainForm>(office_.consoleHost(), options, ConsoleWindows{}, &prompts_);
+    EXPECT_FALSE(window->StartFailed());
+    return window;
+  }
+  void writeScreens(const std::string& main) {
+    std::ofstream(office_.dataFolder() / "Screens.ini") << "[Main]\r\n" << main;
+  }
+};
+
+TEST_F(MainWindowTest, PlacementIsRestoredKeptAtItsDesignedSizeAndOnTheScreen) {
+  const QSize design = TMainForm::kDesignSize;
+  struct Case {
+    const char* name;
+    std::string stored;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"as stored", "Left=10\r\nTop=20\r\nWidth=785\r\nHeight=545\r\n", QRect(10, 20, 785, 545)},
+      {"past the right edge", "Left=100\r\nTop=20\r\nWidth=780\r\nHeight=545\r\n",
+       QRect(100, 20, 700, 545)},
+      {"off the left edge", "Left=-50\r\nTop=10\r\nWidth=800\r\nHeight=550\r\n",
+       QRect(20, 10, 750, 550)},
+      {"smaller than designed", "Left=5\r\nTop=6\r\nWidth=300\r\nHeight=200\r\n",
+       QRect(0, 0, design.width(), design.height())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeScreens(c.stored);
+    auto window = makeWindow();
+    EXPECT_EQ(window->geometry(), c.expected);
+    EXPECT_FALSE(window->isMaximized());
+  }
+
+  writeScreens("SectionState=2\r\nWidth=10\r\n");
+  EXPECT_TRUE(makeWindow()->windowState().testFlag(Qt::WindowMaximized));
+
+  // Written back when the window goes.
+  writeScreens("Left=30\r\nTop=40\r\nWidth=790\r\nHeight=545\r\n");
+  makeWindow()->setGeometry(50, 60, 800, 555);
+  const WindowPlacement stored = RestoreWindowPlacement(
+      WindowPlacement{}, QString::fromStdString((office_.dataFolder() / "Screens.ini").string()),
+      QStringLiteral("Main"), 4000, 4000);
+  EXPECT_EQ(stored, (WindowPlacement{50, 60, 800, 555, WindowPlacement::Normal}));
+}
+
+TEST_F(MainWindowTest, ClosingAsksAndRunningInTheBackgroundKeepsTheConsole) {
+  auto window = makeWindow();
+  QSignalSpy closed(window.get(), &TMainForm::Closed);
+  window->show();
+
+  prompts_.exitChoice = ExitChoice::Cancel;
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+
+  prompts_.exitChoice = ExitChoice::RunInBackground;
+  EXPECT_FALSE(window->close());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(closed.count(), 0);
+
+  // A later start brings it back.
+  window->Activate();
+  EXPECT_TRUE(window->isVisible());
+
+  prompts_.exitChoice = ExitChoice::Exit;
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(MainWindowTest, AFailedStartShowsTheErrorAndClosesWithoutAsking) {
+  // A database file that is not one.
+  std::ofstream(office_.dataFolder() / "Dozewell.fdb") << "not a database";
+  MainFormOptions options;
+  options.manager = managerOptions();
+  options.splash = false;
+  options.deferredStartup = false;
+  TMainForm window(office_.consoleHost(), options, ConsoleWindows{}, &prompts_);
+  ASSERT_TRUE(window.StartFailed());
+  ASSERT_FALSE(prompts_.messages.empty());
+  EXPECT_TRUE(prompts_.messages.front().startsWith(
+      QStringLiteral("There was a problem initialising Dozewell.\r\nThe error was:\r\n")));
+  EXPECT_TRUE(prompts_.messages.front().endsWith(QStringLiteral("\r\nCannot continue.")));
+  QSignalSpy closed(&window, &TMainForm::Closed);
+  prompts_.exitChoice = ExitChoice::Cancel;
+  window.show();
+  window.DeferredStartup();
+  EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(SingleInstanceTest, ALaterStartAsksTheFirstToComeForward) {
+  const QString key = SingleInstance::KeyFor(QUuid::createUuid().toString());
+  SingleInstance first(key);
+  ASSERT_TRUE(first.Claim());
+  QSignalSpy activated(&first, &SingleInstance::ActivationRequested);
+
+  SingleInstance second(key);
+  EXPECT_FALSE(second.Claim());
+  // The later start waits for the answer, which the first gives from its event loop.
+  std::atomic<int> answered{-1};
+  std::thread later([&] { answered = second.ActivateFirst() ? 1 : 0; });
+  EXPECT_TRUE(eventually([&] { return answered >= 0; }));
+  later.join();
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(activated.count(), 1);
+}
+
+TEST_F(MainWindowTest, TheProgramStartedTwiceBringsTheFirstForwardAndEnds) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QString machine = QString::fromStdString(office_.root("ADMIN").string());
+  environment.insert(QStringLiteral("DOZEWELL_MACHINE"), machine);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QTemporaryDir lockDir;
+  environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir.path());
+  const QStringList arguments = {QStringLiteral("--data"),
+                                 QString::fromStdString(office_.dataFolder().string())};
+  QProcess first;
+  first.setProcessEnvironment(environment);
+  first.start(QStringLiteral(DW_CONSOLE_PROGRAM), arguments);
+  ASSERT_TRUE(first.waitForStarted());
+  // Running once it listens for later starts.
+  const QString key = SingleInstance::KeyFor(QDir(machine).canonicalPath());
+  ASSERT_TRUE(eventually([&] {
+    QLocalSocket probe;
+    probe.connectToServer(key);
+    return probe.waitForConnected(100);
+  }));
+
+  QProcess second;
+  second.setProcessEnvironment(environment);
+  second.start(QStringLiteral(DW_CONSOLE_PROGRAM), arguments);
+  ASSERT_TRUE(second.waitForFinished(30000));
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+  EXPECT_TRUE(second.readAllStandardOutput().contains("brought it forward"));
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  first.terminate();
+  if (!first.waitForFinished(60000)) {
+    first.kill();
+    first.waitForFinished();
+    FAIL() << "the first console did not end on SIGTERM";
+  }
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace dw::ui
