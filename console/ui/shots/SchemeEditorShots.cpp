@@ -6,7 +6,7 @@
 
 #include "ShotConsole.h"
 #include "Shots.h"
-#include "ui/MessageBoxPrompts.h"
+#include "ui/WindowPrompts.h"
 #include "ui/uEditPowerScheme.h"
 #include "ui/uEditTask.h"
 #include "ui/uPowerSchemesEditor.h"
@@ -60,7 +60,7 @@ ShotRegistrar registrar("scheme-editor", [](ShotContext& shots) {
   addScheme(manager, "Lab", "Always on", {});
   addScheme(manager, "Weekend", "", {{9 * 60, TaskKind::Shutdown, 60, true}});
 
-  MessageBoxPrompts prompts;
+  ui::MessageBoxPrompts prompts;
   TPowerSchemesEditor editor(manager, prompts);
   editor.show();
   editor.List()->topLevelItem(2)->setSelected(true);

@@ -7,8 +7,8 @@
 #include "Shots.h"
 #include "management/MPComputers.h"
 #include "shared/PowerActions.h"
-#include "ui/MessageBoxPrompts.h"
 #include "ui/SinglePCPage.h"
+#include "ui/WindowPrompts.h"
 
 namespace dw::shots {
 namespace {
@@ -29,7 +29,7 @@ ShotRegistrar registrar("single-pc", [](ShotContext& shots) {
     (void)manager.Schemes().SaveSchemes();
     scheme = manager.Schemes().FindByName("Office Day")->ID();
   }
-  MessageBoxPrompts prompts;
+  ui::MessageBoxPrompts prompts;
   TSinglePCPage page(manager, prompts);
   page.setWindowTitle(QStringLiteral("Dozewell"));
   page.setFixedSize(TSinglePCPage::kWindowSize);

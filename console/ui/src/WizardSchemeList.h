@@ -61,6 +61,8 @@ class WizardSchemeList {
   [[nodiscard]] bool Changed(qint32 id) const { return changed_.contains(id); }
   [[nodiscard]] bool AnyDeleted() const { return !deletedDone_.empty(); }
   [[nodiscard]] bool AnyChanged() const { return !changed_.empty(); }
+  [[nodiscard]] const std::set<qint32>& DeletedIDs() const { return deletedDone_; }
+  [[nodiscard]] const std::set<qint32>& ChangedIDs() const { return changed_; }
 
  private:
   [[nodiscard]] TPowerScheme* schemeOf(const SchemeRow& row) const;

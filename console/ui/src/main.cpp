@@ -18,6 +18,7 @@
 #include "platform/System.h"
 #include "shared/WindowsFamily.h"
 #include "store/EmbeddedEngine.h"
+#include "ui/ConsoleWindowSet.h"
 #include "ui/MainView.h"
 #include "ui/SingleInstance.h"
 
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
   dw::ui::MainFormOptions options;
   options.manager.dataFolder = parser.value("data");
   options.manager.arguments = QApplication::arguments();
-  dw::ui::TMainForm window(*host, options, dw::ui::ConsoleWindows{});
+  dw::ui::TMainForm window(*host, options, dw::ui::MakeConsoleWindows(*host));
   if (parser.isSet("log-status")) {
     LogStatusChanges(window.Manager());
   }

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "IPv4AddressBox.h"
+#include "WaitCursor.h"
 #include "WizardPageParts.h"
 #include "WizardRules.h"
 #include "WizardSchemeList.h"
@@ -31,6 +32,7 @@
 #include "shared/uPowerSchemes.h"
 #include "store/StoreText.h"
 #include "store/uRODavoSettings.h"
+#include "ui/WindowPrompts.h"
 
 // The program's pictures live in the library; a static library's resources must be registered
 // by name before use.
@@ -51,31 +53,6 @@ constexpr int kMaxDaysBetweenChecks = 366;
 QString tr(const char* text) {
   return TWizardForm::tr(text);
 }
-
-class MessageBoxPrompts : public UserPrompts {
- public:
-  explicit MessageBoxPrompts(QWidget* parent) : parent_(parent) {}
-
-  bool Confirm(const QString& text) override {
-    return QMessageBox::question(parent_, tr("Confirm"), text) == QMessageBox::Yes;
-  }
-  void Information(const QString& text) override {
-    QMessageBox::information(parent_, tr("Information"), text);
-  }
-  void Error(const QString& text) override { QMessageBox::critical(parent_, tr("Error"), text); }
-
- private:
-  QWidget* parent_;
-};
-
-// The hourglass while the wizard works without returning to the user.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString agentStateText(int status) {
   switch (status) {
@@ -106,7 +83,7 @@ class WizardForm {
   TWizardForm& dialog_;
   TMPManager& manager_;
   WizardServices& services_;
-  MessageBoxPrompts messageBoxes_;
+  ui::MessageBoxPrompts messageBoxes_;
   UserPrompts& prompts_;
   TRODavoSettings settings_;
   bool loadedFromFile_ = false;
@@ -731,6 +708,14 @@ bool TWizardForm::SchemesDeleted() const {
 
 bool TWizardForm::SchemesChanged() const {
   return form_->schemes_.AnyChanged();
+}
+
+const std::set<qint32>& TWizardForm::DeletedIDs() const {
+  return form_->schemes_.DeletedIDs();
+}
+
+const std::set<qint32>& TWizardForm::ChangedIDs() const {
+  return form_->schemes_.ChangedIDs();
 }
 
 void TWizardForm::reject() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QShowEvent;
 class QWidget;
@@ -67,6 +68,8 @@ class TWizardForm : public QDialog {
   [[nodiscard]] bool SchemeChanged(qint32 schemeID) const;
   [[nodiscard]] bool SchemesDeleted() const;
   [[nodiscard]] bool SchemesChanged() const;
+  [[nodiscard]] const std::set<qint32>& DeletedIDs() const;
+  [[nodiscard]] const std::set<qint32>& ChangedIDs() const;
 
   // Asks before quitting; stays open on No.
   void reject() override;

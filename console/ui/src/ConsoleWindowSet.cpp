@@ -1,0 +1,171 @@
+#include "ui/ConsoleWindowSet.h"
+
+#include <QPointer>
+#include <memory>
+#include <mutex>
+
+#include "management/MPManager.h"
+#include "platform/Host.h"
+#include "ui/MainView.h"
+#include "ui/OverviewPage.h"
+#include "ui/ReportPreview.h"
+#include "ui/SinglePCPage.h"
+#include "ui/WindowPrompts.h"
+#include "ui/uConversionRates.h"
+#include "ui/uEditPowerScheme.h"
+#include "ui/uPCHistory.h"
+#include "ui/uPowerSchemesEditor.h"
+#include "ui/uReports.h"
+#include "ui/uSelectScheme.h"
+#include "ui/uWizard.h"
+
+namespace dw::ui {
+namespace {
+
+SchemeChanges EditSchemes(QWidget* parent, TMPManager& manager) {
+  MessageBoxPrompts prompts(parent);
+  TPowerSchemesEditor editor(manager, prompts, parent);
+  if (editor.exec() != QDialog::Accepted) {
+    return {};
+  }
+  return {{editor.DeletedIDs().begin(), editor.DeletedIDs().end()},
+          {editor.ChangedIDs().begin(), editor.ChangedIDs().end()}};
+}
+
+std::optional<DaySchemeChoice> SelectSchemes(QWidget* parent, TMPManager& manager,
+                                             const std::array<qint32, 7>& preset) {
+  std::unique_ptr<TSelectSchemeForm> form;
+  {
+    // The list is copied into the dialog; workers may use the schemes again while it is open.
+    std::lock_guard lock(manager.SchemesLock());
+    form = std::make_unique<TSelectSchemeForm>(manager.Schemes(), parent);
+  }
+  form->Preset(preset);
+  if (form->exec() != QDialog::Accepted) {
+    return std::nullopt;
+  }
+  return DaySchemeChoice{form->Results(), form->NoScheme()};
+}
+
+void ShowHistory(QWidget* parent, TMPManager& manager, TComputer& computer) {
+  TPCHistoryForm form(manager.Environment().dataFolder + QString::fromLatin1(kScreensFile),
+                      parent);
+  form.SetComputer(&computer);
+  form.exec();
+}
+
+void ShowReport(QWidget* parent, TMPManager& manager, ReportKind kind) {
+  std::unique_ptr<TReportForm> form;
+  switch (kind) {
+    case ReportKind::HoursSaved:
+    case ReportKind::HoursSavedViaTasks: {
+      auto hours = std::make_unique<THoursReportForm>(parent);
+      hours->SetMode(kind == ReportKind::HoursSaved ? 0 : 1);
+      form = std::move(hours);
+      break;
+    }
+    case ReportKind::CostSaved:
+    case ReportKind::CostSavedViaTasks:
+    case ReportKind::CarbonSaved:
+    case ReportKind::CarbonSavedViaTasks: {
+      // The cost window's kinds follow the menu's order: 2 cost ... 5 carbon via power tasks.
+      auto cost = std::make_unique<TCostReportForm>(parent);
+      cost->SetKind(static_cast<int>(kind));
+      form = std::move(cost);
+      break;
+    }
+    case ReportKind::PCsSuspended:
+      form = std::make_unique<TPCReportForm>(parent);
+      break;
+    case ReportKind::SchemesInUse:
+      form = std::make_unique<TPCSchemesReportForm>(parent);
+      break;
+  }
+  form->SetManager(manager);
+  form->exec();
+}
+
+bool ChangeConversionRates(QWidget* parent, TMPManager& manager) {
+  TConversionRatesForm form(manager.Environment().dataFolder, parent);
+  return form.exec() == QDialog::Accepted;
+}
+
+// The wizard's view of the rest of the console.
+class ConsoleWizardServices : public WizardServices {
+ public:
+  explicit ConsoleWizardServices(Host& host) : host_(host) {}
+
+  bool NetworkPresent() override { return !host_.network().localAddresses().empty(); }
+  std::unique_ptr<QWidget> ShowNetworkCheck(QWidget*) override { return nullptr; }
+  QString DefaultNamingContext() override { return {}; }
+  std::optional<QString> BrowseDirectory(QWidget*, const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<SchemeNameAndDescription> EditScheme(QWidget* parent,
+                                                     TPowerScheme& scheme) override {
+    MessageBoxPrompts prompts(parent);
+    TEditPowerSchemeForm form(prompts, parent);
+    form.LoadScheme(scheme);
+    if (form.exec() != QDialog::Accepted) {
+      return std::nullopt;
+    }
+    return SchemeNameAndDescription{form.Name(), form.Description()};
+  }
+
+ private:
+  Host& host_;
+};
+
+std::optional<SchemeChanges> RunWizard(Host& host, QWidget* parent, TMPManager& manager) {
+  ConsoleWizardServices services(host);
+  MessageBoxPrompts prompts(parent);
+  TWizardForm wizard(manager, services, &prompts, parent);
+  wizard.exec();
+  if (wizard.Result() != TWizardForm::Outcome::Finished) {
+    return std::nullopt;
+  }
+  // The wizard wrote Config.ini; the manager works from the settings it holds.
+  manager.Settings().LoadSettings(manager.ConfigFile());
+  return SchemeChanges{{wizard.DeletedIDs().begin(), wizard.DeletedIDs().end()},
+                       {wizard.ChangedIDs().begin(), wizard.ChangedIDs().end()}};
+}
+
+}  // namespace
+
+ConsoleWindows MakeConsoleWindows(Host& host) {
+  ConsoleWindows windows;
+  windows.editSchemes = EditSchemes;
+  windows.selectSchemes = SelectSchemes;
+  windows.pcHistory = ShowHistory;
+  windows.report = ShowReport;
+  windows.conversionRates = ChangeConversionRates;
+  windows.wizard = [&host](QWidget* parent, TMPManager& manager) {
+    return RunWizard(host, parent, manager);
+  };
+  auto page = std::make_shared<QPointer<TSinglePCPage>>();
+  auto pagePrompts = std::make_shared<MessageBoxPrompts>();
+  windows.singlePCPage = [page, pagePrompts](QWidget* parent, TMPManager& manager) -> QWidget* {
+    pagePrompts->setParent(parent);
+    auto* made = new TSinglePCPage(manager, *pagePrompts, parent);
+    auto* window = qobject_cast<TMainForm*>(parent);
+    TSinglePCPage::Hooks hooks;
+    if (window != nullptr) {
+      hooks.pcFound = [window](const QString& name) { window->Overview().PCFound(name, {}); };
+      hooks.editPowerSchemes = [window] { window->EditPowerSchemes(); };
+    }
+    hooks.editConversionRates = [parent, &manager] {
+      return ChangeConversionRates(parent, manager);
+    };
+    made->SetHooks(std::move(hooks));
+    *page = made;
+    return made;
+  };
+  windows.refreshSinglePC = [page] {
+    if (*page) {
+      (*page)->Refresh();
+    }
+  };
+  return windows;
+}
+
+}  // namespace dw::ui
