@@ -59,6 +59,15 @@ class PrivateDirectory {
   std::string url_;
 };
 
+// A suite whose tests share one private directory.
+class PrivateDirectoryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = std::make_unique<PrivateDirectory>(); }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  inline static std::unique_ptr<PrivateDirectory> server_;
+};
+
 // A directory whose searches wait at a gate until the test opens it, so that a test can act while
 // an enumeration is under way.
 class GatedDirectory : public Directory {

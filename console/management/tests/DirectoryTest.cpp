@@ -108,14 +108,8 @@ TEST(ADBrowserSettingsTest, AdmitsByIgnoreListsClassMaskAndAdvancedView) {
 }
 
 // The office's directory on a private slapd, shared by the suite's tests.
-class DirectoryTest : public ::testing::Test {
+class DirectoryTest : public testing::PrivateDirectoryTest {
  protected:
-  static void SetUpTestSuite() { server_ = new PrivateDirectory; }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   // The directory query of a scan with the Domain Name given, over the office's network.
   void query(const TADDirectory& directory, const QString& domainName, NetScanRecorder& recorder) {
     NetScanSettings settings;
@@ -126,11 +120,8 @@ class DirectoryTest : public ::testing::Test {
     thread.Run();
   }
 
-  static PrivateDirectory* server_;
   testing::SimOffice office_;
 };
-
-PrivateDirectory* DirectoryTest::server_ = nullptr;
 
 TEST_F(DirectoryTest, QueryOfABareDomainNameSearchesTheDefaultNamingContextPastOnePage) {
   // The directory's ACCOUNTS has no DNS name: its name is resolved on the network, where the PC

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 
 #include "Shots.h"
 #include "sim/Fleet.h"
@@ -32,7 +33,7 @@ void waitFor(const std::function<bool()>& condition, int milliseconds) {
 }
 
 QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& name) {
-  for (int i = 0; i < parent->childCount(); ++i) {
+  for (int i = 0; parent && i < parent->childCount(); ++i) {
     if (parent->child(i)->text(0) == name) {
       return parent->child(i);
     }
@@ -50,6 +51,9 @@ void expand(ui::TADVirtualTree& tree, QTreeWidgetItem* item) {
 void renderBrowser(ShotContext& shots) {
   QTemporaryDir folder;
   const QString url = directoryScript(QStringLiteral("start"), folder.path());
+  if (url.isEmpty()) {
+    std::fprintf(stderr, "the private directory did not start: its picture shows an empty tree\n");
+  }
   const DirectoryServer server{url.toStdString(), "CN=Dozewell Console,CN=Users,DC=office,DC=local",
                                "office-directory"};
   const auto directory = ConsoleDirectory(server, QStringLiteral("office-directory"));

@@ -37,14 +37,8 @@ QTreeWidgetItem* childNamed(const QTreeWidgetItem* parent, const QString& name) 
 
 // The tree on the office's directory (a private slapd), rooted at the domain, with the searches
 // of containers held at a gate until a test opens it.
-class ADVirtualTreeTest : public ::testing::Test {
+class ADVirtualTreeTest : public testing::PrivateDirectoryTest {
  protected:
-  static void SetUpTestSuite() { server_ = new PrivateDirectory; }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   ADVirtualTreeTest()
       : gated_(std::make_shared<GatedDirectory>(
             openLdapDirectory(server_->server(), std::chrono::seconds(5)))),
@@ -65,13 +59,10 @@ class ADVirtualTreeTest : public ::testing::Test {
     EXPECT_TRUE(QTest::qWaitFor([&] { return tree_->ExpandingCount() == 0; }, 30000));
   }
 
-  static PrivateDirectory* server_;
   std::shared_ptr<GatedDirectory> gated_;
   TADDirectory directory_;
   std::unique_ptr<TADVirtualTree> tree_;
 };
-
-PrivateDirectory* ADVirtualTreeTest::server_ = nullptr;
 
 TEST_F(ADVirtualTreeTest, ContainersFillWhenFirstExpandedBehindACheckingNode) {
   QTreeWidgetItem* domain = activate();
