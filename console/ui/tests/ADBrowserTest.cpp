@@ -49,7 +49,7 @@ class ADVirtualTreeTest : public testing::PrivateDirectoryTest {
   QTreeWidgetItem* activate(const QString& root = q("LDAP:")) {
     tree_->SetADRootPath(root);
     tree_->SetActive(true);
-    EXPECT_EQ(tree_->topLevelItemCount(), 1);
+    EXPECT_EQ(tree_->topLevelItemCount(), 1) << directory_.LastErrorText().toStdString();
     return tree_->topLevelItem(0);
   }
   // Expands a node with the gate open and waits until its children are there.
@@ -66,6 +66,7 @@ class ADVirtualTreeTest : public testing::PrivateDirectoryTest {
 
 TEST_F(ADVirtualTreeTest, ContainersFillWhenFirstExpandedBehindACheckingNode) {
   QTreeWidgetItem* domain = activate();
+  ASSERT_NE(domain, nullptr);
   EXPECT_EQ(domain->text(0), q("office"));
   EXPECT_EQ(domain->childCount(), 0);  // nothing fetched before the first expansion
   domain->setExpanded(true);
@@ -91,6 +92,7 @@ TEST_F(ADVirtualTreeTest, ContainersFillWhenFirstExpandedBehindACheckingNode) {
 TEST_F(ADVirtualTreeTest, GroupsOnlyShowsGroupsAndTheContainersAroundThem) {
   tree_->Settings().classMask = adClass::Group;
   QTreeWidgetItem* domain = activate();
+  ASSERT_NE(domain, nullptr);
   expand(domain);
   QTreeWidgetItem* office = childNamed(domain, q("Office"));
   ASSERT_NE(office, nullptr);
@@ -100,11 +102,13 @@ TEST_F(ADVirtualTreeTest, GroupsOnlyShowsGroupsAndTheContainersAroundThem) {
 
 TEST_F(ADVirtualTreeTest, AdvancedObjectsAreHiddenUnlessAskedFor) {
   QTreeWidgetItem* domain = activate();
+  ASSERT_NE(domain, nullptr);
   expand(domain);
   EXPECT_THAT(texts(domain), Not(Contains(q("System"))));
   tree_->SetActive(false);
   tree_->Settings().showAdvancedObjects = true;
   domain = activate();
+  ASSERT_NE(domain, nullptr);
   expand(domain);
   EXPECT_THAT(texts(domain), Contains(q("System")));
 }
@@ -120,6 +124,7 @@ TEST_F(ADVirtualTreeTest, AnEmptyRootListsTheProvidersAndTheRootCannotChangeWhil
 
 TEST_F(ADVirtualTreeTest, DestroyingTheTreeMidEnumerationStopsItAndDeliversNothing) {
   QTreeWidgetItem* domain = activate();
+  ASSERT_NE(domain, nullptr);
   domain->setExpanded(true);
   ASSERT_TRUE(gated_->waitForSearch());
   TADSObject* object = tree_->ObjectOf(domain);
@@ -142,6 +147,7 @@ TEST(ADBrowserFormTest, OkFollowsTheSelection) {
   form.show();
   EXPECT_EQ(form.windowTitle(), q("Browse Active Directory"));
   EXPECT_FALSE(form.OkEnabled());
+  ASSERT_EQ(form.Tree().topLevelItemCount(), 1) << directory->LastErrorText().toStdString();
   form.Tree().setCurrentItem(form.Tree().topLevelItem(0));
   EXPECT_TRUE(form.OkEnabled());
   EXPECT_EQ(form.SelectedPath().toLower(), q("ldap://dc=office,dc=local"));
