@@ -31,6 +31,9 @@ constexpr Message kMessages[] = {
     {errc::AlreadyExists, "Cannot create a file when that file already exists."},
     {errc::MoreData, "More data is available."},
     {errc::NoMoreItems, "No more data is available."},
+    {errc::OperationAborted,
+     "The I/O operation has been aborted because of either a thread exit or an application "
+     "request."},
     {errc::NoToken, "An attempt was made to reference a token that does not exist."},
     {errc::KeyDeleted,
      "Illegal operation attempted on a registry key that has been marked for "

@@ -13,6 +13,7 @@
 
 #include "management/ConsoleEnvironment.h"
 #include "management/MPManager.h"
+#include "management/NetEnum.h"
 #include "management/OverviewStatus.h"
 #include "management/RemoteComms.h"
 #include "management/RemotePCInfo.h"
@@ -591,7 +592,7 @@ int wakeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   return allWoken ? 0 : 1;
 }
 
-std::atomic<bool> stopServing{false};
+std::atomic<bool> interrupted{false};
 
 // Gives one PC the site's current key; true when the PC needs nothing more (it has the key, or
 // wants none).
@@ -701,7 +702,7 @@ int serveCommand(ManagedConsole& console, const Args&, std::ostream& out) {
   });
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [] {
-    if (stopServing) {
+    if (interrupted) {
       QCoreApplication::quit();
     }
   });
@@ -860,6 +861,117 @@ class ReportCommand {
   const Options& options_;
 };
 
+// What a scan reports, from its thread: progress lines at once, found PCs queued for the console's
+// own thread, which adds them to the database as the window does.
+class ScanPrinter : public NetScanListener {
+ public:
+  explicit ScanPrinter(LineWriter& writer) : writer_(writer) {}
+  void Progress(const QString& item) override { writer_.line("Checking: " + text(item)); }
+  bool Found(const QString& name, const QString& address) override {
+    std::lock_guard lock(mutex_);
+    found_.emplace_back(name, address);
+    return true;
+  }
+  void Finished() override { finished_ = true; }
+
+  [[nodiscard]] bool finished() const { return finished_; }
+  std::vector<std::pair<QString, QString>> takeFound() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(found_, {});
+  }
+
+ private:
+  LineWriter& writer_;
+  std::mutex mutex_;
+  std::vector<std::pair<QString, QString>> found_;
+  std::atomic<bool> finished_{false};
+};
+
+int scanCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  TMPManager& manager = console.manager();
+  NetScanSettings settings = NetScanSettingsOf(manager.Settings());
+  const auto range = a.option("--range");
+  if (range.has_value() + a.flag("--directory") + a.flag("--neighbourhood") != 1) {
+    throw Failure("scan takes one of --range START-END, --directory [ROOT], --neighbourhood");
+  }
+  if (!a.words.empty() && !a.flag("--directory")) {
+    throw Failure("only --directory takes a root");
+  }
+  Host& host = *manager.Environment().host;
+  std::unique_ptr<TADDirectory> directory = std::make_unique<TADDirectory>();
+  if (range) {
+    const auto dash = range->find('-');
+    if (dash == std::string::npos) {
+      throw Failure("--range takes START-END, as 192.168.1.1-192.168.1.254");
+    }
+    settings.style = 1;
+    settings.ipStart = QString::fromStdString(range->substr(0, dash));
+    settings.ipEnd = QString::fromStdString(range->substr(dash + 1));
+    for (const QString& address : {settings.ipStart, settings.ipEnd}) {
+      if (AddressNumber(address) == 0xFFFFFFFF && address.trimmed() != "255.255.255.255") {
+        throw Failure("not an IPv4 address: " + text(address));
+      }
+    }
+  } else if (a.flag("--directory")) {
+    settings.style = 0;
+    if (!a.words.empty()) {
+      settings.domainName = QString::fromStdString(a.words[0]);
+    }
+    const auto server = host.network().directoryServer();
+    if (!server) {
+      throw Failure("this PC's network names no directory server");
+    }
+    directory = ConsoleDirectory(server, manager.Settings().domainPassword);
+    if (!directory->Usable()) {
+      throw Failure("the directory " + server->url +
+                    " cannot be used: " + text(directory->LastErrorText()));
+    }
+  } else {
+    settings.style = 2;
+  }
+  LineWriter writer(out);
+  ScanPrinter printer(writer);
+  TNetEnumThread thread(host.network(), *directory, settings, interrupted, printer);
+  thread.Start();
+  int found = 0;
+  int added = 0;
+  const auto takeFound = [&] {
+    for (const auto& [name, address] : printer.takeFound()) {
+      auto [computer, isNew] = manager.FoundComputer(name, address);
+      if (isNew) {
+        console.save(*computer);
+      }
+      ++found;
+      added += isNew;
+      writer.line("Found: " + text(name) + (address.isEmpty() ? "" : " (" + text(address) + ")") +
+                  (isNew ? ", added" : ", known already"));
+    }
+  };
+  while (!printer.finished() && !interrupted) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    takeFound();
+  }
+  thread.Terminate();
+  takeFound();
+  writer.line((interrupted ? "Stopped: " : "Done: ") + std::to_string(found) + " PCs found, " +
+              std::to_string(added) + " added");
+  return interrupted ? 1 : 0;
+}
+
+// The password the console binds to the directory with, read from standard input and kept
+// enciphered in Config.ini.
+int domainPasswordCommand(ManagedConsole& console, const Args&, std::ostream& out) {
+  std::string password;
+  std::getline(std::cin, password);
+  TMPManager& manager = console.manager();
+  manager.Settings().domainPassword = QString::fromStdString(password);
+  if (!manager.Settings().SaveSettings(manager.ConfigFile())) {
+    throw Failure("cannot write " + text(manager.ConfigFile()));
+  }
+  out << "Kept the domain password in " << text(manager.ConfigFile()) << "\n";
+  return 0;
+}
+
 using Handler = int (*)(Console&, const Args&, std::ostream&);
 using ManagedHandler = int (*)(ManagedConsole&, const Args&, std::ostream&);
 
@@ -891,11 +1003,11 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
   std::unique_ptr<ManagedConsole> managed;
   const auto withDatabase = [&](ManagedHandler handler) {
     return [&, handler](const Args& a, std::ostream& o, std::ostream&) {
-      if (handler == serveCommand) {
+      if (handler == serveCommand || handler == scanCommand) {
         // Ours before the database engine's: it leaves handlers that are there already alone.
-        stopServing = false;
-        std::signal(SIGINT, [](int) { stopServing = true; });
-        std::signal(SIGTERM, [](int) { stopServing = true; });
+        interrupted = false;
+        std::signal(SIGINT, [](int) { interrupted = true; });
+        std::signal(SIGTERM, [](int) { interrupted = true; });
       }
       managed = std::make_unique<ManagedConsole>(host(), dataFolder, options);
       return handler(*managed, a, o);
@@ -1003,6 +1115,21 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
          managed = std::make_unique<ManagedConsole>(host(), dataFolder, options);
          return ReportCommand(*managed, options).run(a, o);
        }},
+      {"scan",
+       0,
+       1,
+       "scan --range START-END|--directory [ROOT]|--neighbourhood\n"
+       "                                  find the network's PCs and add the new ones",
+       {"--range"},
+       {"--directory", "--neighbourhood"},
+       withDatabase(scanCommand)},
+      {"domain-password",
+       0,
+       0,
+       "domain-password           read the directory's password from standard input",
+       {},
+       {},
+       withDatabase(domainPasswordCommand)},
       {"serve",
        0,
        0,

@@ -60,7 +60,12 @@ class SimOffice {
   // A PC made with the dwsim options given; with the agent installed and powered on as asked.
   std::string addPC(const std::string& name, std::vector<std::string> options, bool agent,
                     bool on = true, const std::filesystem::path& program = DW_AGENT_PROGRAM) {
-    const std::string address = nextAddress();
+    return addPCAt(nextAddress(), name, std::move(options), agent, on, program);
+  }
+  // The same at the address given.
+  std::string addPCAt(const std::string& address, const std::string& name,
+                      std::vector<std::string> options, bool agent, bool on = true,
+                      const std::filesystem::path& program = DW_AGENT_PROGRAM) {
     std::vector<std::string> args{"create", fleet(), name, "--ip", address};
     args.insert(args.end(), options.begin(), options.end());
     dwsim(args);
@@ -86,6 +91,10 @@ class SimOffice {
     return folder_.path() / "fleet" / name;
   }
   Host& consoleHost() { return *host_; }
+  // The first three numbers of a /24 ("127.250.7.") for PCs at chosen addresses.
+  std::string segment() const {
+    return "127.250." + std::to_string(static_cast<unsigned>(::getpid()) % 250 + 1) + ".";
+  }
   std::filesystem::path dataFolder() const { return folder_.path() / "data"; }
 
   // The console's environment: its programs where the build put them, its data folder here.

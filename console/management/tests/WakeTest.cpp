@@ -39,9 +39,11 @@ class RecordingNetwork : public Network {
   Result<std::string> reverseLookup(std::string_view) override {
     return sysError(errc::HostNotFound);
   }
-  Result<std::string> icmpEcho(std::string_view, std::chrono::milliseconds) override {
+  Result<std::string> icmpEcho(std::string_view, std::chrono::milliseconds,
+                               std::stop_token) override {
     return sysError(errc::TimedOut);
   }
+  std::optional<DirectoryServer> directoryServer() override { return std::nullopt; }
   Result<MacAddress> resolveMac(std::string_view address) override {
     const auto it = macs.find(std::string(address));
     return it == macs.end() ? Result<MacAddress>(sysError(errc::HostUnreachable))

@@ -129,6 +129,7 @@ const Option kOptions[] = {
     {"Settings", "Wakes Per Second", &TRODavoSettings::wakesPerSecond},
     {"Settings", "IP Start", &TRODavoSettings::ipStart},
     {"Settings", "IP End", &TRODavoSettings::ipEnd},
+    {"Settings", "Scan Echoes", &TRODavoSettings::scanEchoes},
     {"Settings", "Domain Name", &TRODavoSettings::domainName},
     {"Settings", "Domain Login", &TRODavoSettings::domainLogin},
     {"Tips", "ShowAtStartup", &TRODavoSettings::showTipsAtStartup},

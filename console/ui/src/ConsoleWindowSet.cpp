@@ -1,12 +1,17 @@
 #include "ui/ConsoleWindowSet.h"
 
 #include <QPointer>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
+#include "management/ADBrowser.h"
 #include "management/MPManager.h"
+#include "management/NetEnum.h"
 #include "platform/Host.h"
+#include "ui/ADBrowser.h"
 #include "ui/MainView.h"
+#include "ui/NetScanProgress.h"
 #include "ui/OverviewPage.h"
 #include "ui/ReportPreview.h"
 #include "ui/SinglePCPage.h"
@@ -21,6 +26,26 @@
 
 namespace dw::ui {
 namespace {
+
+// The directory that this PC's network names, bound with the console's domain password; one that
+// gives nothing when the network names none.
+std::unique_ptr<TADDirectory> OpenDirectory(Host& host, TMPManager& manager) {
+  const auto server = host.network().directoryServer();
+  if (!server) {
+    return std::make_unique<TADDirectory>();
+  }
+  return ConsoleDirectory(server, manager.Settings().domainPassword);
+}
+
+void FindPCs(Host& host, QWidget* parent, TMPManager& manager, const PCFoundCallback& pcFound) {
+  NetScanSettings settings = NetScanSettingsOf(manager.Settings());
+  const std::unique_ptr<TADDirectory> directory =
+      settings.style == 0 ? OpenDirectory(host, manager) : std::make_unique<TADDirectory>();
+  std::atomic<bool> stopScan{false};
+  TNetScanProgressForm form({&host.network(), directory.get(), settings, &stopScan}, pcFound,
+                            parent);
+  form.exec();
+}
 
 SchemeChanges EditSchemes(QWidget* parent, TMPManager& manager) {
   MessageBoxPrompts prompts(parent);
@@ -48,8 +73,7 @@ std::optional<DaySchemeChoice> SelectSchemes(QWidget* parent, TMPManager& manage
 }
 
 void ShowHistory(QWidget* parent, TMPManager& manager, TComputer& computer) {
-  TPCHistoryForm form(manager.Environment().dataFolder + QString::fromLatin1(kScreensFile),
-                      parent);
+  TPCHistoryForm form(manager.Environment().dataFolder + QString::fromLatin1(kScreensFile), parent);
   form.SetComputer(&computer);
   form.exec();
 }
@@ -93,13 +117,25 @@ bool ChangeConversionRates(QWidget* parent, TMPManager& manager) {
 // The wizard's view of the rest of the console.
 class ConsoleWizardServices : public WizardServices {
  public:
-  explicit ConsoleWizardServices(Host& host) : host_(host) {}
+  ConsoleWizardServices(Host& host, TMPManager& manager) : host_(host), manager_(manager) {}
 
   bool NetworkPresent() override { return !host_.network().localAddresses().empty(); }
-  std::unique_ptr<QWidget> ShowNetworkCheck(QWidget*) override { return nullptr; }
-  QString DefaultNamingContext() override { return {}; }
-  std::optional<QString> BrowseDirectory(QWidget*, const QString&) override {
-    return std::nullopt;
+  std::unique_ptr<QWidget> ShowNetworkCheck(QWidget* parent) override {
+    auto window = std::make_unique<TNetCheckProgressForm>(parent);
+    window->show();
+    return window;
+  }
+  QString DefaultNamingContext() override {
+    return OpenDirectory(host_, manager_)->DefaultNamingContext();
+  }
+  std::optional<QString> BrowseDirectory(QWidget* parent, const QString& root) override {
+    const std::unique_ptr<TADDirectory> directory = OpenDirectory(host_, manager_);
+    TADBrowserForm browser(*directory, parent);
+    browser.SetRootPath(root);
+    if (browser.exec() != QDialog::Accepted) {
+      return std::nullopt;
+    }
+    return browser.SelectedPath();
   }
   std::optional<SchemeNameAndDescription> EditScheme(QWidget* parent,
                                                      TPowerScheme& scheme) override {
@@ -114,10 +150,11 @@ class ConsoleWizardServices : public WizardServices {
 
  private:
   Host& host_;
+  TMPManager& manager_;
 };
 
 std::optional<SchemeChanges> RunWizard(Host& host, QWidget* parent, TMPManager& manager) {
-  ConsoleWizardServices services(host);
+  ConsoleWizardServices services(host, manager);
   MessageBoxPrompts prompts(parent);
   TWizardForm wizard(manager, services, &prompts, parent);
   wizard.exec();
@@ -137,6 +174,9 @@ ConsoleWindows MakeConsoleWindows(Host& host) {
   windows.editSchemes = EditSchemes;
   windows.selectSchemes = SelectSchemes;
   windows.pcHistory = ShowHistory;
+  windows.findPCs = [&host](QWidget* parent, TMPManager& manager, const PCFoundCallback& found) {
+    FindPCs(host, parent, manager, found);
+  };
   windows.report = ShowReport;
   windows.conversionRates = ChangeConversionRates;
   windows.wizard = [&host](QWidget* parent, TMPManager& manager) {

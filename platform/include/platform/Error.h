@@ -49,6 +49,7 @@ inline constexpr std::uint32_t ProcNotFound = 127;
 inline constexpr std::uint32_t AlreadyExists = 183;
 inline constexpr std::uint32_t MoreData = 234;
 inline constexpr std::uint32_t NoMoreItems = 259;
+inline constexpr std::uint32_t OperationAborted = 995;
 inline constexpr std::uint32_t NoToken = 1008;
 inline constexpr std::uint32_t KeyDeleted = 1018;
 inline constexpr std::uint32_t InvalidServiceControl = 1052;

@@ -3,10 +3,13 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/Directory.h"
 #include "platform/Error.h"
 
 namespace dw {
@@ -56,9 +59,10 @@ class Network {
   // IPv4 addresses of a host name, dotted; HostNotFound.
   virtual Result<std::vector<std::string>> resolveName(std::string_view name) = 0;
   virtual Result<std::string> reverseLookup(std::string_view address) = 0;
-  // One ICMP echo; gives the address that answered. TimedOut when nobody did.
-  virtual Result<std::string> icmpEcho(std::string_view address,
-                                       std::chrono::milliseconds timeout) = 0;
+  // One ICMP echo; gives the address that answered. TimedOut when nobody did; OperationAborted as
+  // soon as stop is requested.
+  virtual Result<std::string> icmpEcho(std::string_view address, std::chrono::milliseconds timeout,
+                                       std::stop_token stop = {}) = 0;
   // The MAC of an address on the local network (address resolution).
   virtual Result<MacAddress> resolveMac(std::string_view address) = 0;
   // The MAC addresses of the machine's adapters, first adapter first.
@@ -71,6 +75,9 @@ class Network {
   // BadNetPath (53) when the server cannot be reached.
   virtual Result<ServerInfo> serverInfo(std::string_view serverName) = 0;
   virtual Result<std::vector<ShareInfo>> shares(std::string_view serverName, bool withPaths) = 0;
+  // The directory server of the machine's network (its address and the account the console binds
+  // as, without a password); nothing when the network has none.
+  virtual std::optional<DirectoryServer> directoryServer() = 0;
   // One UDP datagram; broadcast allows broadcast addresses.
   virtual Result<void> sendUdp(std::string_view address, std::uint16_t port,
                                const std::vector<std::uint8_t>& payload, bool broadcast) = 0;

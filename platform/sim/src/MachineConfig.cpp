@@ -95,6 +95,8 @@ MachineConfig MachineConfig::fromIni(const IniFile& ini) {
   c.adminShare = ini.boolean("Network", "AdminShare", c.adminShare);
   c.driveShares = ini.boolean("Network", "DriveShares", c.driveShares);
   c.serverInfoError = u32(ini, "Network", "ServerInfoError", c.serverInfoError);
+  c.directoryUrl = ini.value("Directory", "URL");
+  c.directoryBindName = ini.value("Directory", "BindName");
 
   for (const auto& flag : kPowerFlags) {
     c.power.*flag.member = ini.boolean("Power", flag.key, c.power.*flag.member);
@@ -139,6 +141,10 @@ IniFile MachineConfig::toIni() const {
   ini.setBoolean("Network", "AdminShare", adminShare);
   ini.setBoolean("Network", "DriveShares", driveShares);
   ini.setInteger("Network", "ServerInfoError", serverInfoError);
+  if (!directoryUrl.empty()) {
+    ini.set("Directory", "URL", directoryUrl);
+    ini.set("Directory", "BindName", directoryBindName);
+  }
 
   for (const auto& flag : kPowerFlags) {
     ini.setBoolean("Power", flag.key, power.*flag.member);

@@ -1,8 +1,10 @@
 #include <arpa/inet.h>
 
 #include <asio.hpp>
+#include <condition_variable>
+#include <mutex>
 #include <set>
-#include <thread>
+#include <stop_token>
 
 #include "platform/Network.h"
 #include "sim/Fleet.h"
@@ -77,8 +79,8 @@ class SimNetwork : public Network {
     return found->second.name;
   }
 
-  Result<std::string> icmpEcho(std::string_view address,
-                               std::chrono::milliseconds timeout) override {
+  Result<std::string> icmpEcho(std::string_view address, std::chrono::milliseconds timeout,
+                               std::stop_token stop) override {
     const auto ip = parseIpv4(address);
     if (!ip) {
       return sysError(errc::InvalidParameter);
@@ -89,9 +91,11 @@ class SimNetwork : public Network {
     if (*ip == 0x7F000001 || answers(findByAddress(address))) {
       return std::string(address);
     }
-    // Nobody answers: the echo waits out its time like a real one.
-    std::this_thread::sleep_for(timeout);
-    return sysError(errc::TimedOut);
+    // Nobody answers: the echo waits out its time like a real one, unless it is stopped.
+    std::mutex mutex;
+    std::unique_lock lock(mutex);
+    std::condition_variable_any().wait_for(lock, stop, timeout, [] { return false; });
+    return sysError(stop.stop_requested() ? errc::OperationAborted : errc::TimedOut);
   }
 
   Result<MacAddress> resolveMac(std::string_view address) override {
@@ -182,6 +186,14 @@ class SimNetwork : public Network {
     }
     list.push_back({"IPC$", kShareSpecial | 3, ""});
     return list;
+  }
+
+  std::optional<DirectoryServer> directoryServer() override {
+    const MachineConfig config = own();
+    if (config.directoryUrl.empty()) {
+      return std::nullopt;
+    }
+    return DirectoryServer{config.directoryUrl, config.directoryBindName, {}};
   }
 
   Result<void> sendUdp(std::string_view address, std::uint16_t port,

@@ -337,6 +337,24 @@ int idleCommand(const Args& a, std::ostream& out, std::ostream&) {
   return 0;
 }
 
+// The directory server the machine's network has (the URL "none" takes it away).
+int directoryCommand(const Args& a, std::ostream& out, std::ostream&) {
+  const Machine machine = openMachine(a.words[0], a.words[1]);
+  const std::string url = a.words[2] == "none" ? std::string() : a.words[2];
+  if (!url.empty() && !url.starts_with("ldap://")) {
+    throw Failure("not an LDAP URL (ldap://HOST:PORT): " + url);
+  }
+  const std::string bindName = a.option("--bind-name").value_or("");
+  orFail(machine.updateConfig([&](MachineConfig& c) {
+    c.directoryUrl = url;
+    c.directoryBindName = url.empty() ? std::string() : bindName;
+  }),
+         "cannot set the directory server");
+  out << a.words[1] << (url.empty() ? " has no directory server" : " uses the directory " + url)
+      << "\n";
+  return 0;
+}
+
 int clockCommand(const Args& a, std::ostream& out, std::ostream&) {
   const Machine machine = openMachine(a.words[0], a.words[1]);
   const std::string& text = a.words[2];
@@ -514,6 +532,13 @@ const std::vector<Command>& commands() {
       {"logon", 3, 3, "logon FLEET NAME USER", {}, {}, logonCommand},
       {"logoff", 2, 2, "logoff FLEET NAME", {}, {}, logoffCommand},
       {"idle", 3, 3, "idle FLEET NAME SECONDS", {}, {}, idleCommand},
+      {"directory",
+       3,
+       3,
+       "directory FLEET NAME URL|none [--bind-name DN]",
+       {"--bind-name"},
+       {},
+       directoryCommand},
       {"clock", 3, 3, "clock FLEET NAME HH:MM", {}, {}, clockCommand},
       {"reg", 3, 3, "reg FLEET NAME KEYPATH", {}, {}, regCommand},
       {"list", 1, 1, "list FLEET", {}, {}, listCommand},

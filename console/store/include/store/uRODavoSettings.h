@@ -61,6 +61,8 @@ class TRODavoSettings {
   int checkFrequency = 1;  // days
   QString ipStart = QStringLiteral("0.0.0.0");
   QString ipEnd = QStringLiteral("0.0.0.0");
+  // How many echoes the address range scan keeps in flight at once.
+  int scanEchoes = 64;
   QString domainName;
   QString domainLogin;
   QString domainPassword;

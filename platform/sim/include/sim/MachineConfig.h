@@ -43,6 +43,10 @@ struct MachineConfig {
   bool driveShares = true;
   // The error the server-information query answers with (0: it answers).
   std::uint32_t serverInfoError = 0;
+  // The network's directory server: its URL ("ldap://127.0.0.1:389") and the account the console
+  // binds as; no directory when the URL is empty.
+  std::string directoryUrl;
+  std::string directoryBindName;
   PowerCapabilities power;
   std::vector<SimUser> users;
   SimSession session;

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QDialog>
+#include <QProgressBar>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "management/NetEnum.h"
+
+class QLabel;
+
+namespace dw::ui {
+
+// A progress bar that shows activity without a measure: Qt's busy bar while active.
+class TTavMarqueeProgressBar : public QProgressBar {
+  Q_OBJECT
+
+ public:
+  explicit TTavMarqueeProgressBar(QWidget* parent = nullptr);
+
+  [[nodiscard]] bool Active() const { return active_; }
+  void SetActive(bool active);
+  [[nodiscard]] int ScrollSpeed() const { return scrollSpeed_; }
+  void SetScrollSpeed(int milliseconds) { scrollSpeed_ = milliseconds; }
+
+ private:
+  bool active_ = false;
+  int scrollSpeed_ = 100;
+};
+
+// A small looping picture of a network being searched.
+class TScanAnimation : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TScanAnimation(QWidget* parent = nullptr);
+  [[nodiscard]] QSize sizeHint() const override { return {64, 64}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QTimer timer_;
+  int angle_ = 0;
+};
+
+// What a scan needs: the network, the directory and the work manager's stop-scan flag.
+struct NetScanSetup {
+  Network* network = nullptr;
+  const TADDirectory* directory = nullptr;
+  NetScanSettings settings;
+  std::atomic<bool>* stopScan = nullptr;
+};
+
+// "Scanning": runs a scan while showing what it checks; Cancel stops it.
+class TNetScanProgressForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // found gets each PC on the window's thread; false stops the scan.
+  using FoundPC = std::function<bool(const QString& name, const QString& address)>;
+
+  TNetScanProgressForm(NetScanSetup setup, FoundPC found, QWidget* parent = nullptr);
+  // Ends the scan; echoes under way are cut short.
+  ~TNetScanProgressForm() override;
+
+  [[nodiscard]] QString CheckingText() const;
+  [[nodiscard]] bool Finished() const { return finished_; }
+  [[nodiscard]] TTavMarqueeProgressBar& Marquee() { return *marquee_; }
+
+ public slots:
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  class Listener;
+  void progress(const QString& item);
+  void found(const QString& name, const QString& address);
+  void finished();
+
+  NetScanSetup setup_;
+  FoundPC found_;
+  QLabel* checking_;
+  TTavMarqueeProgressBar* marquee_;
+  std::unique_ptr<Listener> listener_;
+  std::unique_ptr<TNetEnumThread> thread_;
+  bool finished_ = false;
+};
+
+// "Information": shown while the wizard checks that the network can be reached.
+class TNetCheckProgressForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TNetCheckProgressForm(QWidget* parent = nullptr);
+  // Set once the window has been shown and its events handled.
+  [[nodiscard]] bool Shown() const { return shown_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool shown_ = false;
+};
+
+}  // namespace dw::ui

@@ -1,0 +1,103 @@
+// The directory browser on the office's directory (a private slapd), and the scan window.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+#include "Shots.h"
+#include "sim/Fleet.h"
+#include "sim/SimHost.h"
+#include "ui/ADBrowser.h"
+#include "ui/NetScanProgress.h"
+
+namespace dw::shots {
+namespace {
+
+QString directoryScript(const QString& command, const QString& folder) {
+  QProcess script;
+  script.start(QStringLiteral(DW_DIRECTORY_SCRIPT), {command, folder});
+  script.waitForFinished(60000);
+  return QString::fromUtf8(script.readAllStandardOutput()).trimmed();
+}
+
+// Runs the events until the condition holds, for a bounded time.
+void waitFor(const std::function<bool()>& condition, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+}
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& name) {
+  for (int i = 0; parent && i < parent->childCount(); ++i) {
+    if (parent->child(i)->text(0) == name) {
+      return parent->child(i);
+    }
+  }
+  return nullptr;
+}
+
+void expand(ui::TADVirtualTree& tree, QTreeWidgetItem* item) {
+  if (item) {
+    item->setExpanded(true);
+    waitFor([&] { return tree.ExpandingCount() == 0; }, 30000);
+  }
+}
+
+void renderBrowser(ShotContext& shots) {
+  QTemporaryDir folder;
+  const QString url = directoryScript(QStringLiteral("start"), folder.path());
+  if (url.isEmpty()) {
+    std::fprintf(stderr, "the private directory did not start: its picture shows an empty tree\n");
+  }
+  const DirectoryServer server{url.toStdString(), "CN=Dozewell Console,CN=Users,DC=office,DC=local",
+                               "office-directory"};
+  const auto directory = ConsoleDirectory(server, QStringLiteral("office-directory"));
+  {
+    ui::TADBrowserForm form(*directory);
+    form.show();
+    ui::TADVirtualTree& tree = form.Tree();
+    QTreeWidgetItem* domain = tree.topLevelItem(0);
+    expand(tree, domain);
+    expand(tree, childNamed(domain, QStringLiteral("Office")));
+    expand(tree, childNamed(domain, QStringLiteral("Servers")));
+    tree.setCurrentItem(childNamed(domain, QStringLiteral("Office")));
+    shots.save(form, QStringLiteral("directory-browser"));
+  }
+  directoryScript(QStringLiteral("stop"), folder.path());
+}
+
+void renderScan(ShotContext& shots) {
+  QTemporaryDir folder;
+  auto fleet = sim::Fleet::create(folder.filePath(QStringLiteral("fleet")).toStdString());
+  sim::MachineConfig config;
+  config.name = "ADMINPC";
+  config.ip = "127.0.99.10";
+  auto machine = fleet.value().addMachine(config);
+  sim::SimHost host(machine.value());
+  TADDirectory directory;
+  std::atomic<bool> stop{false};
+  ui::NetScanSetup setup{&host.network(), &directory, {}, &stop};
+  setup.settings.style = 1;
+  setup.settings.ipStart = QStringLiteral("127.0.0.1");
+  setup.settings.ipEnd = QStringLiteral("127.0.0.254");
+  setup.settings.echoTimeout = std::chrono::minutes(1);
+  ui::TNetScanProgressForm form(setup, {});
+  form.show();
+  waitFor([&] { return form.CheckingText().contains(QLatin1String("127.")); }, 10000);
+  shots.save(form, QStringLiteral("scan-progress"));
+  ui::TNetCheckProgressForm check;
+  shots.save(check, QStringLiteral("network-check"));
+}
+
+ShotRegistrar registrar("directory", [](ShotContext& shots) {
+  renderBrowser(shots);
+  renderScan(shots);
+});
+
+}  // namespace
+}  // namespace dw::shots

@@ -1,0 +1,85 @@
+#include <gmock/gmock.h>
+
+#include <QTest>
+
+#include "SimOffice.h"
+#include "ui/NetScanProgress.h"
+
+namespace dw::ui {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+QString q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// The scan window over an office whose /24 has two PCs on.
+class NetScanProgressFormTest : public ::testing::Test {
+ protected:
+  NetScanProgressFormTest() {
+    office_.addPCAt(ip(11), "RECEPTION", {}, false);
+    office_.addPCAt(ip(13), "OFFICESRV", {"--server"}, false);
+  }
+  std::string ip(int last) const { return office_.segment() + std::to_string(last); }
+  NetScanSetup setup(int first, int last, std::chrono::milliseconds timeout) {
+    NetScanSetup s{&office_.consoleHost().network(), &directory_, {}, &stopScan_};
+    s.settings.style = 1;
+    s.settings.ipStart = q(ip(first));
+    s.settings.ipEnd = q(ip(last));
+    s.settings.echoTimeout = timeout;
+    return s;
+  }
+
+  testing::SimOffice office_;
+  TADDirectory directory_;
+  std::atomic<bool> stopScan_{false};
+  std::vector<std::pair<QString, QString>> found_;
+};
+
+TEST_F(NetScanProgressFormTest, HandsTheFoundPCsOverOnItsThreadAndClosesAtTheEnd) {
+  const auto mainThread = QThread::currentThread();
+  TNetScanProgressForm form(setup(10, 14, std::chrono::milliseconds(20)),
+                            [&](const QString& name, const QString& address) {
+                              EXPECT_EQ(QThread::currentThread(), mainThread);
+                              found_.emplace_back(name, address);
+                              return true;
+                            });
+  form.show();
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Scanning"));
+  EXPECT_TRUE(form.Marquee().Active());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Finished(); }, 30000));
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.CheckingText(), "Checking: " + q(ip(14)));
+  EXPECT_THAT(found_,
+              ElementsAre(Pair(q("RECEPTION"), q(ip(11))), Pair(q("OFFICESRV"), q(ip(13)))));
+  EXPECT_FALSE(stopScan_);
+}
+
+TEST_F(NetScanProgressFormTest, CancelSetsTheStopFlagAndReportsNothingMore) {
+  TNetScanProgressForm form(setup(11, 250, std::chrono::minutes(10)),
+                            [&](const QString& name, const QString& address) {
+                              found_.emplace_back(name, address);
+                              return true;
+                            });
+  form.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !found_.empty(); }, 30000));
+  form.reject();
+  EXPECT_TRUE(stopScan_);
+  EXPECT_FALSE(form.Marquee().Active());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(found_.size(), 1u);
+  // Leaving the test destroys the window, which cannot wait for the ten-minute echoes.
+}
+
+TEST(NetCheckProgressFormTest, SetsItsShownFlagOnceShown) {
+  TNetCheckProgressForm form;
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Information"));
+  form.show();
+  EXPECT_FALSE(form.Shown());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.Shown(); }, 10000));
+}
+
+}  // namespace
+}  // namespace dw::ui
