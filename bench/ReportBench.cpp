@@ -30,11 +30,6 @@ double secondsSince(Clock::time_point start) {
   std::exit(1);
 }
 
-int argument(const QStringList& args, const QString& name, int fallback) {
-  const qsizetype at = args.indexOf(name);
-  return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-}
-
 void run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}) {
   QString error;
   if (!dw::runSql(query, sql, values, error)) {
@@ -104,8 +99,8 @@ int main(int argc, char** argv) {
   setenv("FIREBIRD_LOCK", lockDir.path().toLocal8Bit().constData(), 1);
   QCoreApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
-  const int events = argument(args, QStringLiteral("--events"), 1000000);
-  const int computerCount = argument(args, QStringLiteral("--computers"), 1000);
+  const int events = dw::bench::argument(args, QStringLiteral("--events"), 1000000);
+  const int computerCount = dw::bench::argument(args, QStringLiteral("--computers"), 1000);
 
   QTemporaryDir dir;
   const std::unique_ptr<dw::TFirebirdDataModule> opened = dw::bench::OpenSuppliedCopy(dir);

@@ -133,11 +133,6 @@ dw::TActionLogReader makeLog(int events) {
   return log;
 }
 
-int argument(const QStringList& args, const QString& name, int fallback) {
-  const qsizetype at = args.indexOf(name);
-  return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,8 +140,8 @@ int main(int argc, char** argv) {
   setenv("FIREBIRD_LOCK", lockDir.path().toLocal8Bit().constData(), 1);
   QCoreApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
-  const int events = argument(args, QStringLiteral("--events"), 100000);
-  const int computerCount = argument(args, QStringLiteral("--computers"), 5000);
+  const int events = dw::bench::argument(args, QStringLiteral("--events"), 100000);
+  const int computerCount = dw::bench::argument(args, QStringLiteral("--computers"), 5000);
 
   QTemporaryDir dir;
   const std::unique_ptr<dw::TFirebirdDataModule> opened = dw::bench::OpenSuppliedCopy(dir);

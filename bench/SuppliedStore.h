@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,12 @@
 #include "store/dmFireBird.h"
 
 namespace dw::bench {
+
+// The number after an option of the command line, or the fallback.
+inline int argument(const QStringList& args, const QString& name, int fallback) {
+  const qsizetype at = args.indexOf(name);
+  return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
+}
 
 // A copy of the database the console ships in the folder, connected and upgraded; the program
 // ends with the reason when that fails.

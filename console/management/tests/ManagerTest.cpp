@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "FakeAgent.h"
+#include "SettleJobs.h"
 #include "SimOffice.h"
 #include "management/MPManager.h"
 #include "management/OverviewStatus.h"
@@ -46,17 +47,7 @@ class ManagerTest : public ::testing::Test {
     ASSERT_TRUE(manager_->Start()) << manager_->StartError().toStdString();
   }
 
-  // Runs the console's events until no job runs or waits (bounded).
-  void settle() {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000 &&
-           (manager_->Jobs().RunningCount() > 0 || manager_->Jobs().PendingCount() > 0)) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    QCoreApplication::processEvents();
-    ASSERT_EQ(manager_->Jobs().RunningCount(), 0);
-  }
+  void settle() { SettleJobs(*manager_); }
 
   // A scheme whose tasks suspend the PC at 18:00, stored.
   qint32 addScheme(const std::string& name) {

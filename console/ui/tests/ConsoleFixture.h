@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "RecordingPrompts.h"
+#include "SettleJobs.h"
 #include "SimOffice.h"
 #include "management/MPManager.h"
 
@@ -34,17 +35,7 @@ class ConsoleTest : public ::testing::Test {
     ASSERT_TRUE(manager_->Start()) << manager_->StartError().toStdString();
   }
 
-  // Runs the console's events until no job runs or waits (bounded).
-  void settle() {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000 &&
-           (manager_->Jobs().RunningCount() > 0 || manager_->Jobs().PendingCount() > 0)) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    QCoreApplication::processEvents();
-    ASSERT_EQ(manager_->Jobs().RunningCount(), 0);
-  }
+  void settle() { SettleJobs(*manager_); }
 
   SimOffice office_;
   std::unique_ptr<TMPManager> manager_;
