@@ -5,7 +5,7 @@
 // resident memory and its CPU time per check; never passes or fails on time, only when a check
 // or an exchange fails. Loopback only; the fleet is made before the timed part, within a bound,
 // and powered off at the end whatever happens.
-//   dw_sweep_bench [--pcs N] [--fleet DIR]
+//   dw_sweep_bench [--pcs N] [--rounds N] [--fleet DIR]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -295,22 +295,26 @@ qint32 addScheme(dw::TMPManager& manager) {
   return added.ID();
 }
 
-int run(int argc, char** argv) {
-  const int pcs = argument(argc, argv, "--pcs", 200, 1, kMaxPCs);
-  QTemporaryDir temporary;
-  const std::string given = textArgument(argc, argv, "--fleet");
-  const fs::path folder =
-      given.empty() ? fs::path(temporary.path().toStdString()) : fs::path(given);
+struct Round {
+  SweepRun swept;
+  BaselineRun before;
+  BaselineRun after;
+  int connections = 0;
 
-  std::printf("setting up %d simulated PCs with the agent in %s\n", pcs, folder.c_str());
-  std::fflush(stdout);
-  const auto setupStart = Clock::now();
-  SweepFleet fleet(folder, pcs);
-  std::printf("fleet up in %.1f s\n", secondsSince(setupStart));
+  [[nodiscard]] double ratio() const {
+    return swept.seconds / ((before.seconds + after.seconds) / 2);
+  }
+  [[nodiscard]] bool complete(int pcs) const {
+    return swept.ready == pcs && before.completed == pcs && after.completed == pcs;
+  }
+};
 
+// One sweep of the fleet by a console of its own, on a database of its own in dataFolder, between
+// two baselines.
+Round sweepRound(const SweepFleet& fleet, const fs::path& dataFolder) {
   dw::sim::SimHost host(dw::sim::Machine::open(fleet.root("ADMIN")).value());
   dw::ManagerOptions options;
-  options.dataFolder = QString::fromStdString((folder / "data").string());
+  options.dataFolder = QString::fromStdString(dataFolder.string());
   options.programFolder = QStringLiteral(DW_CONSOLE_BIN_DIR);
   dw::TMPManager manager(host, options);
   if (!manager.Start()) {
@@ -338,34 +342,69 @@ int run(int argc, char** argv) {
   payload.jobs = bytesOf(dw::JobSettingsLines(*computers.front()));
 
   const dw::JobLimits limits = dw::JobLimits::Load(options.programFolder);
-  int connections = pcs;
+  Round round;
+  round.connections = static_cast<int>(computers.size());
   for (const int limit : {limits.maxThreads, limits.perType[dw::kJobCommunicate]}) {
     if (limit > 0) {
-      connections = std::min(connections, limit);
+      round.connections = std::min(round.connections, limit);
     }
   }
   const quint16 port = manager.Environment().commsPort;
 
   // The baseline goes before and after the sweep, so that a machine that gets busier or quieter
   // meanwhile shows as two different baseline figures.
-  const BaselineRun before = baseline(fleet.addresses(), port, payload, connections);
+  round.before = baseline(fleet.addresses(), port, payload, round.connections);
   stopIfInterrupted();
-  const SweepRun swept = sweep(manager, computers);
-  const BaselineRun after = baseline(fleet.addresses(), port, payload, connections);
-  const double plain = (before.seconds + after.seconds) / 2;
+  round.swept = sweep(manager, computers);
+  round.after = baseline(fleet.addresses(), port, payload, round.connections);
+  return round;
+}
 
-  std::printf("sweep of %d PCs, %d connections at once\n", pcs, connections);
-  std::printf("  work manager   %8.3f s   %d of %d checks ended Ready\n", swept.seconds,
-              swept.ready, pcs);
+void printRound(const Round& round, int pcs) {
+  std::printf("sweep of %d PCs, %d connections at once\n", pcs, round.connections);
+  std::printf("  work manager   %8.3f s   %d of %d checks ended Ready\n", round.swept.seconds,
+              round.swept.ready, pcs);
   std::printf("  bare sockets   %8.3f s before, %.3f s after (%d and %d of %d complete)\n",
-              before.seconds, after.seconds, before.completed, after.completed, pcs);
-  std::printf("  ratio          %8.2fx (target <= 1.5x)\n", swept.seconds / plain);
-  std::printf("  console peak resident memory %.1f MiB\n", swept.peakKiB / 1024.0);
+              round.before.seconds, round.after.seconds, round.before.completed,
+              round.after.completed, pcs);
+  std::printf("  ratio          %8.2fx (target <= 1.5x)\n", round.ratio());
+  std::printf("  console peak resident memory %.1f MiB\n", round.swept.peakKiB / 1024.0);
   std::printf("  console CPU time per check %.2f ms (bare sockets %.2f ms per PC)\n",
-              1000 * swept.cpuSeconds / pcs,
-              1000 * (before.cpuSeconds + after.cpuSeconds) / 2 / pcs);
+              1000 * round.swept.cpuSeconds / pcs,
+              1000 * (round.before.cpuSeconds + round.after.cpuSeconds) / 2 / pcs);
   std::fflush(stdout);
-  return swept.ready == pcs && before.completed == pcs && after.completed == pcs ? 0 : 1;
+}
+
+int run(int argc, char** argv) {
+  const int pcs = argument(argc, argv, "--pcs", 200, 1, kMaxPCs);
+  const int rounds = argument(argc, argv, "--rounds", 1, 1, 20);
+  QTemporaryDir temporary;
+  const std::string given = textArgument(argc, argv, "--fleet");
+  const fs::path folder =
+      given.empty() ? fs::path(temporary.path().toStdString()) : fs::path(given);
+
+  std::printf("setting up %d simulated PCs with the agent in %s\n", pcs, folder.c_str());
+  std::fflush(stdout);
+  const auto setupStart = Clock::now();
+  SweepFleet fleet(folder, pcs);
+  std::printf("fleet up in %.1f s\n", secondsSince(setupStart));
+
+  // Every round starts from an empty database, so that each makes the same work.
+  bool complete = true;
+  std::vector<double> ratios;
+  for (int r = 1; r <= rounds; ++r) {
+    stopIfInterrupted();
+    const Round round = sweepRound(fleet, folder / ("data-" + std::to_string(r)));
+    printRound(round, pcs);
+    complete = complete && round.complete(pcs);
+    ratios.push_back(round.ratio());
+  }
+  if (rounds > 1) {
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("ratio over %d rounds: best %.2fx, median %.2fx, worst %.2fx\n", rounds,
+                ratios.front(), ratios[ratios.size() / 2], ratios.back());
+  }
+  return complete ? 0 : 1;
 }
 
 }  // namespace

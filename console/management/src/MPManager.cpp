@@ -47,15 +47,12 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
             return std::make_unique<TComputer>(source, *this);
           }),
       schemes_(dataModule_.ZConnection1()),
+      storeThread_(dataModule_.ZConnection1()),
       jobs_(std::make_unique<TJobList>(
           JobLimits::Load(environment_.programFolder),
           [this] {
-            // One database connection per worker, for all of its jobs: attaching is dear.
-            auto connection = std::make_shared<StoreConnection>();
-            AssignConnection(*connection, dataModule_.ZConnection1());
-            return [this, connection](TComputer& computer, int type,
-                                      const std::function<bool()>& stop) {
-              runJob(computer, type, stop, *connection);
+            return [this](TComputer& computer, int type, const std::function<bool()>& stop) {
+              runJob(computer, type, stop);
             };
           },
           [this](JobEvent) { notify(); })) {
@@ -201,11 +198,10 @@ void TMPManager::notify() {
       this, [this] { emit ComputersChanged(); }, Qt::QueuedConnection);
 }
 
-void TMPManager::runJob(TComputer& computer, int type, const std::function<bool()>& stop,
-                        StoreConnection& connection) {
+void TMPManager::runJob(TComputer& computer, int type, const std::function<bool()>& stop) {
   TRemotePCInfo& pc = computer.RemotePC();
   pc.CancelTest = stop;
-  computer.UseConnection(&connection);
+  computer.UseStoreThread(&storeThread_);
   if (!stop()) {
     if (type == kJobInstall) {
       computer.RunInstall();
@@ -216,10 +212,8 @@ void TMPManager::runJob(TComputer& computer, int type, const std::function<bool(
   if (!computers_.Save(computer)) {
     computer.WriteDebug(QStringLiteral("Saving failed: ") +
                         computer.TFireBirdComputer::LastError());
-    // A connection that a server dropped would fail every later job: the next one reopens it.
-    connection.close();
   }
-  computer.UseConnection(nullptr);
+  computer.UseStoreThread(nullptr);
   pc.CancelTest = {};
 }
 

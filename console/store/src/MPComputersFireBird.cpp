@@ -48,6 +48,38 @@ QString updateStatement() {
          QStringLiteral(" WHERE ID = ?");
 }
 
+// Inserts the row with the values of rowValues() and reads the id it was given.
+bool insertRow(QSqlQuery& query, const QVariantList& values, qint32& id, QString& error) {
+  QStringList marks;
+  for (int i = 0; i < values.size(); ++i) {
+    marks << QStringLiteral("?");
+  }
+  // APPLYSCHEMEID belongs to the oldest layout; it is filled as that layout expects.
+  if (!runSql(query,
+              QStringLiteral("INSERT INTO COMPUTERS (") + kRowColumns +
+                  QStringLiteral(", APPLYSCHEMEID) VALUES (") + marks.join(QStringLiteral(", ")) +
+                  QStringLiteral(", -1) RETURNING ID"),
+              values, error) ||
+      !query.next()) {
+    return false;
+  }
+  id = static_cast<qint32>(query.value(0).toLongLong());
+  return true;
+}
+
+bool writeJob(QSqlQuery& query, qint32 id, const TPCJobInfo& job, QString& error) {
+  if (!runSql(query,
+              QStringLiteral("UPDATE PCJOBS SET JOBFREQ = ? WHERE COMPUTERID = ? AND JOBTYPE = ?"),
+              {job.Frequency(), id, job.JobType()}, error)) {
+    return false;
+  }
+  return query.numRowsAffected() > 0 ||
+         runSql(
+             query,
+             QStringLiteral("INSERT INTO PCJOBS (COMPUTERID, JOBTYPE, JOBFREQ) VALUES (?, ?, ?)"),
+             {id, job.JobType(), job.Frequency()}, error);
+}
+
 }  // namespace
 
 const char* const TFireBirdComputer::kLoadColumns =
@@ -183,98 +215,97 @@ void TFireBirdComputer::loadRow(const QSqlQuery& q) {
   modified_ = false;
 }
 
-StoreConnection& TFireBirdComputer::store() {
-  return lent_ ? *lent_ : connection_;
-}
-
-void TFireBirdComputer::release() {
-  if (!lent_) {
-    connection_.close();
+bool TFireBirdComputer::runWork(const StoreThread::Work& work, QString& error, bool alone) {
+  if (storeThread_) {
+    return alone ? storeThread_->RunAlone(work, error) : storeThread_->Run(work, error);
   }
+  bool ok = false;
+  {
+    QSqlDatabase db = connection_.database();
+    if (!db.isOpen()) {
+      error = storeText("Cannot connect to database (%1)").arg(connection_.lastError());
+    } else if (alone) {
+      ok = work(db, error);
+    } else if (!db.transaction()) {
+      error = db.lastError().text();
+    } else {
+      ok = work(db, error);
+      if (ok && !db.commit()) {
+        error = db.lastError().text();
+        ok = false;
+      }
+      if (!ok) {
+        db.rollback();
+      }
+    }
+  }
+  connection_.close();
+  return ok;
 }
 
 bool TFireBirdComputer::InsertRow() {
+  const QVariantList values = rowValues(*this);
+  qint32 id = -1;
   QString error;
-  bool ok = false;
-  {
-    QSqlQuery query(store().database());
-    QStringList marks;
-    for (int i = 0; i < kRowColumns.count(QLatin1Char(',')) + 1; ++i) {
-      marks << QStringLiteral("?");
-    }
-    // APPLYSCHEMEID belongs to the oldest layout; it is filled as that layout expects.
-    ok = runSql(query,
-                QStringLiteral("INSERT INTO COMPUTERS (") + kRowColumns +
-                    QStringLiteral(", APPLYSCHEMEID) VALUES (") + marks.join(QStringLiteral(", ")) +
-                    QStringLiteral(", -1) RETURNING ID"),
-                rowValues(*this), error) &&
-         query.next();
-    if (ok) {
-      id_ = static_cast<qint32>(query.value(0).toLongLong());
-    }
-  }
-  release();
-  if (!ok) {
-    lastError_ = error;
-  }
-  return ok;
-}
-
-bool TFireBirdComputer::Save() {
-  if (id_ < 0) {
-    if (!InsertRow()) {
-      return false;
-    }
-  }
-  bool ok = saveJobs();
-  if (modified_) {
-    ok = saveRow() && ok;
-  }
-  release();
-  return ok;
-}
-
-bool TFireBirdComputer::saveRow() {
-  QSqlQuery query(store().database());
-  QString error;
-  QVariantList values = rowValues(*this);
-  values << id_;
-  if (!runSql(query, updateStatement(), values, error)) {
+  if (!runWork(
+          [&](QSqlDatabase& db, QString& e) {
+            QSqlQuery query(db);
+            return insertRow(query, values, id, e);
+          },
+          error)) {
     lastError_ = error;
     return false;
   }
-  modified_ = false;
+  id_ = id;
   return true;
 }
 
-bool TFireBirdComputer::saveJobs() {
-  bool ok = true;
-  QSqlQuery query(store().database());
+bool TFireBirdComputer::Save() {
+  const bool insert = id_ < 0;
+  const bool writeRow = modified_;
+  const QVariantList values = rowValues(*this);
+  std::vector<TPCJobInfo*> jobs;
   for (TPCJobInfo& job : jobs_) {
-    if (!job.Modified()) {
-      continue;
-    }
-    QString error;
-    bool written = runSql(
-        query, QStringLiteral("UPDATE PCJOBS SET JOBFREQ = ? WHERE COMPUTERID = ? AND JOBTYPE = ?"),
-        {job.Frequency(), id_, job.JobType()}, error);
-    if (written && query.numRowsAffected() <= 0) {
-      written = runSql(
-          query,
-          QStringLiteral("INSERT INTO PCJOBS (COMPUTERID, JOBTYPE, JOBFREQ) VALUES (?, ?, ?)"),
-          {id_, job.JobType(), job.Frequency()}, error);
-    }
-    if (written) {
-      job.ClearModified();
-    } else {
-      lastError_ = error;
-      ok = false;
+    if (job.Modified()) {
+      jobs.push_back(&job);
     }
   }
-  if (ok) {
-    jobsChanged_ = false;
+  if (!insert && !writeRow && jobs.empty()) {
+    return true;
   }
-  return ok;
+  qint32 id = id_;
+  QString error;
+  // All in one transaction: a save that fails leaves the record modified, with nothing written.
+  const bool ok = runWork(
+      [&](QSqlDatabase& db, QString& e) {
+        QSqlQuery query(db);
+        if (insert && !insertRow(query, values, id, e)) {
+          return false;
+        }
+        for (const TPCJobInfo* job : jobs) {
+          if (!writeJob(query, id, *job, e)) {
+            return false;
+          }
+        }
+        if (insert || !writeRow) {
+          return true;
+        }
+        QVariantList withID = values;
+        withID << id;
+        return runSql(query, updateStatement(), withID, e);
+      },
+      error);
+  if (!ok) {
+    lastError_ = error;
+    return false;
+  }
+  id_ = id;
+  for (TPCJobInfo* job : jobs) {
+    job->ClearModified();
+  }
+  jobsChanged_ = false;
+  modified_ = false;
+  return true;
 }
 
 void TFireBirdComputer::resetJobs() {
@@ -293,40 +324,46 @@ void TFireBirdComputer::applyJobRow(qint64 jobType, qint64 frequency) {
 
 bool TFireBirdComputer::LoadJobs() {
   WriteDebug(QStringLiteral("Loading Job info for PC: ") + name_);
-  resetJobs();
-  bool ok = true;
-  {
-    QSqlQuery query(store().database());
-    query.setForwardOnly(true);
-    QString error;
-    ok = runSql(query, QStringLiteral("SELECT JOBTYPE, JOBFREQ FROM PCJOBS WHERE COMPUTERID = ?"),
-                {id_}, error);
-    while (ok && query.next()) {
-      applyJobRow(query.value(0).toLongLong(), query.value(1).toLongLong());
-    }
-    if (!ok) {
-      lastError_ = error;
-    }
+  QString error;
+  const bool ok = runWork(
+      [&](QSqlDatabase& db, QString& e) {
+        resetJobs();
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!runSql(query,
+                    QStringLiteral("SELECT JOBTYPE, JOBFREQ FROM PCJOBS WHERE COMPUTERID = ?"),
+                    {id_}, e)) {
+          return false;
+        }
+        while (query.next()) {
+          applyJobRow(query.value(0).toLongLong(), query.value(1).toLongLong());
+        }
+        return true;
+      },
+      error);
+  if (!ok) {
+    lastError_ = error;
   }
-  release();
   return ok;
 }
 
 DateTime TFireBirdComputer::LastEventTime() {
   DateTime newest = 0;
-  {
-    QSqlQuery query(store().database());
-    query.setForwardOnly(true);
-    QString error;
-    if (runSql(query,
-               QStringLiteral("SELECT FIRST 1 SLEEPDATETIME FROM PWREVENTS WHERE COMPUTERID = ? "
-                              "ORDER BY SLEEPDATETIME DESC"),
-               {id_}, error) &&
-        query.next()) {
-      newest = dateTimeValue(query.value(0)).value_or(0);
-    }
-  }
-  release();
+  QString error;
+  (void)runWork(
+      [&](QSqlDatabase& db, QString& e) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!runSql(query,
+                    QStringLiteral("SELECT FIRST 1 SLEEPDATETIME FROM PWREVENTS WHERE COMPUTERID "
+                                   "= ? ORDER BY SLEEPDATETIME DESC"),
+                    {id_}, e)) {
+          return false;
+        }
+        newest = query.next() ? dateTimeValue(query.value(0)).value_or(0) : 0;
+        return true;
+      },
+      error);
   return newest;
 }
 
@@ -381,15 +418,11 @@ EventImportResult TFireBirdComputer::storeDecoded(const DecodedEvents& decoded) 
                               fromUtf8(dateTimeToText(decoded.faultRecord.wakeTime)));
       break;
     case EventLogFault::None:
-      result.ok = decoded.rows.empty();
-      if (!result.ok) {
-        if (store().open()) {
-          result.ok = insertEventRows(store().database(), id_, decoded.rows, result.error);
-        } else {
-          result.error = storeText("Cannot connect to database (%1)").arg(store().lastError());
-        }
-        release();
-      }
+      // The rows go in a transaction of their own, run once.
+      result.ok = decoded.rows.empty() ||
+                  runWork([&](QSqlDatabase& db,
+                              QString& e) { return insertEventRows(db, id_, decoded.rows, e); },
+                          result.error, true);
       break;
   }
   if (!result.ok) {
@@ -408,30 +441,34 @@ EventImportResult TFireBirdComputer::storeDecoded(const DecodedEvents& decoded) 
 
 bool TFireBirdComputer::ReadHistory(TActionLogReader& log) {
   TActionLogStreamWriter writer;
-  bool ok = true;
-  {
-    QSqlQuery query(store().database());
-    query.setForwardOnly(true);
-    QString error;
-    ok = runSql(query,
-                QStringLiteral("SELECT ACTIONTYPE, SLEEPDATETIME, WAKEDATETIME, COMPLETED FROM "
-                               "PWREVENTS WHERE COMPUTERID = ? ORDER BY SLEEPDATETIME"),
-                {id_}, error);
-    while (ok && query.next()) {
-      const int code = query.value(0).toInt();
-      if (code < 0 || code > 255 || code == kActionWakeUp) {
-        continue;
-      }
-      writer.Append(static_cast<std::uint8_t>(code), dateTimeValue(query.value(1)).value_or(0));
-      if (query.value(3).toInt() == 1) {
-        writer.Append(kActionWakeUp, dateTimeValue(query.value(2)).value_or(0));
-      }
-    }
-    if (!ok) {
-      lastError_ = error;
-    }
+  QString error;
+  const bool ok = runWork(
+      [&](QSqlDatabase& db, QString& e) {
+        writer = {};
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!runSql(query,
+                    QStringLiteral("SELECT ACTIONTYPE, SLEEPDATETIME, WAKEDATETIME, COMPLETED FROM "
+                                   "PWREVENTS WHERE COMPUTERID = ? ORDER BY SLEEPDATETIME"),
+                    {id_}, e)) {
+          return false;
+        }
+        while (query.next()) {
+          const int code = query.value(0).toInt();
+          if (code < 0 || code > 255 || code == kActionWakeUp) {
+            continue;
+          }
+          writer.Append(static_cast<std::uint8_t>(code), dateTimeValue(query.value(1)).value_or(0));
+          if (query.value(3).toInt() == 1) {
+            writer.Append(kActionWakeUp, dateTimeValue(query.value(2)).value_or(0));
+          }
+        }
+        return true;
+      },
+      error);
+  if (!ok) {
+    lastError_ = error;
   }
-  release();
   log.LoadFromStream(writer.bytes());
   return ok;
 }

@@ -251,38 +251,71 @@ TEST_F(ComputersTest, RecordsAreSavedFromWorkerThreads) {
   EXPECT_EQ(count("PWREVENTS"), 12);
 }
 
-// A worker lends its one connection to each record it checks: the records read and write
-// through it, leave it open for the next, and open none of their own.
-TEST_F(ComputersTest, ALentConnectionServesRecordAfterRecordAndStaysOpen) {
+// Workers lend the one store thread to the records they check: the records read and write
+// there, and open no connection of their own.
+TEST_F(ComputersTest, RecordsOfManyWorkersShareTheStoreThread) {
   auto computers = list();
   std::vector<TFireBirdComputer*> records;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 6; ++i) {
     records.push_back(&computers->AddComputer(QStringLiteral("PC%1").arg(i), QString()));
   }
-  std::thread worker([&] {
-    StoreConnection connection;
-    AssignConnection(connection, module_->ZConnection1());
-    for (TFireBirdComputer* pc : records) {
-      pc->UseConnection(&connection);
+  StoreThread store(module_->ZConnection1());
+  std::vector<std::thread> workers;
+  for (TFireBirdComputer* pc : records) {
+    workers.emplace_back([pc, &store] {
+      pc->UseStoreThread(&store);
       TActionLogStreamWriter events;
       events.Append(kActionSuspend, kNow + pc->ID());
       TActionLogReader log;
       log.LoadFromStream(events.bytes());
       EXPECT_EQ(pc->LastEventTime(), 0);
       EXPECT_TRUE(pc->StoreEvents(log)) << pc->LastError().toStdString();
+      EXPECT_DOUBLE_EQ(pc->LastEventTime(), kNow + pc->ID());
       pc->SetExecState(7);
+      pc->SetJobFrequency(0, kJobWeekly);
       EXPECT_TRUE(pc->Save()) << pc->LastError().toStdString();
-      EXPECT_TRUE(connection.isOpen());
+      EXPECT_FALSE(pc->Modified());
       EXPECT_FALSE(pc->connection().isOpen());
-      pc->UseConnection(nullptr);
-    }
-  });
-  worker.join();
+      pc->UseStoreThread(nullptr);
+    });
+  }
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
   auto again = loaded();
-  ASSERT_EQ(again->Count(), 3);
-  for (int i = 0; i < 3; ++i) {
+  ASSERT_EQ(again->Count(), 6);
+  for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(again->Item(i)->ExecState(), 7u);
+    EXPECT_EQ(again->Item(i)->Jobs()[0].Frequency(), kJobWeekly);
     EXPECT_DOUBLE_EQ(again->Item(i)->LastEventTime(), kNow + again->Item(i)->ID());
+  }
+}
+
+// A save is one transaction: when the row cannot be written, the job settings are not written
+// either, and the record stays modified for the next save; on its own connection and on the
+// store thread alike.
+TEST_F(ComputersTest, FailedSaveWritesNothingAndStaysModified) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "store thread" : "own connection");
+    exec(QStringLiteral("DELETE FROM COMPUTERS"));
+    auto computers = list();
+    TFireBirdComputer& pc = computers->AddComputer(QStringLiteral("PC"), QString());
+    StoreThread store(module_->ZConnection1());
+    pc.UseStoreThread(shared ? &store : nullptr);
+    pc.SetJobFrequency(0, kJobWeekly);
+    pc.SetComputerName(QString(300, QLatin1Char('n')));
+    EXPECT_FALSE(pc.Save());
+    EXPECT_FALSE(pc.LastError().isEmpty());
+    EXPECT_EQ(count("PCJOBS"), 0);
+    EXPECT_TRUE(pc.Modified());
+    EXPECT_TRUE(pc.JobsChanged());
+    EXPECT_TRUE(pc.Jobs()[0].Modified());
+
+    pc.SetComputerName(QStringLiteral("PC"));
+    ASSERT_TRUE(pc.Save()) << pc.LastError().toStdString();
+    EXPECT_EQ(count("PCJOBS"), 1);
+    EXPECT_FALSE(pc.Modified());
+    pc.UseStoreThread(nullptr);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "management/MPComputers.h"
 #include "management/WakeSender.h"
 #include "management/uWakeupThread.h"
+#include "store/StoreThread.h"
 #include "store/dmFireBird.h"
 #include "store/uGroupsFirebird.h"
 #include "store/uPowerSchemesDB.h"
@@ -94,8 +95,7 @@ class TMPManager : public QObject, public ComputerOwner {
   void WakeEnded(qint64 computerID, bool woken);
 
  private:
-  void runJob(TComputer& computer, int type, const std::function<bool()>& stop,
-              StoreConnection& connection);
+  void runJob(TComputer& computer, int type, const std::function<bool()>& stop);
   void notify();
   void startWakes();
   void wakeReported(const WakeReport& report);
@@ -111,6 +111,8 @@ class TMPManager : public QObject, public ComputerOwner {
   TFirebirdComputerList computers_;
   TPowerSchemesDB schemes_;
   mutable std::mutex schemesMutex_;
+  // The workers' reads and writes, on one connection; it outlives the workers.
+  StoreThread storeThread_;
   std::unique_ptr<TJobList> jobs_;
   std::unique_ptr<WakeSender> wakeSender_;
   std::unique_ptr<TWakeThread> wakeThread_;

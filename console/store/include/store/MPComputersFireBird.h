@@ -13,6 +13,7 @@
 #include "shared/uPCJobs.h"
 #include "store/EventDecoding.h"
 #include "store/StoreConnection.h"
+#include "store/StoreThread.h"
 
 namespace dw {
 
@@ -108,9 +109,9 @@ class TFireBirdComputer {
   void loadRow(const class QSqlQuery& query);
   // Stores the record as a new row and takes the id it was given.
   [[nodiscard]] bool InsertRow();
-  // Writes the modified job settings, then the row when modified (a record without an id is
-  // inserted first); false with LastError() when something was not written, which stays
-  // modified for the next save.
+  // Writes the modified job settings and the row when modified (a record without an id is
+  // inserted first), all in one transaction; false with LastError() when it failed, and then
+  // nothing was written and the record stays modified for the next save.
   [[nodiscard]] bool Save();
   // Reads the job settings of the PCJOBS rows; unknown types and frequencies are ignored.
   [[nodiscard]] bool LoadJobs();
@@ -133,11 +134,11 @@ class TFireBirdComputer {
   [[nodiscard]] bool ReadHistory(TActionLogReader& log);
 
   [[nodiscard]] StoreConnection& connection() { return connection_; }
-  // Lends the record a connection that the calling thread keeps open (a worker's, for one job):
-  // the record's reads and writes go through it and leave it open, where they would open and
+  // Lends the record the console's store thread (to a worker, for one job): the record's reads
+  // and writes run there, in transactions shared with other records', where they would open and
   // close a connection of their own each time. nullptr ends the loan. Only the thread that lent
   // it may use the record meanwhile.
-  void UseConnection(StoreConnection* connection) { lent_ = connection; }
+  void UseStoreThread(StoreThread* store) { storeThread_ = store; }
 
   // Hooks of the computer model: a busy record refuses deletion; deletion marks it first.
   [[nodiscard]] virtual bool isBusy() const { return false; }
@@ -149,16 +150,13 @@ class TFireBirdComputer {
  private:
   template <typename T>
   void change(T& field, const T& value);
-  [[nodiscard]] bool saveJobs();
-  [[nodiscard]] bool saveRow();
   [[nodiscard]] EventImportResult storeDecoded(const DecodedEvents& decoded);
-  // The lent connection, else the record's own.
-  [[nodiscard]] StoreConnection& store();
-  // Closes the record's own connection after an operation; a lent one stays open.
-  void release();
+  // Runs work on the lent store thread, else on the record's own connection, in a transaction of
+  // its own (alone: work that commits its own), closed after; false with error.
+  [[nodiscard]] bool runWork(const StoreThread::Work& work, QString& error, bool alone = false);
 
   StoreConnection connection_;
-  StoreConnection* lent_ = nullptr;
+  StoreThread* storeThread_ = nullptr;
   qint32 id_ = -1;
   QString name_;
   QString ipAddress_;
