@@ -313,6 +313,21 @@ void TMainForm::ShowTips() {
   tips.Execute(this);
 }
 
+void TMainForm::PowerBroadcast(std::uint32_t eventCode) {
+  constexpr int kResumeSettleMs = 1000;
+  const bool refresh =
+      eventCode == powerEvent::ResumeCritical || eventCode == powerEvent::ResumeSuspend ||
+      eventCode == powerEvent::ResumeAutomatic || eventCode == powerEvent::PowerStatusChange ||
+      eventCode == powerEvent::OemEvent;
+  if (refresh && singlePC_ && windows_.refreshSinglePC) {
+    QTimer::singleShot(kResumeSettleMs, this, [this] {
+      if (singlePC_) {
+        windows_.refreshSinglePC();
+      }
+    });
+  }
+}
+
 void TMainForm::ShowAbout() {
   const QString console = FileVersionText(host_, QCoreApplication::applicationFilePath());
   const QString agent = FileVersionText(host_, manager_->Environment().AgentProgram());

@@ -119,6 +119,20 @@ int main(int argc, char** argv) {
   if (parser.isSet("log-status")) {
     LogStatusChanges(window.Manager());
   }
+  // The machine's power broadcasts arrive on a thread of the platform's; the window takes them on
+  // its own. Listening ends before the window does.
+  struct StopListening {
+    dw::PowerBroadcasts& broadcasts;
+    ~StopListening() { broadcasts.stopListening(); }
+  } stopListening{host->powerBroadcasts()};
+  if (auto listening = host->powerBroadcasts().listen([&window](std::uint32_t code) {
+        QMetaObject::invokeMethod(
+            &window, [&window, code] { window.PowerBroadcast(code); }, Qt::QueuedConnection);
+      });
+      !listening) {
+    std::fprintf(stderr, "Dozewell: power broadcasts will not reach the window: %s\n",
+                 dw::errorText(listening.error()).c_str());
+  }
   QObject::connect(&instance, &dw::ui::SingleInstance::ActivationRequested, &window,
                    &dw::ui::TMainForm::Activate);
   QObject::connect(&window, &dw::ui::TMainForm::Closed, &application, &QApplication::quit,

@@ -97,6 +97,28 @@ TEST_F(MainWindowTest, ClosingAsksAndRunningInTheBackgroundKeepsTheConsole) {
   EXPECT_EQ(closed.count(), 1);
 }
 
+TEST_F(MainWindowTest, AResumeRefreshesTheSinglePCPageOnlyAfterAResumeOrPowerChange) {
+  std::ofstream(office_.dataFolder() / "Config.ini") << "[Settings]\nNetworked=0\n";
+  int refreshes = 0;
+  ConsoleWindows windows;
+  windows.singlePCPage = [](QWidget* parent, TMPManager&) { return new QWidget(parent); };
+  windows.refreshSinglePC = [&refreshes] { ++refreshes; };
+  MainFormOptions options;
+  options.manager = managerOptions();
+  options.splash = false;
+  options.deferredStartup = false;
+  TMainForm window(office_.consoleHost(), options, windows, &prompts_);
+  ASSERT_TRUE(window.SinglePCMode());
+  const int atStart = refreshes;
+
+  window.PowerBroadcast(powerEvent::Suspend);
+  window.PowerBroadcast(powerEvent::QuerySuspend);
+  window.PowerBroadcast(powerEvent::ResumeSuspend);
+  EXPECT_TRUE(eventually([&] { return refreshes == atStart + 1; }));
+  window.PowerBroadcast(powerEvent::PowerStatusChange);
+  EXPECT_TRUE(eventually([&] { return refreshes == atStart + 2; }));
+}
+
 TEST_F(MainWindowTest, AFailedStartShowsTheErrorAndClosesWithoutAsking) {
   // A database file that is not one.
   std::ofstream(office_.dataFolder() / "Dozewell.fdb") << "not a database";

@@ -26,6 +26,7 @@ class Host {
   virtual Registry& registry() = 0;
   virtual PowerProfile& powerProfile() = 0;
   virtual PowerControl& powerControl() = 0;
+  virtual PowerBroadcasts& powerBroadcasts() = 0;
   virtual Identity& identity() = 0;
   virtual InteractiveSession& session() = 0;
   virtual ProcessLauncher& processes() = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,17 @@ class PowerControl {
   virtual Result<void> shutdown(const ShutdownRequest& request) = 0;
   // Gives the previous state.
   virtual Result<std::uint32_t> setThreadExecutionState(std::uint32_t flags) = 0;
+};
+
+// Power broadcasts as a desktop program hears them (a service hears them through its handler).
+class PowerBroadcasts {
+ public:
+  virtual ~PowerBroadcasts() = default;
+
+  // Calls onEvent with each broadcast's powerEvent code, on a thread of the platform's own, until
+  // stopListening (or the end of this object), which waits for a call under way.
+  virtual Result<void> listen(std::function<void(std::uint32_t eventCode)> onEvent) = 0;
+  virtual void stopListening() = 0;
 };
 
 }  // namespace dw

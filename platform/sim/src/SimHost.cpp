@@ -10,6 +10,7 @@ SimHost::SimHost(Machine machine)
       registry_(makeSimRegistry(machine_)),
       powerProfile_(makeSimPowerProfile(machine_, *registry_)),
       powerControl_(makeSimPowerControl(machine_)),
+      powerBroadcasts_(makeSimPowerBroadcasts(machine_)),
       identity_(makeSimIdentity(machine_)),
       session_(makeSimSession(machine_)),
       processes_(makeSimProcessLauncher(machine_)),

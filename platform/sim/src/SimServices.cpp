@@ -11,6 +11,7 @@
 #include "sim/ControlChannel.h"
 #include "sim/Fleet.h"
 #include "sim/MachineRuntime.h"
+#include "sim/OwnProcess.h"
 #include "sim/SimHost.h"
 #include "sim/SleepingListeners.h"
 #include "sim/Spawn.h"
@@ -191,7 +192,7 @@ class SimServiceFramework : public ServiceFramework {
     const auto record = runtime_.services().find(serviceName);
     const char* startedAs = std::getenv("DOZEWELL_SERVICE");
     managed_ = record && record->pid == ::getpid() && startedAs && iequals(startedAs, name_);
-    registerProcess();
+    registerOwnProcess(machine_, runtime_.processes(), name_);
     {
       const auto channelPath = runtime_.processes().channelPath(::getpid());
       ControlChannelServer channel(
@@ -227,19 +228,6 @@ class SimServiceFramework : public ServiceFramework {
   }
 
  private:
-  void registerProcess() {
-    const pid_t pid = ::getpid();
-    for (const auto& p : runtime_.processes().list()) {
-      if (p.pid == pid) {
-        return;
-      }
-    }
-    std::error_code ec;
-    const auto exe = fs::read_symlink("/proc/self/exe", ec);
-    runtime_.processes().add({pid, processStartTime(pid).value_or(0),
-                              machine_.paths().toWindows(exe).value_or(exe.string()), "", name_});
-  }
-
   void updateRecord(const std::function<void(ServiceRecord&)>& change) {
     if (!managed_) {
       return;

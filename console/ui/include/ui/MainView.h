@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QSize>
+#include <cstdint>
 #include <memory>
 
 #include "management/MPManager.h"
@@ -73,6 +74,9 @@ class TMainForm : public QMainWindow {
   void ForceClose();
   // Runs once the window is on screen: tips, first-run wizard, first scan, automatic checks.
   void DeferredStartup();
+  // A power broadcast (powerEvent code), on the window's thread: after a resume, a power status
+  // change or an OEM event the single-PC page shows the PC's state again about a second later.
+  void PowerBroadcast(std::uint32_t eventCode);
 
   // The window's own actions, one each.
   void EditPowerSchemes();

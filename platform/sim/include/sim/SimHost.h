@@ -24,6 +24,7 @@ std::unique_ptr<Firewall> makeSimFirewall(const Machine& machine, Registry& regi
 std::unique_ptr<Clock> makeSimClock(const Machine& machine);
 std::unique_ptr<Beeper> makeSimBeeper(const Machine& machine);
 std::unique_ptr<SystemInfo> makeSimSystemInfo(const Machine& machine);
+std::unique_ptr<PowerBroadcasts> makeSimPowerBroadcasts(const Machine& machine);
 
 // The Host of one simulated machine.
 class SimHost : public Host {
@@ -38,6 +39,7 @@ class SimHost : public Host {
   Registry& registry() override { return *registry_; }
   PowerProfile& powerProfile() override { return *powerProfile_; }
   PowerControl& powerControl() override { return *powerControl_; }
+  PowerBroadcasts& powerBroadcasts() override { return *powerBroadcasts_; }
   Identity& identity() override { return *identity_; }
   InteractiveSession& session() override { return *session_; }
   ProcessLauncher& processes() override { return *processes_; }
@@ -55,6 +57,7 @@ class SimHost : public Host {
   std::unique_ptr<Registry> registry_;
   std::unique_ptr<PowerProfile> powerProfile_;
   std::unique_ptr<PowerControl> powerControl_;
+  std::unique_ptr<PowerBroadcasts> powerBroadcasts_;
   std::unique_ptr<Identity> identity_;
   std::unique_ptr<InteractiveSession> session_;
   std::unique_ptr<ProcessLauncher> processes_;
