@@ -20,16 +20,13 @@
 
 #include "SchemeTaskLook.h"
 #include "management/UserPrompts.h"
+#include "platform/PowerPolicy.h"
 #include "ui/DayTaskStrip.h"
 #include "ui/uEditTask.h"
 
 namespace dw {
 
 namespace {
-
-// Idle actions of a scheme as the timeouts show them.
-constexpr std::int32_t kIdleActionSleep = 2;
-constexpr std::int32_t kIdleActionHibernate = 3;
 
 constexpr std::uint32_t kFiveHours = 18000;
 constexpr std::uint32_t kSixHours = 21600;
@@ -338,7 +335,7 @@ void TEditPowerSchemeFrame::loadStandbyHibernate(PowerSource source) {
       mains ? scheme_->HibernateTimeoutAC() : scheme_->HibernateTimeoutDC();
   fillTimeoutList(standby, kStandbyFloor, false);
   selectValue(standby, 0);
-  if (action == kIdleActionSleep) {
+  if (action == PowerActionSleep) {
     selectNearest(standby, idle);
     const std::uint64_t total = std::uint64_t{idle} + afterStandby;
     fillTimeoutList(hibernate, std::max(idle, kHibernateFloor),
@@ -349,7 +346,7 @@ void TEditPowerSchemeFrame::loadStandbyHibernate(PowerSource source) {
     } else {
       selectValue(hibernate, 0);
     }
-  } else if (action == kIdleActionHibernate) {
+  } else if (action == PowerActionHibernate) {
     fillTimeoutList(hibernate, kHibernateFloor, idle > kFiveHours);
     selectNearest(hibernate, idle);
   } else {
