@@ -84,6 +84,15 @@ Result<ServiceState> stopAgentService(ServiceManager& manager) {
   }
 }
 
+// A deleted service goes once its program has stopped, which takes the agent a moment; until
+// then it still shows as installed. Bounded: a program that hangs leaves it marked for deletion.
+void waitUntilRemoved(ServiceManager& manager) {
+  constexpr int kPolls = 60;
+  for (int poll = 0; poll < kPolls && manager.queryState(kServiceName); ++poll) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+}
+
 }  // namespace
 
 bool IsKnownAddress(const QString& address) {
@@ -655,6 +664,7 @@ void TRemotePCInfo::UninstallLocalAgent(UserPrompts& prompts) {
                   sysText(deleted.error()));
     return;
   }
+  waitUntilRemoved(*manager.value());
   prompts.Information(tr("Service uninstalled successfully."));
   update([](PCProbeResults& r) { r.agentStatus = kAgentNotInstalled; });
 }

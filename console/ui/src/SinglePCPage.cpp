@@ -1,14 +1,12 @@
 #include "ui/SinglePCPage.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <mutex>
@@ -28,8 +26,6 @@ namespace dw {
 namespace {
 
 constexpr int kResumeDelayMs = 1000;
-// How long a removal waits for the stopping agent's service to go.
-constexpr int kServiceGoneWaitMs = 15000;
 
 enum StatisticsRow { kTimeRow = 0, kCostRow = 1, kCarbonRow = 2 };
 
@@ -318,16 +314,7 @@ void TSinglePCPage::Install() {
 void TSinglePCPage::Uninstall() {
   EnsureLocalComputer();
   localPC()->UninstallLocalAgent(prompts_);
-  const bool removed = localPC()->Results().agentStatus == kAgentNotInstalled;
-  if (removed) {
-    // A deleted service goes once its program has stopped, which takes the agent a moment.
-    WaitCursor wait;
-    const QDeadlineTimer deadline(kServiceGoneWaitMs);
-    while (queryAgentStatus() != kAgentNotInstalled && !deadline.hasExpired()) {
-      QThread::msleep(100);
-    }
-  }
-  if (removed || queryAgentStatus() == kAgentNotInstalled) {
+  if (queryAgentStatus() == kAgentNotInstalled) {
     markInstalled(false);
   }
   Refresh();
