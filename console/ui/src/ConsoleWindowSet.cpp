@@ -161,8 +161,6 @@ std::optional<SchemeChanges> RunWizard(Host& host, QWidget* parent, TMPManager& 
   if (wizard.Result() != TWizardForm::Outcome::Finished) {
     return std::nullopt;
   }
-  // The wizard wrote Config.ini; the manager works from the settings it holds.
-  manager.Settings().LoadSettings(manager.ConfigFile());
   return SchemeChanges{{wizard.DeletedIDs().begin(), wizard.DeletedIDs().end()},
                        {wizard.ChangedIDs().begin(), wizard.ChangedIDs().end()}};
 }
