@@ -38,7 +38,7 @@ int schemeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
     throw Failure("dwctl scheme list, or dwctl scheme add FILE");
   }
   IniFile ini;
-  if (!ini.loadFromFile(a.words[1])) {
+  if (!ini.loadFromFile(filePathOf(console.options(), a.words[1]))) {
     throw Failure("cannot read " + a.words[1]);
   }
   std::string section;
