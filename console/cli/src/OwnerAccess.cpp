@@ -29,8 +29,7 @@ OwnerSeat* OwnerAccess::seat() const {
 std::optional<int> OwnerAccess::handOn(Host& host, const QString& dataFolder,
                                        const QString& programFolder,
                                        const std::vector<std::string>& commandLine,
-                                       const QString& kind, std::ostream& out,
-                                       std::ostream& err) {
+                                       const QString& kind, std::ostream& out, std::ostream& err) {
   if (seat()) {
     return std::nullopt;
   }
@@ -41,8 +40,8 @@ std::optional<int> OwnerAccess::handOn(Host& host, const QString& dataFolder,
   }
   seat_ = std::make_unique<OwnerSeat>(database);
   for (;;) {
-    const OwnerSearch found = FindOwner(
-        *seat_, kind, kPatience, [&err](const std::optional<SeatHolder>& holder) {
+    const OwnerSearch found =
+        FindOwner(*seat_, kind, kPatience, [&err](const std::optional<SeatHolder>& holder) {
           err << "dwctl: waiting for "
               << (holder ? text(holder->description()) : std::string("another console process"))
               << ", which has the console's database" << std::endl;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "management/OwnerServer.h"
 #include "Session.h"
+#include "management/OwnerServer.h"
 
 namespace dw {
 

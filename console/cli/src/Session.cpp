@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <csignal>
 #include <iostream>
 
 #include "Output.h"
@@ -12,6 +11,7 @@
 #include "management/MPManager.h"
 #include "management/RemoteComms.h"
 #include "management/RemotePCInfo.h"
+#include "management/StopSignals.h"
 #include "management/StopWatchdog.h"
 
 namespace dw::dwctl {
@@ -23,7 +23,7 @@ namespace {
 std::atomic<bool> caught{false};
 std::atomic<bool> stopsByItself{false};
 
-void stopSignal(int signal) {
+void stopped(int signal) {
   if (!stopsByItself) {
     ::_exit(128 + signal);
   }
@@ -187,10 +187,8 @@ std::optional<int> Session::handOn(const char* kind) {
                                  QString::fromLatin1(kind), out_, err_);
 }
 
-void Session::installStopHandlers() {
-  // Ours before the database engine's: it leaves handlers that are there already alone.
-  std::signal(SIGINT, stopSignal);
-  std::signal(SIGTERM, stopSignal);
+void Session::takeStopSignals() {
+  StopSignals::Take(stopped);
 }
 
 void Session::catchInterrupts() const {

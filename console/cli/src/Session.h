@@ -133,7 +133,7 @@ class Session {
 
   // In dwctl's program, before anything else: Ctrl-C and SIGTERM end it at once, or set
   // interrupted() for a command that stops by itself; it then has a bounded time to do so.
-  static void installStopHandlers();
+  static void takeStopSignals();
   // From now on Ctrl-C and SIGTERM set interrupted() instead of ending the program (not in the
   // database's owner, whose own stop ends the command).
   void catchInterrupts() const;

@@ -13,10 +13,10 @@
 #include "ui/ReportPreview.h"
 
 int main(int argc, char** argv) {
-  dw::dwctl::Session::installStopHandlers();
   // The database is let go of only once the engine has shut down.
   dw::dwctl::OwnerAccess access;
   const dw::EmbeddedEngine engine;
+  dw::dwctl::Session::takeStopSignals();
   dw::StopWatchdog::Start(std::chrono::seconds(30));
   // Printing a report (its charts are widgets) needs a GUI application; it draws on the offscreen
   // platform, so dwctl still runs without a display. serve prints the reports other processes

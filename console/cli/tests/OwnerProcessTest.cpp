@@ -76,8 +76,8 @@ class OwnerProcessTest : public ::testing::Test {
     QElapsedTimer timer;
     timer.start();
     while (output.find(text) == std::string::npos) {
-      if (timer.elapsed() > kWaitMs || (program.state() == QProcess::NotRunning &&
-                                        program.bytesAvailable() == 0)) {
+      if (timer.elapsed() > kWaitMs ||
+          (program.state() == QProcess::NotRunning && program.bytesAvailable() == 0)) {
         return false;
       }
       program.waitForReadyRead(1000);
@@ -91,7 +91,8 @@ class OwnerProcessTest : public ::testing::Test {
   std::string activeScheme(const char* pc) {
     const std::string out = dwctl({QStringLiteral("agent"), QString::fromLatin1(pc)}).out;
     const auto at = out.find("Active scheme: ");
-    return at == std::string::npos ? std::string() : out.substr(at + 15, out.find('\n', at) - at - 15);
+    return at == std::string::npos ? std::string()
+                                   : out.substr(at + 15, out.find('\n', at) - at - 15);
   }
 
   SimOffice office_;
@@ -100,8 +101,9 @@ class OwnerProcessTest : public ::testing::Test {
 
 TEST_F(OwnerProcessTest, CommandsBesideServeAreCarriedOutByServeAndReachThePCsInAPass) {
   office_.addPC("DESK", {}, true);
-  for (const QStringList& args : {QStringList{"add", "DESK"}, QStringList{"scheme", "add", "Early.ini"},
-                                  QStringList{"assign", "DESK", "Early"}}) {
+  for (const QStringList& args :
+       {QStringList{"add", "DESK"}, QStringList{"scheme", "add", "Early.ini"},
+        QStringList{"assign", "DESK", "Early"}}) {
     const Ran ran = dwctl(args);
     ASSERT_EQ(ran.code, 0) << ran.err;
   }
@@ -149,7 +151,8 @@ TEST_F(OwnerProcessTest, CommandsBesideServeAreCarriedOutByServeAndReachThePCsIn
   serve.terminate();
   ASSERT_TRUE(serve.waitForFinished(kWaitMs));
   EXPECT_EQ(serve.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(serve.exitCode(), 0) << serve.readAllStandardError().toStdString();
+  EXPECT_EQ(serve.exitCode(), 0) << served << serve.readAllStandardOutput().toStdString()
+                                 << serve.readAllStandardError().toStdString();
 }
 
 TEST_F(OwnerProcessTest, TheWindowStartedBesideServeTakesTheConsoleOver) {
@@ -159,8 +162,9 @@ TEST_F(OwnerProcessTest, TheWindowStartedBesideServeTakesTheConsoleOver) {
 
   QProcess& window = start(DW_CONSOLE_PROGRAM, {});
   std::string shown;
-  EXPECT_TRUE(waitForLine(serve, "Handing the console over to the console's window (process " +
-                                     std::to_string(window.processId()) + ")",
+  EXPECT_TRUE(waitForLine(serve,
+                          "Handing the console over to the console's window (process " +
+                              std::to_string(window.processId()) + ")",
                           served))
       << served;
   ASSERT_TRUE(serve.waitForFinished(kWaitMs));
@@ -177,8 +181,9 @@ TEST_F(OwnerProcessTest, TheWindowStartedBesideServeTakesTheConsoleOver) {
   }
   EXPECT_EQ(refused.code, 1);
   EXPECT_TRUE(has(refused.err, "the console's window (process " +
-                                   std::to_string(window.processId()) + ") has the console's "
-                                                                        "database"))
+                                   std::to_string(window.processId()) +
+                                   ") has the console's "
+                                   "database"))
       << refused.err;
   const Ran added = dwctl({QStringLiteral("add"), QStringLiteral("LAPTOP")});
   EXPECT_EQ(added.code, 0) << added.err;

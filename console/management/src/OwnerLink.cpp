@@ -87,8 +87,9 @@ OwnerLink::Outcome OwnerLink::Run(const std::vector<std::string>& args,
     } else if (message->contains(QStringLiteral("input"))) {
       std::string line;
       const bool answered = static_cast<bool>(std::getline(in, line));
-      if (!send(answered ? QJsonObject{{QStringLiteral("line"), QString::fromStdString(line + "\n")}}
-                         : QJsonObject{{QStringLiteral("eof"), true}})) {
+      if (!send(answered
+                    ? QJsonObject{{QStringLiteral("line"), QString::fromStdString(line + "\n")}}
+                    : QJsonObject{{QStringLiteral("eof"), true}})) {
         return Outcome::Lost;
       }
     } else if (message->contains(QStringLiteral("exit"))) {

@@ -80,8 +80,8 @@ bool OwnerSeat::take(const QString& kind) {
     return false;
   }
   // Not inherited by the programs the console starts, which would hold the seat after it ends.
-  const int fd = ::open(QFile::encodeName(lockFile()).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                        0600);
+  const int fd =
+      ::open(QFile::encodeName(lockFile()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     return false;
   }

@@ -27,15 +27,18 @@ TEST(OwnerMessageReaderTest, GivesWholeLinesAndRefusesWhatIsNoMessage) {
     QByteArray bytes;
     std::vector<OwnerMessageReader::Status> expected;
   } cases[] = {
-      {"two at once", "{\"a\":1}\n{\"b\":2}\n",
+      {"two at once",
+       "{\"a\":1}\n{\"b\":2}\n",
        {OwnerMessageReader::Status::Complete, OwnerMessageReader::Status::Complete,
         OwnerMessageReader::Status::NeedMore}},
       {"a part", "{\"a\":", {OwnerMessageReader::Status::NeedMore}},
       {"not JSON", "run dir\n", {OwnerMessageReader::Status::Bad}},
       {"not an object", "[1,2]\n", {OwnerMessageReader::Status::Bad}},
-      {"bad stays bad", "x\n{\"a\":1}\n",
+      {"bad stays bad",
+       "x\n{\"a\":1}\n",
        {OwnerMessageReader::Status::Bad, OwnerMessageReader::Status::Bad}},
-      {"too long without an end", QByteArray(kMaxOwnerMessageBytes + 1, ' '),
+      {"too long without an end",
+       QByteArray(kMaxOwnerMessageBytes + 1, ' '),
        {OwnerMessageReader::Status::Bad}},
   };
   for (const auto& c : cases) {
@@ -64,7 +67,8 @@ TEST(OwnerSeatTest, OneHolderAtATimeInAFolderOnlyTheUserEnters) {
   ASSERT_TRUE(second.holder().has_value());
   EXPECT_EQ(second.holder()->kind, QStringLiteral("serve"));
   EXPECT_EQ(second.holder()->pid, ::getpid());
-  EXPECT_TRUE(OwnerSeat(QStringLiteral("/other/Dozewell.fdb"), folder).take(QStringLiteral("dwctl")))
+  EXPECT_TRUE(
+      OwnerSeat(QStringLiteral("/other/Dozewell.fdb"), folder).take(QStringLiteral("dwctl")))
       << "another database has a seat of its own";
 
   first.reset();
@@ -79,17 +83,23 @@ TEST(OwnerSeatTest, AFolderOthersCouldEnterIsMadePrivateOrRefused) {
     std::function<bool(const QString& folder)> prepare;  // false: cannot be prepared here
     bool taken;
   } cases[] = {
-      {"open to everybody", [](const QString& folder) {
+      {"open to everybody",
+       [](const QString& folder) {
          return QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), 0777) == 0;
-       }, true},
-      {"a link to another folder", [&](const QString& folder) {
+       },
+       true},
+      {"a link to another folder",
+       [&](const QString& folder) {
          return QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))) &&
                 QFile::link(dir.filePath(QStringLiteral("elsewhere")), folder);
-       }, false},
-      {"another user's", [](const QString& folder) {
-         return QDir().mkpath(folder) && ::chown(QFile::encodeName(folder).constData(),
-                                                 ::getuid() + 1, ::getgid()) == 0;
-       }, false},
+       },
+       false},
+      {"another user's",
+       [](const QString& folder) {
+         return QDir().mkpath(folder) &&
+                ::chown(QFile::encodeName(folder).constData(), ::getuid() + 1, ::getgid()) == 0;
+       },
+       false},
   };
   int index = 0;
   for (const auto& c : cases) {
@@ -121,8 +131,7 @@ class ScriptedOwner : public OwnerRequests {
       if (arg == "ask") {
         out << "Sure? [y/N] " << std::flush;
         std::string answer;
-        out << (std::getline(in, answer) ? "answered " + answer : std::string("no answer"))
-            << "\n";
+        out << (std::getline(in, answer) ? "answered " + answer : std::string("no answer")) << "\n";
       } else if (arg == "linger") {
         // A long command runs the owner's events meanwhile, as dwctl check does.
         QElapsedTimer timer;
@@ -225,10 +234,18 @@ TEST_F(OwnerChannelTest, ACommandRunsInTheOwnerWithItsLinesAndExitCode) {
   } cases[] = {
       {"lines in order", {"list", "--all"}, "", 0, "folder /home/admin\nlist\n--all\n", ""},
       {"a failure", {"fail"}, "", 1, "folder /home/admin\n", "dwctl: failed\n"},
-      {"a question answered", {"ask"}, "y\n", 0,
-       "folder /home/admin\nSure? [y/N] answered y\n", ""},
-      {"a question at the end of input", {"ask"}, "", 0,
-       "folder /home/admin\nSure? [y/N] no answer\n", ""},
+      {"a question answered",
+       {"ask"},
+       "y\n",
+       0,
+       "folder /home/admin\nSure? [y/N] answered y\n",
+       ""},
+      {"a question at the end of input",
+       {"ask"},
+       "",
+       0,
+       "folder /home/admin\nSure? [y/N] no answer\n",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,8 +287,8 @@ TEST_F(OwnerChannelTest, AHandoverIsAskedForAndAgreedOrRefused) {
     return asClient([&] {
       QString refusal;
       auto link = OwnerLink::Connect(seat_.socketName());
-      const auto outcome = link ? link->HandOver(QStringLiteral("the window"), refusal)
-                                : OwnerLink::Outcome::Lost;
+      const auto outcome =
+          link ? link->HandOver(QStringLiteral("the window"), refusal) : OwnerLink::Outcome::Lost;
       return std::make_pair(outcome, refusal);
     });
   };
@@ -316,8 +333,8 @@ TEST_F(OwnerChannelTest, CommandsWaitingWhenTheOwnerClosesAreSentOn) {
     std::ostringstream out;
     std::istringstream in;
     int code = -1;
-    const auto second = link ? link->Run({"late"}, {}, out, out, in, code)
-                             : OwnerLink::Outcome::Lost;
+    const auto second =
+        link ? link->Run({"late"}, {}, out, out, in, code) : OwnerLink::Outcome::Lost;
     return std::make_pair(first.get(), second);
   });
   EXPECT_EQ(outcomes.first, OwnerLink::Outcome::Done);

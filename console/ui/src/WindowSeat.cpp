@@ -29,8 +29,7 @@ QString WindowSeat::SocketName() const {
   return seat_ ? seat_->socketName() : QString();
 }
 
-WindowSeat::Start WindowSeat::Claim(const QString& database, std::ostream& out,
-                                    std::ostream& err) {
+WindowSeat::Start WindowSeat::Claim(const QString& database, std::ostream& out, std::ostream& err) {
   if (database.isEmpty()) {
     return Start::Own;
   }

@@ -1,23 +1,20 @@
 // Dozewell, the console's window: one per user and database; a second start brings the first
 // forward, and a start beside dwctl serve has it hand the database over.
-#include <pthread.h>
-
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <QTimer>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "OwnerAccess.h"
 #include "management/MPManager.h"
 #include "management/OverviewStatus.h"
 #include "management/OwnerSeat.h"
+#include "management/StopSignals.h"
 #include "management/StopWatchdog.h"
 #include "platform/Host.h"
 #include "platform/System.h"
@@ -65,21 +62,12 @@ int main(int argc, char** argv) {
   // The database is let go of only once the engine has shut down.
   dw::ui::WindowSeat seat;
   const dw::EmbeddedEngine engine;
-  dw::StopWatchdog::Start(std::chrono::seconds(30));
-  // Ctrl-C or SIGTERM ends the console as closing it for good does. The signals are blocked in
-  // every thread (all start after this) and taken by one waiting thread, so that the database
-  // engine's own handler, which would shut the engine down under the open window, never runs.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  std::thread([stopSignals] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+  // Ctrl-C or SIGTERM ends the console as closing it for good does, on a thread of its own.
+  dw::StopSignals::Take([](int) {
     stopRequested = true;
     dw::StopWatchdog::Arm();
-  }).detach();
+  });
+  dw::StopWatchdog::Start(std::chrono::seconds(30));
   QApplication application(argc, argv);
   // Closing the window may leave the console running in the background.
   QApplication::setQuitOnLastWindowClosed(false);

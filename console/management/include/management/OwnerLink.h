@@ -61,10 +61,10 @@ class OwnerLink {
 
 // How a starting console process stands to its database.
 struct OwnerSearch {
-  bool owner = false;                 // the seat is this process's now
-  std::unique_ptr<OwnerLink> link;    // else the channel of the process that owns it
-  std::optional<SeatHolder> holder;   // neither within the time given: who held the seat
-  bool unsafe = false;                // neither, at once: the seat's folder is not private
+  bool owner = false;                // the seat is this process's now
+  std::unique_ptr<OwnerLink> link;   // else the channel of the process that owns it
+  std::optional<SeatHolder> holder;  // neither within the time given: who held the seat
+  bool unsafe = false;               // neither, at once: the seat's folder is not private
 };
 
 // Takes the seat under the kind given, or reaches the channel of its holder. A holder that does
