@@ -867,6 +867,7 @@ class ScanPrinter : public NetScanListener {
  public:
   explicit ScanPrinter(LineWriter& writer) : writer_(writer) {}
   void Progress(const QString& item) override { writer_.line("Checking: " + text(item)); }
+  void Notice(const QString& note) override { writer_.line("Note: " + text(note)); }
   bool Found(const QString& name, const QString& address) override {
     std::lock_guard lock(mutex_);
     found_.emplace_back(name, address);
@@ -917,7 +918,8 @@ int scanCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
     if (!a.words.empty()) {
       settings.domainName = QString::fromStdString(a.words[0]);
     }
-    const auto server = host.network().directoryServer();
+    const auto server = ConsoleDirectoryServer(host.network().directoryServer(),
+                                               settings.domainName, manager.Settings().domainLogin);
     if (!server) {
       throw Failure("this PC's network names no directory server");
     }
@@ -1144,6 +1146,11 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
     out << "options:\n  --data DIR                      the console's data folder (default: its "
            "own)\n"
            "PC is a computer's name or IP address, whether or not the console knows it yet.\n";
+    try {
+      out << "host: " << host().description() << "\n";
+    } catch (const Failure& failure) {
+      out << "host: none: " << failure.what() << "\n";
+    }
   }
   return code;
 }
