@@ -5,7 +5,6 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QUuid>
 #include <fstream>
 #include <thread>
@@ -165,8 +164,6 @@ TEST_F(MainWindowTest, TheProgramStartedTwiceBringsTheFirstForwardAndEnds) {
   const QString machine = QString::fromStdString(office_.root("ADMIN").string());
   environment.insert(QStringLiteral("DOZEWELL_MACHINE"), machine);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  QTemporaryDir lockDir;
-  environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir.path());
   const QStringList arguments = {QStringLiteral("--data"),
                                  QString::fromStdString(office_.dataFolder().string())};
   QProcess first;
