@@ -109,6 +109,7 @@ TNetScanProgressForm::TNetScanProgressForm(NetScanSetup setup, FoundPC found, QW
   checking_->setText(tr("Checking: "));
   checking_->setMinimumWidth(320);
   notice_->setWordWrap(true);
+  notice_->setMinimumWidth(320);
   notice_->hide();
 }
 
@@ -143,6 +144,8 @@ QString TNetScanProgressForm::NoticeText() const {
 void TNetScanProgressForm::notice(const QString& text) {
   notice_->setText(tr("Note: ") + text);
   notice_->show();
+  // The note is several lines long: the window grows to show all of it.
+  adjustSize();
 }
 
 void TNetScanProgressForm::found(const QString& name, const QString& address) {
