@@ -1,11 +1,15 @@
 #include "ComputerCommands.h"
 
+#include <algorithm>
 #include <iomanip>
+#include <map>
 
 #include "Output.h"
+#include "management/ComputerDeletion.h"
 #include "management/MPManager.h"
 #include "management/OverviewStatus.h"
 #include "shared/PowerActions.h"
+#include "shared/uPCJobs.h"
 #include "store/SqlSupport.h"
 
 namespace dw::dwctl {
@@ -24,6 +28,21 @@ int addCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
       console.manager().FoundComputer(name, QString::fromStdString(a.option("--ip").value_or("")));
   console.save(*computer);
   out << "Added " << a.words[0] << "\n";
+  return 0;
+}
+
+int deleteCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  TComputer& computer = console.computer(a.words[0]);
+  const ComputerDeletion deletion = DeleteComputer(console.manager(), computer);
+  switch (deletion.outcome) {
+    case ComputerDeletion::Outcome::Busy:
+      throw Failure(a.words[0] + " is being checked; delete it once the check has ended");
+    case ComputerDeletion::Outcome::Failed:
+      throw Failure("cannot delete " + a.words[0] + ": " + text(deletion.error));
+    case ComputerDeletion::Outcome::Deleted:
+      break;
+  }
+  out << "Deleted " << a.words[0] << "\n";
   return 0;
 }
 
@@ -66,6 +85,31 @@ int historyCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   return 0;
 }
 
+// The agents' maintenance jobs run on a day, week or month since their last run, at no set time:
+// a job has only its frequency.
+int jobCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  static const std::map<std::string, std::uint8_t> kFrequencies = {
+      {"never", kJobNever}, {"daily", kJobDaily}, {"weekly", kJobWeekly}, {"monthly", kJobMonthly}};
+  if (a.words[0] != "defrag" || a.words.size() < 3) {
+    throw Failure("job defrag PC... never|daily|weekly|monthly");
+  }
+  const auto frequency = kFrequencies.find(a.words.back());
+  if (frequency == kFrequencies.end()) {
+    throw Failure("a job runs never, daily, weekly or monthly, not " + a.words.back());
+  }
+  const auto defrag = static_cast<std::size_t>(
+      std::find(kJobTypes.begin(), kJobTypes.end(), kJobDefrag) - kJobTypes.begin());
+  const auto targets =
+      console.computers(std::vector<std::string>(a.words.begin() + 1, a.words.end() - 1));
+  for (TComputer* computer : targets) {
+    computer->SetJobFrequency(defrag, frequency->second);
+    console.save(*computer);
+    out << text(computer->ComputerName()) << ": defrag " << frequency->first
+        << ", sent with the next check\n";
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::vector<cli::Command> computerCommands(Session& session) {
@@ -77,6 +121,13 @@ std::vector<cli::Command> computerCommands(Session& session) {
        {"--ip"},
        {},
        on(session, addCommand)},
+      {"delete",
+       1,
+       1,
+       "delete PC                 delete a computer from the console, with its history",
+       {},
+       {},
+       on(session, deleteCommand)},
       {"list",
        0,
        0,
@@ -84,6 +135,14 @@ std::vector<cli::Command> computerCommands(Session& session) {
        {},
        {},
        on(session, listCommand)},
+      {"job",
+       3,
+       1000,
+       "job defrag PC... never|daily|weekly|monthly\n"
+       "                                  how often the PCs' agents defragment their drives",
+       {},
+       {},
+       on(session, jobCommand)},
       {"history",
        1,
        1,

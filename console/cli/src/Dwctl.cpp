@@ -6,6 +6,7 @@
 #include "AgentCommands.h"
 #include "CheckCommands.h"
 #include "ComputerCommands.h"
+#include "GroupCommands.h"
 #include "KeyCommands.h"
 #include "ReportCommands.h"
 #include "ScanCommands.h"
@@ -32,8 +33,9 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
   }
   Session session(host, dataFolder, options);
   std::vector<cli::Command> table;
-  for (const auto& group : {agentCommands, computerCommands, schemeCommands, checkCommands,
-                            keyCommands, reportCommands, scanCommands, settingsCommands}) {
+  for (const auto& group :
+       {agentCommands, computerCommands, groupCommands, schemeCommands, checkCommands, keyCommands,
+        reportCommands, scanCommands, settingsCommands}) {
     std::ranges::move(group(session), std::back_inserter(table));
   }
   out.flush();
