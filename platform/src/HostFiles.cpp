@@ -99,6 +99,19 @@ Result<void> copyFileReplacing(const std::filesystem::path& source,
   return {};
 }
 
+Result<void> copyFileThrough(Files& files, std::string_view from, std::string_view to,
+                             bool overwrite) {
+  auto source = files.nativePath(from);
+  if (!source) {
+    return source.error();
+  }
+  auto target = files.nativePath(to);
+  if (!target) {
+    return target.error();
+  }
+  return copyFileReplacing(source.value(), target.value(), overwrite);
+}
+
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
   const auto temporary = temporaryNameBeside(path);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

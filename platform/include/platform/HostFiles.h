@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Error.h"
+#include "platform/Files.h"
 
 namespace dw {
 
@@ -29,6 +30,11 @@ namespace dw {
 // false, AccessDenied when the copy fails.
 [[nodiscard]] Result<void> copyFileReplacing(const std::filesystem::path& source,
                                              const std::filesystem::path& target, bool overwrite);
+
+// A copy between two paths of the files' own forms (Files::copyFile): both made native, then
+// copied as above.
+[[nodiscard]] Result<void> copyFileThrough(Files& files, std::string_view from, std::string_view to,
+                                           bool overwrite);
 
 // A file read and written at given offsets; each write is on the disk before it returns.
 class PositionedFile {

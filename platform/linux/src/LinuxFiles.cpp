@@ -113,15 +113,7 @@ class LinuxFiles : public Files {
   }
 
   Result<void> copyFile(std::string_view from, std::string_view to, bool overwrite) override {
-    auto source = nativePath(from);
-    if (!source) {
-      return source.error();
-    }
-    auto target = nativePath(to);
-    if (!target) {
-      return target.error();
-    }
-    return copyFileReplacing(source.value(), target.value(), overwrite);
+    return copyFileThrough(*this, from, to, overwrite);
   }
 
   std::vector<Drive> logicalDrives() override { return {}; }

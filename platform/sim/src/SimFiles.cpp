@@ -199,16 +199,8 @@ class SimFiles : public Files {
   }
 
   Result<void> copyFile(std::string_view from, std::string_view to, bool overwrite) override {
-    auto source = nativePath(from);
-    if (!source) {
-      return source.error();
-    }
-    auto target = nativePath(to);
-    if (!target) {
-      return target.error();
-    }
     // Readers never see half a program.
-    return copyFileReplacing(source.value(), target.value(), overwrite);
+    return copyFileThrough(*this, from, to, overwrite);
   }
 
   std::vector<Drive> logicalDrives() override {
