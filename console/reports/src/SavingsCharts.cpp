@@ -138,6 +138,8 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChart& chart)
               area.bottom() - titleBox.bottom() - 2 * gap);
   if (chart.horizontal) {
     plot.setLeft(plot.left() + std::min(widestCategory, area.width() * 0.35) + gap);
+    // The last tick's figure stands centred on the plot's right edge.
+    plot.setRight(plot.right() - widestTick / 2);
     plot.setBottom(plot.bottom() - 2 * line - gap);
   } else {
     plot.setLeft(plot.left() + line + widestTick + gap);
