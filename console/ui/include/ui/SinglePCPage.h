@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "management/RemotePCInfo.h"
-#include "management/ReportQueries.h"
-#include "management/Savings.h"
+#include "reports/Savings.h"
+#include "store/ReportQueries.h"
 #include "store/uRODavoSettings.h"
 
 class QGroupBox;
@@ -103,6 +103,7 @@ class TSinglePCPage : public QWidget {
   TComputer* local_ = nullptr;
   int agentStatus_ = kAgentUnknown;
   QLabel* agentState_;
+  QLabel* noAgent_ = nullptr;
   QPushButton* agentButton_;
   QLabel* currentScheme_;
   QTableWidget* statistics_;
