@@ -1,18 +1,19 @@
-#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <iostream>
 #include <memory>
 
 #include "Dwctl.h"
 #include "platform/Host.h"
+#include "reports/ReportPainter.h"
 #include "shared/CommandTable.h"
 #include "store/EmbeddedEngine.h"
-#include "ui/ReportPreview.h"
 
 int main(int argc, char** argv) {
-  // Printing a report (its charts are widgets) needs a GUI application; it draws on the offscreen
-  // platform, so dwctl still runs without a display. Every other command stays a console program.
+  const dw::EmbeddedEngine engine;
+  // Printing a report needs Qt's fonts, so a GUI application; it draws on the offscreen platform,
+  // so dwctl still runs without a display. Every other command stays a console program.
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool printsPdf = !args.empty() &&
                          std::find(args.begin(), args.end(), "report") != args.end() &&
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<QCoreApplication> application;
   if (printsPdf) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QApplication>(argc, argv);
+    application = std::make_unique<QGuiApplication>(argc, argv);
   } else {
     application = std::make_unique<QCoreApplication>(argc, argv);
   }
@@ -36,12 +37,10 @@ int main(int argc, char** argv) {
     }
     return *host;
   };
-  // dwctl shares the console's database with the window and dwctl serve.
-  (void)dw::PrepareEmbeddedEngine(dw::DefaultEngineFolder());
   dw::dwctl::Options options;
   options.arguments = QCoreApplication::arguments();
   if (printsPdf) {
-    options.writePdf = dw::ui::WriteReportPdf;
+    options.writePdf = dw::WriteReportPdf;
   }
   return dw::dwctl::run(args, openHost, std::cout, std::cerr, options);
 }

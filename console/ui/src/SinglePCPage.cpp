@@ -12,11 +12,11 @@
 #include <mutex>
 
 #include "WaitCursor.h"
-#include "management/DurationText.h"
 #include "management/MPManager.h"
-#include "management/ReportQueries.h"
 #include "management/UserPrompts.h"
+#include "reports/DurationText.h"
 #include "shared/uPCJobs.h"
+#include "store/ReportQueries.h"
 #include "ui/uPCHistory.h"
 #include "ui/uPowerSchemesEditor.h"
 #include "ui/uSelectScheme.h"

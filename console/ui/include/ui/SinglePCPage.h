@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "management/RemotePCInfo.h"
-#include "management/ReportQueries.h"
-#include "management/Savings.h"
+#include "reports/Savings.h"
+#include "store/ReportQueries.h"
 #include "store/uRODavoSettings.h"
 
 class QGroupBox;
