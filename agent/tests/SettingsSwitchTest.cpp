@@ -37,8 +37,10 @@ TEST_F(SettingsSwitchTest, WritesWhatIsGivenAndKeepsTheRest) {
   };
   const Case cases[] = {
       {"both", {"PORT=6001", "SITEKEY=" + kKey}, 6001, kKey},
-      {"names in any case, key in capitals", {"port=6002", "SiteKey=" + std::string(64, 'B')},
-       6002, std::string(64, 'b')},
+      {"names in any case, key in capitals",
+       {"port=6002", "SiteKey=" + std::string(64, 'B')},
+       6002,
+       std::string(64, 'b')},
       {"empty values set nothing", {"PORT=", "SITEKEY="}, kDefaultCommsPort, ""},
       {"no words", {}, kDefaultCommsPort, ""},
   };
@@ -51,8 +53,7 @@ TEST_F(SettingsSwitchTest, WritesWhatIsGivenAndKeepsTheRest) {
     EXPECT_EQ(settings.commsPort, port);
     EXPECT_EQ(settings.siteKey, key);
     EXPECT_TRUE(settings.debug) << "other keys stay";
-    EXPECT_EQ(restricted_.size(), key.empty() ? 0u : 1u)
-        << "a file with a key is closed to users";
+    EXPECT_EQ(restricted_.size(), key.empty() ? 0u : 1u) << "a file with a key is closed to users";
   }
 }
 

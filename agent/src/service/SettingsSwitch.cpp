@@ -25,8 +25,8 @@ std::optional<InstallSettings> ParseSettingsSwitch(std::span<const std::string> 
   for (const auto& word : words) {
     const auto equals = word.find('=');
     const auto name = toUpper(std::string_view(word).substr(0, equals));
-    const auto value =
-        equals == std::string::npos ? std::string_view() : std::string_view(word).substr(equals + 1);
+    const auto value = equals == std::string::npos ? std::string_view()
+                                                   : std::string_view(word).substr(equals + 1);
     if (equals == std::string::npos || (name != "PORT" && name != "SITEKEY")) {
       error = "unknown setting \"" + word + "\" (PORT=n and SITEKEY=key are known)";
       return std::nullopt;

@@ -25,9 +25,8 @@ inline constexpr int kSettingsNotWritten = 2;
 
 // Writes the switch's settings into the settings file; a file that now holds a key goes to
 // restrictKey (which closes it to everyone but the system and administrators).
-[[nodiscard]] int RunSettingsSwitch(std::span<const std::string> words,
-                                    const std::filesystem::path& settingsFile,
-                                    const std::function<bool(const std::filesystem::path&)>& restrictKey,
-                                    std::string& error);
+[[nodiscard]] int RunSettingsSwitch(
+    std::span<const std::string> words, const std::filesystem::path& settingsFile,
+    const std::function<bool(const std::filesystem::path&)>& restrictKey, std::string& error);
 
 }  // namespace dw

@@ -77,7 +77,8 @@ class AgentOnWineTest : public ::testing::Test {
   }
 
   // A connection that has read the agent's three greeting lines.
-  std::unique_ptr<RawClient> greeted(std::uint16_t port, std::vector<std::string>* greeting = nullptr) {
+  std::unique_ptr<RawClient> greeted(std::uint16_t port,
+                                     std::vector<std::string>* greeting = nullptr) {
     auto client = std::make_unique<RawClient>();
     const auto end = std::chrono::steady_clock::now() + kPatience;
     while (!client->connect("127.0.0.1", port) && std::chrono::steady_clock::now() < end) {
@@ -126,7 +127,8 @@ TEST_F(AgentOnWineTest, SwitchesRegisterTheServiceThatAnswersTheConsoleUntilNetS
   std::vector<std::string> greeting;
   auto client = greeted(kPort, &greeting);
   ASSERT_EQ(greeting.size(), 3u);
-  EXPECT_EQ(greeting[1], "Version: 5.3.2.0") << "the version comes from the program's version resource";
+  EXPECT_EQ(greeting[1], "Version: 5.3.2.0")
+      << "the version comes from the program's version resource";
   client->sendLine("VER");
   EXPECT_EQ(client->line(), "5.3.2.0");
   client->sendLine("Supports");
@@ -171,9 +173,9 @@ TEST_F(AgentOnWineTest, SwitchesRegisterTheServiceThatAnswersTheConsoleUntilNetS
 TEST_F(AgentOnWineTest, TheMsiInstallsAServiceThatGreetsOnItsPortAndRemovesIt) {
   const auto msi = windowsPath(environment("DW_AGENT_MSI"));
   const auto installed = std::filesystem::path("C:\\Program Files\\Dozewell");
-  ASSERT_EQ(run(systemProgram("msiexec.exe"),
-                "/i \"" + msi + "\" /qn PORT=" + std::to_string(kMsiPort)),
-            0u);
+  ASSERT_EQ(
+      run(systemProgram("msiexec.exe"), "/i \"" + msi + "\" /qn PORT=" + std::to_string(kMsiPort)),
+      0u);
   ASSERT_TRUE(becomes(ServiceState::Running));
   std::vector<std::string> greeting;
   auto client = greeted(kMsiPort, &greeting);

@@ -48,8 +48,8 @@ struct Plan {
   std::map<std::pair<Setting, bool>, DWORD> values;  // (setting, on mains)
 };
 
-Plan plan(const GUID& guid, std::wstring name, std::wstring description,
-          std::array<DWORD, 4> ac, std::array<DWORD, 4> dc) {
+Plan plan(const GUID& guid, std::wstring name, std::wstring description, std::array<DWORD, 4> ac,
+          std::array<DWORD, 4> dc) {
   Plan made{guid, std::move(name), std::move(description), {}};
   for (int s = Video; s <= Hibernate; ++s) {
     made.values[{static_cast<Setting>(s), true}] = ac[s];
@@ -68,11 +68,11 @@ class Windows10Plans {
         plan(kBalanced, L"Balanced",
              L"Automatically balances performance with energy consumption on capable hardware.",
              {600, 1200, 1800, 10800}, {300, 600, 900, 10800}),
-        plan(kHighPerformance, L"High performance",
-             L"Favors performance, but may use more energy.", {900, 1200, 0, 10800},
-             {600, 1200, 3600, 10800}),
-        plan(kPowerSaver, L"Power saver", L"Saves energy by reducing your computer's performance "
-                                          L"where possible.",
+        plan(kHighPerformance, L"High performance", L"Favors performance, but may use more energy.",
+             {900, 1200, 0, 10800}, {600, 1200, 3600, 10800}),
+        plan(kPowerSaver, L"Power saver",
+             L"Saves energy by reducing your computer's performance "
+             L"where possible.",
              {300, 1200, 900, 10800}, {120, 600, 600, 10800}),
     };
   }
@@ -83,8 +83,8 @@ class Windows10Plans {
 
   const std::vector<std::string>& calls() const { return calls_; }
   const Plan* find(const std::wstring& name) const {
-    const auto found = std::find_if(plans_.begin(), plans_.end(),
-                                    [&](const Plan& p) { return p.name == name; });
+    const auto found =
+        std::find_if(plans_.begin(), plans_.end(), [&](const Plan& p) { return p.name == name; });
     return found == plans_.end() ? nullptr : &*found;
   }
   const GUID& active() const { return active_; }
@@ -132,8 +132,9 @@ class Windows10Plans {
     };
     f.readValue = [this](const GUID& guid, const GUID&, const GUID& setting, bool ac,
                          DWORD& value) {
-      return onPlan(guid, ac ? "PowerReadACValueIndex" : "PowerReadDCValueIndex",
-                    [&](Plan& p) { value = p.values.at({settingOf(setting), ac}); });
+      return onPlan(guid, ac ? "PowerReadACValueIndex" : "PowerReadDCValueIndex", [&](Plan& p) {
+        value = p.values.at({settingOf(setting), ac});
+      });
     };
     f.writeValue = [this](const GUID& guid, const GUID&, const GUID& setting, bool ac,
                           DWORD value) {
@@ -224,8 +225,9 @@ PowerPolicy policyWith(std::uint32_t video, std::uint32_t disk, std::uint32_t ac
   const bool hibernates = action == PowerActionHibernate || hibernateAfter > 0;
   policy.mach.MinSleepAc = policy.mach.MinSleepDc =
       sleeps ? PowerSystemSleeping1 : PowerSystemWorking;
-  policy.user.MaxSleepAc = policy.user.MaxSleepDc =
-      !sleeps ? PowerSystemWorking : hibernates ? PowerSystemHibernate : PowerSystemSleeping3;
+  policy.user.MaxSleepAc = policy.user.MaxSleepDc = !sleeps      ? PowerSystemWorking
+                                                    : hibernates ? PowerSystemHibernate
+                                                                 : PowerSystemSleeping3;
   return policy;
 }
 
@@ -261,15 +263,19 @@ TEST_F(PlanPowerProfileTest, ANewSchemeIsACopyOfTheActivePlanThatReadsBackAsWrit
   struct Case {
     const char* name;
     PowerPolicy policy;
-    std::vector<std::string> acValues;  // what the plan gets on mains: display, disk, sleep, hibernate
+    std::vector<std::string>
+        acValues;  // what the plan gets on mains: display, disk, sleep, hibernate
   };
   const Case cases[] = {
       {"never sleeps", policyWith(900, 0, PowerActionNone, 0, 0), {"0=900", "1=0", "2=0", "3=0"}},
-      {"standby only", policyWith(600, 1200, PowerActionSleep, 1800, 0),
+      {"standby only",
+       policyWith(600, 1200, PowerActionSleep, 1800, 0),
        {"0=600", "1=1200", "2=1800", "3=0"}},
-      {"standby, then hibernate", policyWith(600, 1200, PowerActionSleep, 1800, 3600),
+      {"standby, then hibernate",
+       policyWith(600, 1200, PowerActionSleep, 1800, 3600),
        {"0=600", "1=1200", "2=1800", "3=5400"}},
-      {"hibernate only", policyWith(300, 600, PowerActionHibernate, 2700, 0),
+      {"hibernate only",
+       policyWith(300, 600, PowerActionHibernate, 2700, 0),
        {"0=300", "1=600", "2=0", "3=2700"}},
   };
   for (const auto& [name, policy, acValues] : cases) {
@@ -298,10 +304,10 @@ TEST_F(PlanPowerProfileTest, ANewSchemeIsACopyOfTheActivePlanThatReadsBackAsWrit
 
 TEST_F(PlanPowerProfileTest, RewritingTheActivePlanAppliesItAgain) {
   const auto balanced = indexOf("Balanced");
-  ASSERT_TRUE(profile()
-                  .writeScheme(balanced, "Office", "ours",
-                               policyWith(600, 1200, PowerActionSleep, 1800, 0))
-                  .ok());
+  ASSERT_TRUE(
+      profile()
+          .writeScheme(balanced, "Office", "ours", policyWith(600, 1200, PowerActionSleep, 1800, 0))
+          .ok());
   EXPECT_EQ(windows_.calls().back(), "PowerSetActiveScheme " + guidText(kBalanced))
       << "Windows applies a changed setting of the active plan only when it is set again";
   ASSERT_NE(windows_.find(L"Office"), nullptr);

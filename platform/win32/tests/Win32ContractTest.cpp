@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <filesystem>
+
+#include "contract/FilesContract.h"
 #include "contract/RegistryContract.h"
 #include "win32/Win32Host.h"
 
@@ -22,9 +25,30 @@ class Win32RegistryBackend {
   std::string key_;
 };
 
+// A folder of the test's own on the (Wine) PC's C: drive.
+class Win32FilesBackend {
+ public:
+  Win32FilesBackend()
+      : files_(makeFiles()), folder_("C:\\DozewellTest-" + std::to_string(GetCurrentProcessId())) {
+    std::filesystem::create_directories(folder_);
+  }
+  ~Win32FilesBackend() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  Files& files() { return *files_; }
+  const std::string& scratchFolder() const { return folder_; }
+
+ private:
+  std::unique_ptr<Files> files_;
+  std::string folder_;
+};
+
 }  // namespace
 }  // namespace dw::win32
 
 namespace dw::contract {
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, RegistryContract, win32::Win32RegistryBackend);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, FilesContract, win32::Win32FilesBackend);
 }  // namespace dw::contract
