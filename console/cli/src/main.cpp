@@ -28,10 +28,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<dw::Host> host;
   const auto openHost = [&host]() -> dw::Host& {
     if (!host) {
-      auto opened = dw::openHost();
+      auto opened = dw::openConsoleHost();
       if (!opened) {
         throw dw::cli::Failure("no PC to run on: " + dw::errorText(opened.error()) +
-                               " (DOZEWELL_MACHINE names a simulated PC's folder)");
+                               " (DOZEWELL_MACHINE names a simulated PC's folder; without it "
+                               "dwctl runs on this PC)");
       }
       host = std::move(opened).value();
     }

@@ -95,6 +95,12 @@ void waitUntilRemoved(ServiceManager& manager) {
 
 }  // namespace
 
+QString NoLocalAgentText() {
+  return tr(
+      "This PC has no Dozewell agent: the agent is a Windows service, and this console runs "
+      "on a PC without Windows. Manage the office's Windows PCs from the Computers list.");
+}
+
 bool IsKnownAddress(const QString& address) {
   return !address.isEmpty() && address != QStringLiteral("Error");
 }
@@ -320,8 +326,11 @@ int TRemotePCInfo::QueryServiceStatus() {
   const QString address = tcpTestAddress(results);
   const bool local = IsLocalPC();
   int status = kAgentUnknown;
-  if (!local && (IsKindWithoutServiceManager(environment_.localWindowsKind) ||
-                 IsKindWithoutServiceManager(results.windowsKind))) {
+  if (!environment_.serviceManagerRefusal.isEmpty()) {
+    // Without the service manager an agent that does not answer may still be installed.
+    status = agentAnswers(address) ? kAgentRunning : kAgentUnknown;
+  } else if (!local && (IsKindWithoutServiceManager(environment_.localWindowsKind) ||
+                        IsKindWithoutServiceManager(results.windowsKind))) {
     status = agentAnswers(address) ? kAgentRunning : kAgentNotInstalled;
   } else {
     auto manager = environment_.host->serviceControl().open(
@@ -441,9 +450,20 @@ QString TRemotePCInfo::uncRoot() const {
                                               : target;
 }
 
+bool TRemotePCInfo::refusedByHost() {
+  if (environment_.serviceManagerRefusal.isEmpty()) {
+    return false;
+  }
+  setError(environment_.serviceManagerRefusal);
+  return true;
+}
+
 bool TRemotePCInfo::InstallAgent() {
   BusyScope busy(*this);
   setError(QString());
+  if (refusedByHost()) {
+    return false;
+  }
   setProgress(tr("Copying Files"));
   Files& files = environment_.host->files();
   const PCProbeResults results = Results();
@@ -561,6 +581,9 @@ int TRemotePCInfo::waitWhileStarting(ServiceManager& manager) {
 bool TRemotePCInfo::UninstallAgent() {
   BusyScope busy(*this);
   setError(QString());
+  if (refusedByHost()) {
+    return false;
+  }
   const bool local = IsLocalPC();
   auto manager = environment_.host->serviceControl().open(
       local ? std::string() : bytesOf(TargetName()), ServiceManagerAccess::All);
@@ -602,6 +625,10 @@ void TRemotePCInfo::reportLocalStart(ServiceManager& manager, UserPrompts& promp
 }
 
 void TRemotePCInfo::InstallLocalAgent(UserPrompts& prompts) {
+  if (!environment_.serviceManagerRefusal.isEmpty()) {
+    prompts.Error(NoLocalAgentText());
+    return;
+  }
   if (!localRightsGranted(prompts)) {
     return;
   }
@@ -641,6 +668,10 @@ void TRemotePCInfo::InstallLocalAgent(UserPrompts& prompts) {
 }
 
 void TRemotePCInfo::UninstallLocalAgent(UserPrompts& prompts) {
+  if (!environment_.serviceManagerRefusal.isEmpty()) {
+    prompts.Error(NoLocalAgentText());
+    return;
+  }
   if (!localRightsGranted(prompts)) {
     return;
   }

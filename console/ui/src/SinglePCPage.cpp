@@ -75,6 +75,10 @@ TSinglePCPage::TSinglePCPage(TMPManager& manager, UserPrompts& prompts, QWidget*
   agentButton_ = new QPushButton(tr("Install"), information);
   agentRow->addWidget(agentButton_);
   inner->addLayout(agentRow);
+  noAgent_ = new QLabel(NoLocalAgentText(), information);
+  noAgent_->setWordWrap(true);
+  noAgent_->hide();
+  inner->addWidget(noAgent_);
   layout->addWidget(information);
 
   QGroupBox* schemes = box(
@@ -220,9 +224,13 @@ bool TSinglePCPage::agentRunning() {
 }
 
 void TSinglePCPage::Refresh() {
-  const int status = queryAgentStatus();
-  agentState_->setText(LocalAgentStateText(status));
+  // A console on a PC without Windows services has no agent of its own to ask or install.
+  const bool agentHost = manager_.Environment().serviceManagerRefusal.isEmpty();
+  const int status = agentHost ? queryAgentStatus() : kAgentUnknown;
+  agentState_->setText(agentHost ? LocalAgentStateText(status) : tr("None"));
   agentButton_->setText(AgentButtonText());
+  agentButton_->setVisible(agentHost);
+  noAgent_->setVisible(!agentHost);
   TComputer* local = EnsureLocalComputer();
   if (local != nullptr && status == kAgentRunning) {
     WaitCursor wait;

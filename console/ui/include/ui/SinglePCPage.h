@@ -103,6 +103,7 @@ class TSinglePCPage : public QWidget {
   TComputer* local_ = nullptr;
   int agentStatus_ = kAgentUnknown;
   QLabel* agentState_;
+  QLabel* noAgent_ = nullptr;
   QPushButton* agentButton_;
   QLabel* currentScheme_;
   QTableWidget* statistics_;
