@@ -190,6 +190,16 @@ void TComputer::SetOnStatus(std::function<void(const TComputer&, const StatusEnt
   onStatus_ = std::move(onStatus);
 }
 
+Unreachable TComputer::NotResponding() const {
+  std::lock_guard lock(unreachableMutex_);
+  return unreachable_;
+}
+
+void TComputer::SetNotResponding(const Unreachable& unreachable) {
+  std::lock_guard lock(unreachableMutex_);
+  unreachable_ = unreachable;
+}
+
 QString TComputer::ConnectionAddress() const {
   const QString& name = ComputerName();
   if (name.contains(QLatin1Char('.')) && !name.contains(QLatin1Char('\\'))) {
@@ -231,10 +241,17 @@ void TComputer::RunCheck() {
   }
   if (probe.responds != Tristate::Yes) {
     AddStatus(tr("PC is not responding"));
+    Unreachable unreachable = NotResponding();
+    if (unreachable.since == 0) {
+      unreachable.since = owner_.Now();
+    }
+    unreachable.asleepSince = OpenPowerTaskSleep();
+    SetNotResponding(unreachable);
     state_ = kDisconnected;
     operation_ = kOpIdle;
     return;
   }
+  SetNotResponding({});
   SetModified(true);
   if (probe.agentStatus != kAgentRunning) {
     AddStatus(tr("Agent is not running"));

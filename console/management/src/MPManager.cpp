@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "management/UnreachableFile.h"
 #include "management/uWakeOnLan.h"
 #include "shared/ClockDateTime.h"
 #include "shared/IniFile.h"
@@ -82,6 +83,10 @@ bool TMPManager::Start() {
   if (!OpenStore(dataModule_, groups_, computers_, schemes_, startError_)) {
     return false;
   }
+  const UnreachableFile unreachable(UnreachableFileName());
+  for (int i = 0; i < computers_.Count(); ++i) {
+    Computer(i)->SetNotResponding(unreachable.Read(Computer(i)->ComputerName()));
+  }
   startWakes();
   return true;
 }
@@ -117,6 +122,10 @@ TComputer* TMPManager::computerByID(qint64 id) const {
 
 QString TMPManager::WakesFile() const {
   return environment_.dataFolder + QStringLiteral("Wakes.ini");
+}
+
+QString TMPManager::UnreachableFileName() const {
+  return environment_.dataFolder + QStringLiteral("Unreachable.ini");
 }
 
 QString TMPManager::LastWake(const QString& computerName) const {
@@ -207,6 +216,13 @@ void TMPManager::runJob(TComputer& computer, int type, const std::function<bool(
       computer.RunInstall();
     } else if (type == kJobCommunicate) {
       computer.RunCheck();
+      // Written on the console's thread, one check's finding after another.
+      QMetaObject::invokeMethod(
+          this,
+          [this, name = computer.ComputerName(), found = computer.NotResponding()] {
+            UnreachableFile(UnreachableFileName()).Write(name, found);
+          },
+          Qt::QueuedConnection);
     }
   }
   if (!computers_.Save(computer)) {

@@ -347,24 +347,38 @@ bool TFireBirdComputer::LoadJobs() {
   return ok;
 }
 
-DateTime TFireBirdComputer::LastEventTime() {
-  DateTime newest = 0;
+TFireBirdComputer::NewestEvent TFireBirdComputer::newestEvent() {
+  NewestEvent newest;
   QString error;
   (void)runWork(
       [&](QSqlDatabase& db, QString& e) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!runSql(query,
-                    QStringLiteral("SELECT FIRST 1 SLEEPDATETIME FROM PWREVENTS WHERE COMPUTERID "
-                                   "= ? ORDER BY SLEEPDATETIME DESC"),
+                    QStringLiteral("SELECT FIRST 1 ACTIONTYPE, SLEEPDATETIME, COMPLETED FROM "
+                                   "PWREVENTS WHERE COMPUTERID = ? ORDER BY SLEEPDATETIME DESC"),
                     {id_}, e)) {
           return false;
         }
-        newest = query.next() ? dateTimeValue(query.value(0)).value_or(0) : 0;
+        newest = {};
+        if (query.next()) {
+          newest = {query.value(0).toInt(), dateTimeValue(query.value(1)).value_or(0),
+                    query.value(2).toInt() == 1};
+        }
         return true;
       },
       error);
   return newest;
+}
+
+DateTime TFireBirdComputer::LastEventTime() {
+  return newestEvent().sleep;
+}
+
+DateTime TFireBirdComputer::OpenPowerTaskSleep() {
+  const NewestEvent newest = newestEvent();
+  const bool byTask = newest.code == kActionAutoSuspend || newest.code == kActionAutoHibernate;
+  return byTask && !newest.completed ? newest.sleep : 0;
 }
 
 QString EventImportResult::skippedText() const {

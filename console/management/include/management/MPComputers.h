@@ -49,6 +49,12 @@ struct StatusEntry {
   DateTime when = 0;
 };
 
+// What the checks learned of a PC that stopped answering them; all 0 while it answers.
+struct Unreachable {
+  DateTime since = 0;        // the first check in a row that found it not responding
+  DateTime asleepSince = 0;  // its power events end in a sleep by one of its power tasks
+};
+
 // The console's picture of one managed PC: its stored record, what the console last learned from
 // it, what it is doing now, and what happened to it. Workers run the check and the installation
 // on it; the window reads it meanwhile (the history under its own guard).
@@ -71,6 +77,8 @@ class TComputer : public TFireBirdComputer {
   void markDeleting(bool deleting) override;
 
   [[nodiscard]] QString StatusText() const;
+  [[nodiscard]] Unreachable NotResponding() const;
+  void SetNotResponding(const Unreachable& unreachable);
 
   void AddStatus(const QString& text);
   void WriteDebug(const QString& text) override;
@@ -112,6 +120,9 @@ class TComputer : public TFireBirdComputer {
   QString syncedName_;
   QString debugPath_;
   bool debugOn_ = false;
+
+  mutable std::mutex unreachableMutex_;
+  Unreachable unreachable_;
 
   mutable std::mutex historyMutex_;
   std::deque<StatusEntry> history_;

@@ -120,6 +120,9 @@ class TFireBirdComputer {
   void applyJobRow(qint64 jobType, qint64 frequency);
   // Start time of the newest stored power event, or 0.
   [[nodiscard]] DateTime LastEventTime();
+  // Start time of the newest stored power event when it is a sleep by a power task that no wake
+  // has ended yet, else 0.
+  [[nodiscard]] DateTime OpenPowerTaskSleep();
   // Checks an action log (an agent's events reply, or a log file) and stores a row for every
   // record that starts more than a second after since, all or nothing: an invalid log ("Invalid
   // power action file received") or a time that the database cannot hold stores nothing and
@@ -148,6 +151,12 @@ class TFireBirdComputer {
   static const char* const kLoadColumns;
 
  private:
+  struct NewestEvent {
+    int code = -1;
+    DateTime sleep = 0;
+    bool completed = false;
+  };
+  [[nodiscard]] NewestEvent newestEvent();
   template <typename T>
   void change(T& field, const T& value);
   [[nodiscard]] EventImportResult storeDecoded(const DecodedEvents& decoded);
