@@ -22,6 +22,7 @@
 #include "management/MPManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
+#include "store/EmbeddedEngine.h"
 #include "ui/OverviewModels.h"
 #include "ui/OverviewPage.h"
 #include "ui/WindowPrompts.h"
@@ -64,8 +65,8 @@ int argument(int argc, char** argv, const char* name, int fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const dw::EmbeddedEngine engine;
   QTemporaryDir folder;
-  setenv("FIREBIRD_LOCK", folder.filePath(QStringLiteral("lock")).toLocal8Bit().constData(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
   const int count = argument(argc, argv, "--computers", 1000);

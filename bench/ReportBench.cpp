@@ -14,6 +14,7 @@
 
 #include "SuppliedStore.h"
 #include "management/ReportData.h"
+#include "store/EmbeddedEngine.h"
 #include "store/SqlSupport.h"
 #include "store/dmFireBird.h"
 
@@ -95,8 +96,7 @@ double bareSum(QSqlDatabase db, int expectedRows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir lockDir;
-  setenv("FIREBIRD_LOCK", lockDir.path().toLocal8Bit().constData(), 1);
+  const dw::EmbeddedEngine engine;
   QCoreApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
   const int events = dw::bench::argument(args, QStringLiteral("--events"), 1000000);

@@ -17,6 +17,7 @@
 
 #include "SuppliedStore.h"
 #include "shared/PowerActions.h"
+#include "store/EmbeddedEngine.h"
 #include "store/MPComputersFireBird.h"
 #include "store/SqlSupport.h"
 #include "store/dmFireBird.h"
@@ -136,8 +137,7 @@ dw::TActionLogReader makeLog(int events) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir lockDir;
-  setenv("FIREBIRD_LOCK", lockDir.path().toLocal8Bit().constData(), 1);
+  const dw::EmbeddedEngine engine;
   QCoreApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
   const int events = dw::bench::argument(args, QStringLiteral("--events"), 100000);

@@ -30,6 +30,7 @@
 #include "management/MPManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
+#include "store/EmbeddedEngine.h"
 
 namespace {
 
@@ -412,9 +413,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
-  // The in-process database engine keeps its lock files in a folder of this run's own.
-  QTemporaryDir lockDir;
-  setenv("FIREBIRD_LOCK", lockDir.path().toLocal8Bit().constData(), 1);
+  const dw::EmbeddedEngine engine;
   QCoreApplication app(argc, argv);
   try {
     return run(argc, argv);

@@ -11,6 +11,7 @@
 #include "ui/ReportPreview.h"
 
 int main(int argc, char** argv) {
+  const dw::EmbeddedEngine engine;
   // Printing a report (its charts are widgets) needs a GUI application; it draws on the offscreen
   // platform, so dwctl still runs without a display. Every other command stays a console program.
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -36,8 +37,6 @@ int main(int argc, char** argv) {
     }
     return *host;
   };
-  // dwctl shares the console's database with the window and dwctl serve.
-  (void)dw::PrepareEmbeddedEngine(dw::DefaultEngineFolder());
   dw::dwctl::Options options;
   options.arguments = QCoreApplication::arguments();
   if (printsPdf) {

@@ -1,51 +1,21 @@
 // dwctl on a simulated office: the console's PC operations from the command line.
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
-#include "Dwctl.h"
+#include "DwctlFixture.h"
 #include "FakeAgent.h"
-#include "SimOffice.h"
 #include "platform/Services.h"
 #include "shared/CommandTable.h"
 #include "store/SqlSupport.h"
-#include "store/dmFireBird.h"
 
 namespace dw {
 namespace {
 
-using testing::SimOffice;
-
-struct Ran {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-class DwctlTest : public ::testing::Test {
- protected:
-  // dwctl with the console's programs in the folder given (where the build puts them).
-  Ran dwctl(std::vector<std::string> args,
-            const std::filesystem::path& programFolder =
-                std::filesystem::path(DW_CONSOLE_AGENT).parent_path()) {
-    args.insert(args.begin(), {"--data", office_.dataFolder().string()});
-    std::ostringstream out;
-    std::ostringstream err;
-    dwctl::Options options;
-    options.programFolder = QString::fromStdString(programFolder.string());
-    const int code = dwctl::run(
-        args, [this]() -> Host& { return office_.consoleHost(); }, out, err, options);
-    return {code, out.str(), err.str()};
-  }
-  static bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-  }
-
-  SimOffice office_;
-};
+using testing::DwctlTest;
+using testing::Ran;
 
 TEST_F(DwctlTest, CommandLinesThatCannotRun) {
   const struct {
@@ -267,34 +237,23 @@ TEST_F(DwctlTest, TheSiteKeyIsMadeInstalledAndRotatedPastAPCThatIsOff) {
 namespace dw {
 namespace {
 
+using testing::DwctlTest;
+using testing::fileText;
+using testing::Ran;
+
 // Events stored straight into the console's database, as an import of the agents' logs leaves
 // them.
 void storeEvents(const std::filesystem::path& dataFolder,
                  const std::vector<std::tuple<std::string, int, double, double>>& events) {
-  StorageSettings storage;
-  storage.path = QString::fromStdString(dataFolder.string());
-  TFirebirdDataModule module(storage);
-  ASSERT_TRUE(module.Connect()) << module.LastError().toStdString();
-  QSqlQuery query(module.ZConnection1().database());
+  std::vector<testing::Statement> inserts;
   for (const auto& [name, code, sleep, wake] : events) {
-    QString error;
-    ASSERT_TRUE(
-        runSql(query,
-               QStringLiteral("INSERT INTO PWREVENTS (COMPUTERID, ACTIONTYPE, "
-                              "SLEEPDATETIME, WAKEDATETIME, DURATION, COMPLETED) SELECT ID, "
-                              "?, ?, ?, ?, 1 FROM COMPUTERS WHERE COMPUTER = ?"),
-               {code, timestampValue(sleep), timestampValue(wake),
-                timestampValue(std::abs(wake - sleep)), QString::fromStdString(name)},
-               error))
-        << error.toStdString();
+    inserts.push_back({QStringLiteral("INSERT INTO PWREVENTS (COMPUTERID, ACTIONTYPE, "
+                                      "SLEEPDATETIME, WAKEDATETIME, DURATION, COMPLETED) SELECT "
+                                      "ID, ?, ?, ?, ?, 1 FROM COMPUTERS WHERE COMPUTER = ?"),
+                       {code, timestampValue(sleep), timestampValue(wake),
+                        timestampValue(std::abs(wake - sleep)), QString::fromStdString(name)}});
   }
-  query = QSqlQuery();
-  module.Disconnect();
-}
-
-std::string fileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  testing::RunOnDatabase(dataFolder, inserts);
 }
 
 TEST_F(DwctlTest, ReportsListAndExportTheSavings) {

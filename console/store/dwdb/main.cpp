@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "shared/PowerActions.h"
+#include "store/EmbeddedEngine.h"
 #include "store/MPComputersFireBird.h"
 #include "store/dmFireBird.h"
 
@@ -60,6 +61,7 @@ int importEvents(dw::TFirebirdDataModule& module, const QString& computerName,
 }  // namespace
 
 int main(int argc, char** argv) {
+  const dw::EmbeddedEngine engine;
   QCoreApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.size() < 2) {

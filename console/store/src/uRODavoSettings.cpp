@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <variant>
 
 #include "shared/IniFile.h"
@@ -115,21 +117,24 @@ struct Option {
   const char* section;
   const char* key;
   Member member;
+  // The values a number may take when it is set from text; what is read is taken as it is.
+  int minimum = std::numeric_limits<int>::min();
+  int maximum = std::numeric_limits<int>::max();
 };
 
 // Every option of Config.ini but the enciphered password.
 const Option kOptions[] = {
     {"Settings", "Auto Install", &TRODavoSettings::autoInstall},
-    {"Settings", "Comms Port", &TRODavoSettings::commsPort},
-    {"Settings", "Network Scan Style", &TRODavoSettings::networkScanStyle},
+    {"Settings", "Comms Port", &TRODavoSettings::commsPort, 1, 0xFFFF},
+    {"Settings", "Network Scan Style", &TRODavoSettings::networkScanStyle, 0, 2},
     {"Settings", "Networked", &TRODavoSettings::networked},
-    {"Settings", "Check Frequency", &TRODavoSettings::checkFrequency},
-    {"Settings", "Agent Read Timeout", &TRODavoSettings::agentReadTimeout},
-    {"Settings", "Wake Answer Timeout", &TRODavoSettings::wakeAnswerTimeout},
-    {"Settings", "Wakes Per Second", &TRODavoSettings::wakesPerSecond},
+    {"Settings", "Check Frequency", &TRODavoSettings::checkFrequency, 1, 366},
+    {"Settings", "Agent Read Timeout", &TRODavoSettings::agentReadTimeout, 1},
+    {"Settings", "Wake Answer Timeout", &TRODavoSettings::wakeAnswerTimeout, 1},
+    {"Settings", "Wakes Per Second", &TRODavoSettings::wakesPerSecond, 1},
     {"Settings", "IP Start", &TRODavoSettings::ipStart},
     {"Settings", "IP End", &TRODavoSettings::ipEnd},
-    {"Settings", "Scan Echoes", &TRODavoSettings::scanEchoes},
+    {"Settings", "Scan Echoes", &TRODavoSettings::scanEchoes, 1, 1024},
     {"Settings", "Domain Name", &TRODavoSettings::domainName},
     {"Settings", "Domain Login", &TRODavoSettings::domainLogin},
     {"Tips", "ShowAtStartup", &TRODavoSettings::showTipsAtStartup},
@@ -191,6 +196,74 @@ bool TRODavoSettings::SaveSettings(const QString& fileName) const {
   }
   ini.writeString("Settings", kPasswordKey, toUtf8(cipher_.encipher(domainPassword)));
   return ini.saveToFile(pathOf(fileName));
+}
+
+std::vector<SettingText> TRODavoSettings::OptionTexts() const {
+  std::vector<SettingText> texts;
+  for (const Option& option : kOptions) {
+    std::visit(
+        [&](auto member) {
+          const auto& field = this->*member;
+          using T = std::decay_t<decltype(field)>;
+          if constexpr (std::is_same_v<T, bool>) {
+            texts.push_back({QString::fromLatin1(option.key),
+                             field ? QStringLiteral("yes") : QStringLiteral("no")});
+          } else if constexpr (std::is_same_v<T, QString>) {
+            texts.push_back({QString::fromLatin1(option.key), field});
+          } else {
+            texts.push_back({QString::fromLatin1(option.key), QString::number(field)});
+          }
+        },
+        option.member);
+  }
+  return texts;
+}
+
+bool TRODavoSettings::SetOptionText(const QString& key, const QString& value, QString& error) {
+  const auto option = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const Option& o) {
+    return key.compare(QLatin1String(o.key), Qt::CaseInsensitive) == 0;
+  });
+  if (option == std::end(kOptions)) {
+    error = QStringLiteral("no setting is called %1").arg(key);
+    return false;
+  }
+  return std::visit(
+      [&](auto member) {
+        auto& field = this->*member;
+        using T = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<T, bool>) {
+          static const QStringList yes{QStringLiteral("yes"), QStringLiteral("true"),
+                                       QStringLiteral("1")};
+          static const QStringList no{QStringLiteral("no"), QStringLiteral("false"),
+                                      QStringLiteral("0")};
+          if (!yes.contains(value, Qt::CaseInsensitive) &&
+              !no.contains(value, Qt::CaseInsensitive)) {
+            error = QStringLiteral("%1 is yes or no, not %2")
+                        .arg(QString::fromLatin1(option->key), value);
+            return false;
+          }
+          field = yes.contains(value, Qt::CaseInsensitive);
+        } else if constexpr (std::is_same_v<T, QString>) {
+          field = value;
+        } else {
+          bool number = false;
+          const int parsed = value.toInt(&number);
+          if (!number || parsed < option->minimum || parsed > option->maximum) {
+            error = QStringLiteral("%1 is a whole number").arg(QString::fromLatin1(option->key));
+            if (option->minimum != std::numeric_limits<int>::min()) {
+              error += QStringLiteral(" from %1").arg(option->minimum);
+            }
+            if (option->maximum != std::numeric_limits<int>::max()) {
+              error += QStringLiteral(" to %1").arg(option->maximum);
+            }
+            error += QStringLiteral(", not %1").arg(value);
+            return false;
+          }
+          field = static_cast<T>(parsed);
+        }
+        return true;
+      },
+      option->member);
 }
 
 bool TRODavoSettings::SaveAgentPort(const QString& fileName) const {

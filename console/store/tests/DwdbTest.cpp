@@ -48,6 +48,42 @@ TEST_F(DwdbTest, UpgradesPrintingEachStep) {
   EXPECT_EQ(dwdb({QStringLiteral("upgrade"), file()}).out, "version 11\nversion 11\n");
 }
 
+// One process at a time has a database file: another program cannot open it beside this one,
+// and can as soon as this one has let go.
+TEST_F(DwdbTest, ASecondProcessCannotOpenTheFileBesideTheFirst) {
+  openAt(11);
+  const Result refused = dwdb({QStringLiteral("version"), file()});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_THAT(refused.err, HasSubstr("Cannot connect to database")) << refused.out;
+  module_.reset();
+  const Result opened = dwdb({QStringLiteral("version"), file()});
+  EXPECT_EQ(opened.out, "11\n") << opened.err;
+}
+
+// Each program run prepares its engine in a folder of its own and removes it when it ends; the
+// folders of runs that were killed go with the next run.
+TEST_F(DwdbTest, EngineFoldersOfEndedRunsAreRemoved) {
+  QProcess ended;
+  ended.start(QStringLiteral("true"), QStringList());
+  ASSERT_TRUE(ended.waitForStarted());
+  const qint64 endedPid = ended.processId();
+  ASSERT_TRUE(ended.waitForFinished());
+  const QString cache = dir_.filePath(QStringLiteral("cache"));
+  const QDir engines(cache + QStringLiteral("/dozewell/firebird"));
+  const QString killed = QStringLiteral("engine-%1-AbCdEf").arg(endedPid);
+  ASSERT_TRUE(QDir().mkpath(engines.filePath(killed + QStringLiteral("/lock"))));
+
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(DW_DWDB), {QStringLiteral("version"), file()});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.readAllStandardOutput(), "0\n") << process.readAllStandardError().constData();
+  EXPECT_EQ(engines.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QLatin1Char(' ')),
+            QString());
+}
+
 TEST_F(DwdbTest, ImportsOnlyEventsNewerThanTheStoredOnes) {
   openAt(11);
   {

@@ -98,6 +98,53 @@ TEST_F(SettingsTest, PortOutsideItsRangeGivesTheDefault) {
   }
 }
 
+// Options set from text, as dwctl settings set does: a value the option cannot take changes
+// nothing and says what it takes.
+TEST_F(SettingsTest, OptionsAreSetFromTextOnlyToValuesTheyTake) {
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* shown;  // the option's text afterwards
+    const char* error;  // a part of the refusal; none when taken
+  };
+  const Case cases[] = {
+      {"Networked", "no", "no", nullptr},
+      {"networked", "TRUE", "yes", nullptr},
+      {"Networked", "maybe", "yes", "Networked is yes or no, not maybe"},
+      {"Comms Port", "6001", "6001", nullptr},
+      {"Comms Port", "70000", "6001", "Comms Port is a whole number from 1 to 65535, not 70000"},
+      {"Comms Port", "0", "6001", "from 1 to 65535"},
+      {"Check Frequency", "7", "7", nullptr},
+      {"Check Frequency", "0", "7", "from 1 to 366"},
+      {"Agent Read Timeout", "ten", "30", "Agent Read Timeout is a whole number from 1, not ten"},
+      {"Network Scan Style", "3", "0", "from 0 to 2"},
+      {"IP Start", "127.0.1.1", "127.0.1.1", nullptr},
+      {"Domain Password", "secret", nullptr, "no setting is called Domain Password"},
+      {"Colour", "blue", nullptr, "no setting is called Colour"},
+  };
+  TRODavoSettings settings{QString(), PasswordCipher()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    QString error;
+    const bool set =
+        settings.SetOptionText(QString::fromLatin1(c.key), QString::fromLatin1(c.value), error);
+    EXPECT_EQ(set, c.error == nullptr);
+    if (c.error) {
+      EXPECT_THAT(error.toStdString(), HasSubstr(c.error));
+    }
+    QString shown;
+    for (const SettingText& option : settings.OptionTexts()) {
+      if (option.key.compare(QLatin1String(c.key), Qt::CaseInsensitive) == 0) {
+        shown = option.value;
+      }
+    }
+    EXPECT_EQ(shown.toStdString(), c.shown ? c.shown : "");
+  }
+  ASSERT_TRUE(settings.SaveSettings(file("Config.ini")));
+  EXPECT_THAT(read("Config.ini"), HasSubstr("Comms Port=6001\r\nNetwork Scan Style=0\r\n"
+                                            "Networked=1\r\nCheck Frequency=7\r\n"));
+}
+
 TEST_F(SettingsTest, PasswordDeciphersOnlyUnderItsKey) {
   const PasswordCipher builtIn;
   const PasswordCipher site(QStringLiteral("another key text of this site"));

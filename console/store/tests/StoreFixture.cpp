@@ -3,16 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <cstdlib>
 
 #include "store/SqlSupport.h"
 
 namespace dw::test {
-
-void useFirebirdLockFolder() {
-  static QTemporaryDir lockDir;
-  setenv("FIREBIRD_LOCK", lockDir.path().toLocal8Bit().constData(), 1);
-}
 
 void StoreTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());

@@ -11,9 +11,6 @@
 
 namespace dw::test {
 
-// Points the in-process engine's lock files at a folder of this test run.
-void useFirebirdLockFolder();
-
 // A copy of the supplied database in a temporary folder, with a data module on it.
 class StoreTest : public testing::Test {
  protected:

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <map>
 
 #include "Shots.h"
+#include "store/EmbeddedEngine.h"
 
 namespace dw::shots {
 namespace {
@@ -60,9 +60,7 @@ void ShotContext::saveScreenAround(QWidget& window, const QString& name) {
 }  // namespace dw::shots
 
 int main(int argc, char** argv) {
-  // The in-process database engine keeps its lock files in a folder of this run's own.
-  QTemporaryDir lockDir;
-  setenv("FIREBIRD_LOCK", lockDir.path().toLocal8Bit().constData(), 1);
+  const dw::EmbeddedEngine engine;
   QApplication application(argc, argv);
   QCommandLineParser parser;
   parser.addOption({"out", "Folder for the pictures.", "folder", "docs/screenshots"});

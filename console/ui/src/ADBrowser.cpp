@@ -205,6 +205,9 @@ TADBrowserForm::TADBrowserForm(const TADDirectory& directory, QWidget* parent)
       tree_(new TADVirtualTree(directory, this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
   setWindowTitle(tr("Browse Active Directory"));
+  // The wizard picks the root of its computer search here: containers and groups, no user or
+  // computer of its own.
+  tree_->Settings().classMask = adClass::Group;
   buttons_->button(QDialogButtonBox::Ok)->setText(tr("OK"));
   buttons_->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
   auto* layout = new QVBoxLayout(this);

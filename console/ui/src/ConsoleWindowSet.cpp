@@ -50,11 +50,9 @@ void FindPCs(Host& host, QWidget* parent, TMPManager& manager, const PCFoundCall
 SchemeChanges EditSchemes(QWidget* parent, TMPManager& manager) {
   MessageBoxPrompts prompts(parent);
   TPowerSchemesEditor editor(manager, prompts, parent);
-  if (editor.exec() != QDialog::Accepted) {
-    return {};
-  }
-  return {{editor.DeletedIDs().begin(), editor.DeletedIDs().end()},
-          {editor.ChangedIDs().begin(), editor.ChangedIDs().end()}};
+  // Cancelled after an OK that failed part way, it still tells what reached the database.
+  (void)editor.exec();
+  return editor.Changes();
 }
 
 std::optional<DaySchemeChoice> SelectSchemes(QWidget* parent, TMPManager& manager,
@@ -201,6 +199,11 @@ ConsoleWindows MakeConsoleWindows(Host& host) {
   windows.refreshSinglePC = [page] {
     if (*page) {
       (*page)->Refresh();
+    }
+  };
+  windows.singlePCRatesChanged = [page] {
+    if (*page) {
+      (*page)->ReloadConversionRates();
     }
   };
   return windows;

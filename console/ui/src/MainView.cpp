@@ -245,22 +245,7 @@ void TMainForm::DeferredStartup() {
 }
 
 void TMainForm::ReconcileComputers(const SchemeChanges& changes) {
-  for (int i = 0; i < manager_->ComputerCount(); ++i) {
-    TComputer& computer = *manager_->Computer(i);
-    bool reset = false;
-    for (int day = 1; day <= 7; ++day) {
-      if (changes.deleted.contains(computer.DayScheme(day))) {
-        computer.SetDayScheme(day, TFireBirdComputer::kNoScheme);
-        reset = true;
-      } else if (changes.changed.contains(computer.DayScheme(day))) {
-        computer.SetSchemesToSend(true);
-      }
-    }
-    if (reset) {
-      (void)manager_->Computers().Save(computer);
-    }
-    QCoreApplication::processEvents();
-  }
+  (void)dw::ReconcileComputers(*manager_, changes, [] { QCoreApplication::processEvents(); });
 }
 
 void TMainForm::EditPowerSchemes() {
@@ -300,9 +285,10 @@ void TMainForm::RunWizard() {
 }
 
 void TMainForm::ChangeConversionRates() {
+  // The reports read the rates anew each time; the single-PC page keeps its own until told.
   if (windows_.conversionRates && windows_.conversionRates(this, *manager_) && singlePC_ &&
-      windows_.refreshSinglePC) {
-    windows_.refreshSinglePC();
+      windows_.singlePCRatesChanged) {
+    windows_.singlePCRatesChanged();
   }
 }
 

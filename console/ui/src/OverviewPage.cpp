@@ -12,8 +12,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
-#include <set>
 
+#include "management/ComputerDeletion.h"
 #include "management/MPManager.h"
 #include "store/uRODavoSettings.h"
 #include "ui/OverviewModels.h"
@@ -52,6 +52,10 @@ void clearDays(TComputer& computer) {
   for (int day = 1; day <= 7; ++day) {
     computer.SetDayScheme(day, TFireBirdComputer::kNoScheme);
   }
+}
+
+QString NotDeletedText(const QString& name, const QString& error) {
+  return TOverviewPage::tr("%1 could not be deleted: %2").arg(name, error);
 }
 
 }  // namespace
@@ -368,19 +372,6 @@ void TOverviewPage::RemoveAgent() {
   }
 }
 
-bool TOverviewPage::deleteComputer(TComputer* computer) {
-  if (computer->isBusy()) {
-    return false;
-  }
-  clearDays(*computer);
-  saveComputer(manager_, *computer);
-  if (manager_.RemoveComputer(computer)) {
-    // The record is gone: only its address is compared.
-    computers_->RemoveComputer(computer);
-  }
-  return true;
-}
-
 void TOverviewPage::DeleteComputers() {
   QItemSelectionModel& selection = *computersView_->selectionModel();
   for (const QModelIndex& index : selection.selectedRows()) {
@@ -390,21 +381,33 @@ void TOverviewPage::DeleteComputers() {
   }
   const std::vector<TComputer*> selected = SelectedPCs();
   bool someBusy = false;
+  QStringList failures;
   {
     WindowDisabled disabled(window());
     TProgressForm progress(tr("Deleting Computer:"), this);
     progress.show();
     for (TComputer* computer : selected) {
-      progress.ShowName(computer->ComputerName());
-      if (!deleteComputer(computer)) {
-        someBusy = true;
-        selection.select(computers_->IndexOf(computer),
-                         QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+      const QString name = computer->ComputerName();
+      progress.ShowName(name);
+      const ComputerDeletion deletion = DeleteComputer(manager_, *computer);
+      if (deletion.outcome == ComputerDeletion::Outcome::Deleted) {
+        // The record is gone: only its address is compared.
+        computers_->RemoveComputer(computer);
+        continue;
       }
+      someBusy = someBusy || deletion.outcome == ComputerDeletion::Outcome::Busy;
+      if (deletion.outcome == ComputerDeletion::Outcome::Failed) {
+        failures << NotDeletedText(name, deletion.error);
+      }
+      selection.select(computers_->IndexOf(computer),
+                       QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     }
   }
   if (someBusy) {
     prompts_.Information(tr("Some computers are busy performing actions and could not be deleted"));
+  }
+  if (!failures.isEmpty()) {
+    prompts_.Error(failures.join(QStringLiteral("\r\n")));
   }
 }
 
@@ -524,27 +527,33 @@ void TOverviewPage::DeleteGroup() {
     return;
   }
   const qint64 groupID = group->GroupID();
-  std::set<qint64> groupsKept;
+  GroupDeletion deletion;
   {
     WindowDisabled disabled(window());
     TProgressForm progress(tr("Deleting Computer:"), this);
     progress.show();
-    for (TComputer* computer : computers_->Computers()) {
-      progress.ShowName(computer->ComputerName());
-      if (!deleteComputer(computer)) {
-        groupsKept.insert(computer->GroupID());
-      }
-    }
-    if (groupID != TFirebirdGroupList::kUngroupedID && !groupsKept.contains(groupID)) {
-      if (manager_.Groups().DeleteGroup(groupID)) {
-        groups_->RemoveGroup(groupID);
-      } else {
-        groupsKept.insert(groupID);
-      }
+    deletion = dw::DeleteGroup(
+        manager_, groupID,
+        {[&progress](const TComputer& computer) { progress.ShowName(computer.ComputerName()); },
+         [this](const TComputer* computer) { computers_->RemoveComputer(computer); }});
+    if (deletion.groupDeleted) {
+      groups_->RemoveGroup(groupID);
     }
   }
-  if (!groupsKept.empty()) {
+  if (!deletion.busy.empty()) {
     prompts_.Information(tr("Some PCs are currently being checked and could not be deleted"));
+  }
+  QStringList failures;
+  for (const auto& [name, error] : deletion.failed) {
+    failures << NotDeletedText(name, error);
+  }
+  if (!deletion.groupError.isEmpty()) {
+    failures << tr("The group could not be deleted: %1").arg(deletion.groupError);
+  }
+  if (!failures.isEmpty()) {
+    prompts_.Error(failures.join(QStringLiteral("\r\n")));
+  }
+  if (!deletion.busy.empty() || !failures.isEmpty()) {
     return;
   }
   if (groups_->rowCount() > 0) {

@@ -62,6 +62,7 @@ void LogStatusChanges(dw::TMPManager& manager) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const dw::EmbeddedEngine engine;
   // Ctrl-C or SIGTERM ends the console as closing it for good does. The signals are blocked in
   // every thread (all start after this) and taken by one waiting thread, so that the database
   // engine's own handler, which would shut the engine down under the open window, never runs.
@@ -109,9 +110,6 @@ int main(int argc, char** argv) {
     std::printf("Dozewell already runs: brought it forward\n");
     return 0;
   }
-  // The window and dwctl share the console's database.
-  (void)dw::PrepareEmbeddedEngine(dw::DefaultEngineFolder());
-
   dw::ui::MainFormOptions options;
   options.manager.dataFolder = parser.value("data");
   options.manager.arguments = QApplication::arguments();

@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +20,7 @@
 #include "shared/PowerActions.h"
 #include "store/SqlSupport.h"
 #include "store/uRODavoSettings.h"
+#include "ui/ScreenPlacement.h"
 
 namespace dw {
 
@@ -28,6 +28,10 @@ namespace {
 
 constexpr int kDesignedWidth = 520;
 constexpr int kDesignedHeight = 420;
+
+QString placementSection() {
+  return QStringLiteral("Session History");
+}
 
 QString unknownWhenEmpty(const QString& text) {
   return text.isEmpty() ? QApplication::translate("TPCHistoryForm", "Unknown") : text;
@@ -79,21 +83,14 @@ TPCHistoryForm::TPCHistoryForm(const QString& screensFile, QWidget* parent)
 
   resize(kDesignedWidth, kDesignedHeight);
   if (!screensFile_.isEmpty()) {
-    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry()
-                                                       : QRect(0, 0, 1024, 768);
-    const WindowPlacement placement = RestoreWindowPlacement(
-        {geometry().left(), geometry().top(), kDesignedWidth, kDesignedHeight}, screensFile_,
-        QStringLiteral("Session History"), screen.width(), screen.height());
-    setGeometry(placement.left, placement.top, placement.width, placement.height);
+    ui::RestoreScreenPlacement(*this, QSize(kDesignedWidth, kDesignedHeight), screensFile_,
+                               placementSection());
   }
 }
 
 TPCHistoryForm::~TPCHistoryForm() {
   if (!screensFile_.isEmpty()) {
-    const QRect place = geometry();
-    SaveWindowPlacement({place.left(), place.top(), place.width(), place.height(),
-                         isMaximized() ? WindowPlacement::Maximised : WindowPlacement::Normal},
-                        screensFile_, QStringLiteral("Session History"));
+    ui::SaveScreenPlacement(*this, screensFile_, placementSection());
   }
 }
 

@@ -25,7 +25,10 @@ constexpr int kIdRole = Qt::UserRole;
 }  // namespace
 
 TPowerSchemesEditor::TPowerSchemesEditor(TMPManager& manager, UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent), manager_(manager), prompts_(prompts) {
+    : QDialog(parent),
+      manager_(manager),
+      prompts_(prompts),
+      working_(std::make_unique<TPowerSchemes>()) {
   setWindowTitle(tr("Edit Power Schemes"));
   runSchemeDialog_ = [](TEditPowerSchemeForm& form) { return form.exec() == QDialog::Accepted; };
   auto* layout = new QVBoxLayout(this);
@@ -61,18 +64,33 @@ TPowerSchemesEditor::TPowerSchemesEditor(TMPManager& manager, UserPrompts& promp
   resize(620, 340);
 }
 
+TPowerSchemesEditor::~TPowerSchemesEditor() = default;
+
 void TPowerSchemesEditor::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  Reload();
+  if (!loaded_) {
+    Reload();
+  }
 }
 
 void TPowerSchemesEditor::Reload() {
   WaitCursor wait;
+  loaded_ = true;
+  toDelete_.clear();
+  edited_.clear();
+  working_ = std::make_unique<TPowerSchemes>();
+  QString error;
   {
     std::lock_guard lock(manager_.SchemesLock());
     if (!manager_.Schemes().LoadSchemes()) {
-      prompts_.Error(manager_.Schemes().LastError());
+      error = manager_.Schemes().LastError();
     }
+    for (int i = 0; i < manager_.Schemes().Count(); ++i) {
+      working_->AddCopy(*manager_.Schemes().Item(i));
+    }
+  }
+  if (!error.isEmpty()) {
+    prompts_.Error(error);
   }
   fillList();
 }
@@ -80,11 +98,7 @@ void TPowerSchemesEditor::Reload() {
 void TPowerSchemesEditor::fillList(const QString& selectName, const QString& selectDescription) {
   list_->clear();
   const QIcon icon = SchemeArtwork(QStringLiteral("scheme.svg"));
-  for (const SchemeRow& row : SortedSchemeRows(manager_.Schemes())) {
-    // A stored scheme deleted here stays in the store until OK.
-    if (deleted_.contains(row.id)) {
-      continue;
-    }
+  for (const SchemeRow& row : SortedSchemeRows(*working_)) {
     auto* item = new QTreeWidgetItem(list_, {row.name, row.description});
     item->setIcon(0, icon);
     item->setData(0, kIdRole, row.id);
@@ -99,11 +113,10 @@ void TPowerSchemesEditor::fillList(const QString& selectName, const QString& sel
 
 TPowerScheme* TPowerSchemesEditor::schemeOf(const QTreeWidgetItem& item) const {
   const std::int32_t id = item.data(0, kIdRole).toInt();
-  TPowerSchemes& schemes = manager_.Schemes();
   // A scheme not stored yet is known by its name and description, which the editor keeps unique.
-  return id != -1 ? schemes.FindByID(id)
-                  : schemes.FindByNameAndDescription(item.text(0).toStdString(),
-                                                     item.text(1).toStdString());
+  return id != -1 ? working_->FindByID(id)
+                  : working_->FindByNameAndDescription(item.text(0).toStdString(),
+                                                       item.text(1).toStdString());
 }
 
 void TPowerSchemesEditor::updateButtons() {
@@ -113,7 +126,7 @@ void TPowerSchemesEditor::updateButtons() {
 }
 
 void TPowerSchemesEditor::AddScheme() {
-  std::unique_ptr<TPowerScheme> working = manager_.Schemes().NewScheme();
+  std::unique_ptr<TPowerScheme> working = working_->NewScheme();
   TEditPowerSchemeForm form(prompts_, this);
   form.LoadScheme(*working);
   if (!runSchemeDialog_(form)) {
@@ -121,27 +134,24 @@ void TPowerSchemesEditor::AddScheme() {
   }
   const std::string name = form.Name().toStdString();
   const std::string description = form.Description().toStdString();
-  if (manager_.Schemes().FindByNameAndDescription(name, description) != nullptr) {
+  if (working_->FindByNameAndDescription(name, description) != nullptr) {
     prompts_.Information(tr("A Power Scheme with that name already exists"));
     return;
   }
   working->SetName(name);
   working->SetDescription(description);
-  {
-    std::lock_guard lock(manager_.SchemesLock());
-    manager_.Schemes().AddCopy(*working);
-  }
+  working_->Add(std::move(working));
   fillList(form.Name(), form.Description());
 }
 
 void TPowerSchemesEditor::EditScheme() {
   const auto selected = list_->selectedItems();
-  TPowerScheme* stored = selected.size() == 1 ? schemeOf(*selected.front()) : nullptr;
-  if (stored == nullptr) {
+  TPowerScheme* listed = selected.size() == 1 ? schemeOf(*selected.front()) : nullptr;
+  if (listed == nullptr) {
     return;
   }
-  std::unique_ptr<TPowerScheme> working = manager_.Schemes().NewScheme();
-  working->CopyFrom(*stored);
+  std::unique_ptr<TPowerScheme> working = working_->NewScheme();
+  working->CopyFrom(*listed);
   TEditPowerSchemeForm form(prompts_, this);
   form.LoadScheme(*working);
   if (!runSchemeDialog_(form)) {
@@ -150,22 +160,16 @@ void TPowerSchemesEditor::EditScheme() {
   const std::string name = form.Name().toStdString();
   const std::string description = form.Description().toStdString();
   // Name and description together tell schemes apart; an edit may not make two alike.
-  const TPowerScheme* same = manager_.Schemes().FindByNameAndDescription(name, description);
-  if (same != nullptr && same != stored) {
+  const TPowerScheme* same = working_->FindByNameAndDescription(name, description);
+  if (same != nullptr && same != listed) {
     prompts_.Information(tr("A scheme with that name already exists"));
     return;
   }
   working->SetName(name);
   working->SetDescription(description);
-  {
-    std::lock_guard lock(manager_.SchemesLock());
-    stored->CopyFrom(*working);
-    // Copying tasks leaves the scheme's own flag alone; the save must still write them.
-    stored->SetModified(true);
-  }
-  if (stored->ID() != -1) {
-    changed_.insert(stored->ID());
-    someChanged_ = true;
+  listed->CopyFrom(*working);
+  if (listed->ID() != -1) {
+    edited_.insert(listed->ID());
   }
   fillList(form.Name(), form.Description());
 }
@@ -174,33 +178,84 @@ void TPowerSchemesEditor::DeleteSchemes() {
   for (const QTreeWidgetItem* item : list_->selectedItems()) {
     const std::int32_t id = item->data(0, kIdRole).toInt();
     if (id != -1) {
-      deleted_.insert(id);
+      toDelete_.insert(id);
+      edited_.erase(id);
+      working_->RemoveByID(id);
     } else {
-      std::lock_guard lock(manager_.SchemesLock());
-      manager_.Schemes().RemoveByNameAndDescription(item->text(0).toStdString(),
-                                                    item->text(1).toStdString());
+      working_->RemoveByNameAndDescription(item->text(0).toStdString(),
+                                           item->text(1).toStdString());
     }
   }
   fillList();
 }
 
-void TPowerSchemesEditor::accept() {
-  WaitCursor wait;
-  std::lock_guard lock(manager_.SchemesLock());
+bool TPowerSchemesEditor::deleteStored(QString& error) {
   TPowerSchemesDB& schemes = manager_.Schemes();
-  for (const std::int32_t id : deleted_) {
-    someDeleted_ = true;
-    if (schemes.FindByID(id) == nullptr) {
-      continue;
-    }
+  for (const std::int32_t id : std::set(toDelete_)) {
     if (!schemes.DeleteScheme(id)) {
-      prompts_.Error(schemes.LastError());
-      return;
+      error = schemes.LastError();
+      return false;
     }
+    toDelete_.erase(id);
+    done_.deleted.insert(id);
+    std::lock_guard lock(manager_.SchemesLock());
     schemes.RemoveByID(id);
   }
-  if (!schemes.SaveSchemes()) {
-    prompts_.Error(schemes.LastError());
+  return true;
+}
+
+bool TPowerSchemesEditor::saveWorking(QString& error) {
+  std::lock_guard lock(manager_.SchemesLock());
+  TPowerSchemesDB& schemes = manager_.Schemes();
+  for (int i = 0; i < working_->Count(); ++i) {
+    const TPowerScheme& scheme = *working_->Item(i);
+    if (scheme.ID() == -1) {
+      schemes.AddCopy(scheme);
+    } else if (TPowerScheme* stored = schemes.FindByID(scheme.ID());
+               stored != nullptr && edited_.contains(scheme.ID())) {
+      stored->CopyFrom(scheme);
+      // Copying tasks leaves the scheme's own flag alone; the save must still write them.
+      stored->SetModified(true);
+    }
+  }
+  const bool saved = schemes.SaveSchemes();
+  for (int i = 0; i < working_->Count(); ++i) {
+    TPowerScheme& scheme = *working_->Item(i);
+    const bool added = scheme.ID() == -1;
+    if (!added && !edited_.contains(scheme.ID())) {
+      continue;
+    }
+    const TPowerScheme* stored =
+        added ? schemes.FindByNameAndDescription(scheme.Name(), scheme.Description())
+              : schemes.FindByID(scheme.ID());
+    if (stored == nullptr || stored->ID() == -1 || (!added && stored->Modified())) {
+      continue;
+    }
+    if (!added) {
+      done_.changed.insert(scheme.ID());
+      edited_.erase(scheme.ID());
+    }
+    scheme.CopyFrom(*stored);
+  }
+  if (!saved) {
+    error = schemes.LastError();
+    // The copies that did not reach the database leave the console's list again.
+    if (!schemes.LoadSchemes()) {
+      error += QStringLiteral("\r\n") + schemes.LastError();
+    }
+  }
+  return saved;
+}
+
+void TPowerSchemesEditor::accept() {
+  QString error;
+  bool done = false;
+  {
+    WaitCursor wait;
+    done = deleteStored(error) && saveWorking(error);
+  }
+  if (!done) {
+    prompts_.Error(error);
     return;
   }
   QDialog::accept();

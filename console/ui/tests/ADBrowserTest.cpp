@@ -153,5 +153,23 @@ TEST(ADBrowserFormTest, OkFollowsTheSelection) {
   EXPECT_EQ(form.SelectedPath().toLower(), q("ldap://dc=office,dc=local"));
 }
 
+TEST(ADBrowserFormTest, ShowsContainersAndGroupsOnly) {
+  PrivateDirectory server;
+  const auto directory = server.directory();
+  TADBrowserForm form(*directory);
+  form.show();
+  ASSERT_EQ(form.Tree().topLevelItemCount(), 1) << directory->LastErrorText().toStdString();
+  const auto expand = [&form](QTreeWidgetItem* item) {
+    item->setExpanded(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Tree().ExpandingCount() == 0; }, 30000));
+  };
+  QTreeWidgetItem* domain = form.Tree().topLevelItem(0);
+  expand(domain);
+  QTreeWidgetItem* office = childNamed(domain, q("Office"));
+  ASSERT_NE(office, nullptr);
+  expand(office);
+  EXPECT_THAT(texts(office), ElementsAre(q("Office Staff")));
+}
+
 }  // namespace
 }  // namespace dw::ui

@@ -5,15 +5,17 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QUuid>
 #include <fstream>
 #include <thread>
 
 #include "UiFixture.h"
+#include "shared/PowerActions.h"
 #include "store/uRODavoSettings.h"
+#include "ui/ConsoleWindowSet.h"
 #include "ui/MainView.h"
 #include "ui/SingleInstance.h"
+#include "ui/SinglePCPage.h"
 
 namespace dw::ui {
 namespace {
@@ -23,13 +25,13 @@ using testing::eventually;
 
 class MainWindowTest : public ConsoleFixture {
  protected:
-  std::unique_ptr<TMainForm> makeWindow() {
+  std::unique_ptr<TMainForm> makeWindow(ConsoleWindows windows = {}) {
     MainFormOptions options;
     options.manager = managerOptions();
     options.splash = false;
     options.deferredStartup = false;
     auto window =
-        std::make_unique<TMainForm>(office_.consoleHost(), options, ConsoleWindows{}, &prompts_);
+        std::make_unique<TMainForm>(office_.consoleHost(), options, std::move(windows), &prompts_);
     EXPECT_FALSE(window->StartFailed());
     return window;
   }
@@ -119,6 +121,38 @@ TEST_F(MainWindowTest, AResumeRefreshesTheSinglePCPageOnlyAfterAResumeOrPowerCha
   EXPECT_TRUE(eventually([&] { return refreshes == atStart + 2; }));
 }
 
+// "Change conversion rates" from the menu: the single-PC page shows its savings at the new
+// rates at once.
+TEST_F(MainWindowTest, NewConversionRatesReachTheSinglePCPage) {
+  std::ofstream(office_.dataFolder() / "Config.ini") << "[Settings]\nNetworked=0\n";
+  const auto writeRates = [this](const char* watts) {
+    std::ofstream(office_.dataFolder() / "defaults.ini")
+        << "[Conversions]\nWattagePerPC=" << watts
+        << "\nCostPerKwh=0.5\nDefraCO2ConversionFactor=1\n";
+  };
+  writeRates("375");
+  ConsoleWindows windows = MakeConsoleWindows(office_.consoleHost());
+  windows.conversionRates = [&](QWidget*, TMPManager&) {
+    writeRates("100");
+    return true;
+  };
+  const auto window = makeWindow(std::move(windows));
+  ASSERT_TRUE(window->SinglePCMode());
+  auto* page = window->findChild<TSinglePCPage*>();
+  ASSERT_NE(page, nullptr);
+  // A day asleep by a power task: 24 hours at 375 W are 9 kWh, at 100 W 2.4 kWh.
+  TActionLogStreamWriter writer;
+  writer.Append(kActionSuspend, 45355.75);
+  writer.Append(kActionWakeUp, 45356.75);
+  TActionLogReader log;
+  log.LoadFromStream(writer.bytes());
+  ASSERT_TRUE(page->EnsureLocalComputer()->StoreEvents(log));
+  page->Refresh();
+  EXPECT_EQ(page->StatisticsText(2, 2), QStringLiteral("9.00 kgCO2"));
+  window->ChangeConversionRates();
+  EXPECT_EQ(page->StatisticsText(2, 2), QStringLiteral("2.40 kgCO2"));
+}
+
 TEST_F(MainWindowTest, AFailedStartShowsTheErrorAndClosesWithoutAsking) {
   // A database file that is not one.
   std::ofstream(office_.dataFolder() / "Dozewell.fdb") << "not a database";
@@ -161,8 +195,6 @@ TEST_F(MainWindowTest, TheProgramStartedTwiceBringsTheFirstForwardAndEnds) {
   const QString machine = QString::fromStdString(office_.root("ADMIN").string());
   environment.insert(QStringLiteral("DOZEWELL_MACHINE"), machine);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  QTemporaryDir lockDir;
-  environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockDir.path());
   const QStringList arguments = {QStringLiteral("--data"),
                                  QString::fromStdString(office_.dataFolder().string())};
   QProcess first;

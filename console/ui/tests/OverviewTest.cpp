@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
@@ -348,6 +350,44 @@ TEST_F(OverviewTest, DeletingAGroupKeepsItWhileAPCOfItIsBusy) {
   ASSERT_NE(page_->SelectedGroup(), nullptr);
   EXPECT_EQ(page_->SelectedGroup()->GroupID(), TFirebirdGroupList::kUngroupedID);
   EXPECT_EQ(page_->ComputersModel().rowCount(), 1);
+}
+
+// A delete the database refuses (a trigger here; a lock or a lost server in an office) names
+// the computer or group and why, and is not taken for a busy PC.
+TEST_F(OverviewTest, ADeleteTheDatabaseRefusesSaysWhy) {
+  QSqlQuery ddl(manager_->Schemes().connection().database());
+  for (const char* sql : {"CREATE EXCEPTION KEPT 'kept by the office'",
+                          "CREATE TRIGGER KEEP_PC FOR COMPUTERS BEFORE DELETE AS BEGIN "
+                          "IF (OLD.COMPUTER = 'KEEP01') THEN EXCEPTION KEPT; END",
+                          "CREATE TRIGGER KEEP_GROUP FOR GROUPS BEFORE DELETE AS BEGIN "
+                          "IF (OLD.GROUPNAME = 'Fixed') THEN EXCEPTION KEPT; END"}) {
+    ASSERT_TRUE(ddl.exec(QString::fromLatin1(sql))) << ddl.lastError().text().toStdString();
+  }
+  TComputer* kept = addPC(QStringLiteral("KEEP01"));
+  TComputer* gone = addPC(QStringLiteral("DESK01"));
+  page_->ShowSelectedGroup();
+  select({rowOf(kept), rowOf(gone)});
+  page_->Actions().DeleteComputerAction->trigger();
+  EXPECT_EQ(manager_->FindComputer(QStringLiteral("DESK01")), nullptr);
+  EXPECT_EQ(manager_->FindComputer(QStringLiteral("KEEP01")), kept);
+  EXPECT_EQ(page_->ComputersModel().Computers(), std::vector<TComputer*>{kept});
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_TRUE(prompts_.messages[0].startsWith(QStringLiteral("KEEP01 could not be deleted: ")))
+      << prompts_.messages[0].toStdString();
+  EXPECT_TRUE(prompts_.messages[0].contains(QStringLiteral("kept by the office")));
+
+  prompts_.messages.clear();
+  const qint64 fixed = addGroup(QStringLiteral("Fixed"));
+  addPC(QStringLiteral("LAB01"), fixed);
+  page_->FillGroups();
+  selectGroup(fixed);
+  page_->Actions().DeleteGroupAction->trigger();
+  EXPECT_EQ(manager_->FindComputer(QStringLiteral("LAB01")), nullptr);
+  EXPECT_NE(manager_->Groups().FindGroupById(fixed), nullptr);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_TRUE(prompts_.messages[0].startsWith(QStringLiteral("The group could not be deleted: ")))
+      << prompts_.messages[0].toStdString();
+  EXPECT_EQ(page_->SelectedGroup()->GroupID(), fixed);
 }
 
 TEST_F(OverviewTest, ChangeSchemeGoesOnlyToPCsRunningTheAgent) {

@@ -4,8 +4,10 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QTabWidget>
+#include <fstream>
 
 #include "ConsoleFixture.h"
+#include "shared/IniFile.h"
 #include "shared/PowerActions.h"
 #include "store/SqlSupport.h"
 #include "ui/uPCHistory.h"
@@ -111,6 +113,20 @@ TEST_F(PCHistoryTest, SessionHistoryClearsForThePCToo) {
   form.ClearSessionHistory();
   EXPECT_EQ(form.SessionList()->count(), 0);
   EXPECT_EQ(pc->HistoryCount(), 0);
+}
+
+// Placed by the main window's rules: maximised when it was closed maximised.
+TEST_F(PCHistoryTest, AMaximisedWindowComesBackMaximised) {
+  const auto screens = office_.dataFolder() / "Screens.ini";
+  std::ofstream(screens) << "[Session History]\r\nSectionState=2\r\n";
+  {
+    TPCHistoryForm form(QString::fromStdString(screens.string()));
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+    form.show();
+  }
+  IniFile ini;
+  ASSERT_TRUE(ini.loadFromFile(screens));
+  EXPECT_EQ(ini.readInteger("Session History", "SectionState", 0), 2);
 }
 
 TEST(ScheduleJobFormTest, PresetCodesGiveTheirChoiceBack) {

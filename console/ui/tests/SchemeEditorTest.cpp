@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTreeWidget>
 #include <mutex>
 
@@ -161,6 +163,103 @@ TEST_F(SchemeEditorTest, CancelAndRefusedEditsLeaveTheDatabaseAlone) {
   editor->reject();
   EXPECT_EQ(stored(), (QStringList{QStringLiteral("Lab"), QStringLiteral("Office")}));
   EXPECT_EQ(manager_->Schemes().FindByName("Lab")->VideoTimeoutAC(), 0u);
+}
+
+// Edits stay in the editor's copy until OK: the console's list, which the checks send to PCs,
+// never holds a scheme that is not stored.
+TEST_F(SchemeEditorTest, CancelLeavesTheConsolesListAsStored) {
+  auto editor = openEditor();
+  answer_ = {QStringLiteral("Lab"), QStringLiteral("Weekdays"), {}};
+  editor->AddScheme();
+  editor->accept();
+
+  editor = openEditor();
+  select(*editor, QStringLiteral("Lab"));
+  answer_ = {QStringLiteral("Lab 2"), QStringLiteral("Weekdays"),
+             [](TEditPowerSchemeFrame& frame) { addTask(frame, 18 * 60, TaskKind::Suspend); }};
+  editor->EditScheme();
+  answer_ = {QStringLiteral("Night"), QStringLiteral("Weekdays"), {}};
+  editor->AddScheme();
+  EXPECT_EQ(rows(*editor), (QStringList{QStringLiteral("Lab 2"), QStringLiteral("Night")}));
+  editor->reject();
+  EXPECT_FALSE(editor->SomeChanged());
+  std::lock_guard lock(manager_->SchemesLock());
+  const TPowerSchemes& schemes = manager_->Schemes();
+  EXPECT_EQ(schemes.Count(), 1);
+  ASSERT_NE(schemes.FindByName("Lab"), nullptr);
+  EXPECT_EQ(schemes.FindByName("Lab")->Tasks().Count(), 0);
+}
+
+// The database refuses one delete and one update (triggers here; a lock or a lost server in an
+// office). What reached it before is reported, OK or Cancel, so the computers can follow; what
+// did not is neither reported nor left in the console's list.
+TEST_F(SchemeEditorTest, AnOKThatFailsPartWayReportsOnlyWhatReachedTheDatabase) {
+  auto editor = openEditor();
+  for (const char* name : {"Lab", "Gone", "Stuck"}) {
+    answer_ = {QString::fromLatin1(name), QStringLiteral("Weekdays"), {}};
+    editor->AddScheme();
+  }
+  editor->accept();
+  const auto idOf = [this](const char* name) {
+    std::lock_guard lock(manager_->SchemesLock());
+    const TPowerScheme* scheme = manager_->Schemes().FindByName(name);
+    return scheme ? scheme->ID() : -1;
+  };
+  const std::int32_t lab = idOf("Lab");
+  const std::int32_t gone = idOf("Gone");
+  const std::int32_t stuck = idOf("Stuck");
+  QSqlQuery ddl(manager_->Schemes().connection().database());
+  for (const char* sql : {"CREATE EXCEPTION KEPT 'kept by the office'",
+                          "CREATE TRIGGER KEEP_SCHEME FOR SCHEMES BEFORE DELETE AS BEGIN "
+                          "IF (OLD.SCHEMENAME = 'Stuck') THEN EXCEPTION KEPT; END",
+                          "CREATE TRIGGER NO_RENAME FOR SCHEMES BEFORE UPDATE AS BEGIN "
+                          "IF (NEW.SCHEMENAME = 'Broken') THEN EXCEPTION KEPT; END"}) {
+    ASSERT_TRUE(ddl.exec(QString::fromLatin1(sql))) << ddl.lastError().text().toStdString();
+  }
+
+  editor = openEditor();
+  select(*editor, QStringLiteral("Gone"));
+  editor->DeleteSchemes();
+  select(*editor, QStringLiteral("Stuck"));
+  editor->DeleteSchemes();
+  editor->accept();
+  EXPECT_NE(editor->result(), QDialog::Accepted);
+  ASSERT_EQ(prompts_.errors.size(), 1);
+  EXPECT_TRUE(prompts_.errors[0].contains(QStringLiteral("kept by the office")));
+  editor->reject();
+  EXPECT_EQ(editor->Changes().deleted, std::set<std::int32_t>{gone});
+  EXPECT_EQ(idOf("Gone"), -1);
+  EXPECT_EQ(idOf("Stuck"), stuck);
+
+  // Lab is saved before the renamed Stuck is refused.
+  editor = openEditor();
+  select(*editor, QStringLiteral("Lab"));
+  answer_ = {QStringLiteral("Lab"), QStringLiteral("Weekdays"),
+             [](TEditPowerSchemeFrame& frame) { addTask(frame, 18 * 60, TaskKind::Suspend); }};
+  editor->EditScheme();
+  select(*editor, QStringLiteral("Stuck"));
+  answer_ = {QStringLiteral("Broken"), QStringLiteral("Weekdays"), {}};
+  editor->EditScheme();
+  editor->accept();
+  EXPECT_NE(editor->result(), QDialog::Accepted);
+  EXPECT_EQ(prompts_.errors.size(), 2);
+  editor->reject();
+  EXPECT_EQ(editor->Changes().changed, std::set<std::int32_t>{lab});
+  std::lock_guard lock(manager_->SchemesLock());
+  EXPECT_EQ(manager_->Schemes().FindByID(lab)->Tasks().Count(), 1);
+  EXPECT_EQ(manager_->Schemes().FindByName("Broken"), nullptr);
+  EXPECT_EQ(manager_->Schemes().FindByID(stuck)->Name(), "Stuck");
+}
+
+// Shown again (as when restored from minimised) the editor keeps what was done in it.
+TEST_F(SchemeEditorTest, ShowingTheEditorAgainKeepsItsEdits) {
+  auto editor = openEditor();
+  editor->show();
+  answer_ = {QStringLiteral("Night"), QStringLiteral("Weekdays"), {}};
+  editor->AddScheme();
+  editor->hide();
+  editor->show();
+  EXPECT_EQ(rows(*editor), QStringList{QStringLiteral("Night")});
 }
 
 // The whole way: a scheme made in the editor, chosen for a PC for every day, sent by a check and

@@ -4,14 +4,34 @@
 
 namespace dw {
 
-// Makes the database engine that runs inside the program share its databases with the other
-// console programs (the window, dwctl, dwctl serve): it is given a configuration of its own in
-// the folder, in the mode where every process runs an engine of its own over one lock folder.
-// Does nothing when FIREBIRD already names an engine root. Call before the first connection;
-// false when the folder could not be prepared (the engine then keeps its default mode).
-[[nodiscard]] bool PrepareEmbeddedEngine(const QString& folder);
+// The database engine that runs inside a console program. Each process gets an engine
+// configuration and a lock folder of its own: the engine runs in its exclusive mode, where it
+// opens a database file for this process alone and shares no memory with other processes, so a
+// process killed at any moment leaves nothing behind that another one would wait on. Build one
+// at the start of main, before the first connection and before any other thread starts (it sets
+// the engine's environment). When it goes, it shuts the engine down (every connection must be
+// closed by then) and removes the folder.
+class EmbeddedEngine {
+ public:
+  // Prepares the process's folder below the parent folder, first removing the folders that
+  // processes which no longer run left there.
+  explicit EmbeddedEngine(const QString& parentFolder = DefaultFolder());
+  ~EmbeddedEngine();
+  EmbeddedEngine(const EmbeddedEngine&) = delete;
+  EmbeddedEngine& operator=(const EmbeddedEngine&) = delete;
 
-// The user's own folder for that configuration (below the user's cache folder).
-[[nodiscard]] QString DefaultEngineFolder();
+  // False when the folder could not be prepared: the engine then runs as installed, with its
+  // lock folder still this process's own when that could be made.
+  [[nodiscard]] bool ready() const { return ready_; }
+  // This process's folder (engine configuration; its lock folder is "lock" below it).
+  [[nodiscard]] const QString& folder() const { return folder_; }
+
+  // Below the user's cache folder.
+  [[nodiscard]] static QString DefaultFolder();
+
+ private:
+  QString folder_;
+  bool ready_ = false;
+};
 
 }  // namespace dw

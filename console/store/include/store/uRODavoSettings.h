@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <vector>
 
 namespace dw {
 
@@ -39,6 +40,12 @@ class PasswordCipher {
 // The key text of section "Security", key "Password Key" of Settings.ini in the program folder.
 [[nodiscard]] QString LoadPasswordKey(const QString& programFolder);
 
+// One option of Config.ini as text, under its key there.
+struct SettingText {
+  QString key;
+  QString value;
+};
+
 // The console's main options, kept in Config.ini. The members' values are the defaults.
 class TRODavoSettings {
  public:
@@ -51,6 +58,11 @@ class TRODavoSettings {
   bool LoadSettings(const QString& fileName);
   // Writes every option, the password enciphered; false when the file could not be written.
   [[nodiscard]] bool SaveSettings(const QString& fileName) const;
+  // Every option but the domain password as text (yes or no for a switch), in file order.
+  [[nodiscard]] std::vector<SettingText> OptionTexts() const;
+  // Sets the option of that key (letter case aside) from text; false with the reason when there
+  // is no such option or the text is not a value it takes.
+  [[nodiscard]] bool SetOptionText(const QString& key, const QString& value, QString& error);
   // Writes only the agents' port, into the agent's settings file.
   [[nodiscard]] bool SaveAgentPort(const QString& fileName) const;
 

@@ -62,7 +62,7 @@ class TADVirtualTree : public QTreeWidget {
   QIcon busyIcon_;
 };
 
-// "Browse Active Directory": picks a node of the directory.
+// "Browse Active Directory": picks a container or group of the directory.
 class TADBrowserForm : public QDialog {
   Q_OBJECT
 

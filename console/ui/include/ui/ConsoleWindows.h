@@ -4,7 +4,8 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <set>
+
+#include "management/SchemeChanges.h"
 
 class QWidget;
 
@@ -14,13 +15,6 @@ class TMPManager;
 class TComputer;
 
 namespace ui {
-
-// The scheme IDs a scheme editor or the wizard deleted and changed; computers using them are
-// reconciled afterwards.
-struct SchemeChanges {
-  std::set<qint32> deleted;
-  std::set<qint32> changed;
-};
 
 // The seven day-schemes chosen in the scheme selection dialog, Monday first; noScheme when the
 // dialog's "No Scheme" choice was taken.
@@ -63,9 +57,11 @@ struct ConsoleWindows {
   std::function<bool(QWidget* parent, TMPManager& manager)> conversionRates;
   // The setup wizard, modal; none when cancelled, else the scheme changes it made.
   std::function<std::optional<SchemeChanges>(QWidget* parent, TMPManager& manager)> wizard;
-  // The single-PC page, made once; refreshSinglePC shows the local PC's state again.
+  // The single-PC page, made once; refreshSinglePC shows the local PC's state again, and
+  // singlePCRatesChanged has it read the conversion rates again.
   std::function<QWidget*(QWidget* parent, TMPManager& manager)> singlePCPage;
   std::function<void()> refreshSinglePC;
+  std::function<void()> singlePCRatesChanged;
 };
 
 }  // namespace ui

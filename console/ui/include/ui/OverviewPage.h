@@ -99,7 +99,6 @@ class TOverviewPage : public QWidget {
   [[nodiscard]] int selectedComputerRows() const;
   [[nodiscard]] TComputer* firstSelectedComputer() const;
   // Deletes one computer as the delete actions do; false when it is busy and stays.
-  [[nodiscard]] bool deleteComputer(TComputer* computer);
   void applySchemes(const std::vector<TComputer*>& computers, bool forGroup);
   void checkNow(const std::vector<TComputer*>& computers);
   void widenColumns();

@@ -3,7 +3,10 @@
 #include <QDialog>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
+
+#include "management/SchemeChanges.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -14,11 +17,14 @@ namespace dw {
 class TEditPowerSchemeForm;
 class TMPManager;
 class TPowerScheme;
+class TPowerSchemes;
 class UserPrompts;
 
-// "Edit Power Schemes": the console's schemes with Add, Edit and Delete. Showing it reloads the
-// schemes from the database; OK deletes and saves there, Cancel writes nothing. Afterwards the
-// caller asks which stored schemes were deleted or changed, to bring its computers in line.
+// "Edit Power Schemes": the console's schemes with Add, Edit and Delete, made on a copy of the
+// list. Showing it the first time reloads the schemes from the database; OK deletes and saves
+// there and only then changes the console's list; Cancel writes nothing more. Afterwards, OK or
+// Cancel, the caller asks which stored schemes were deleted or changed (an OK that failed part way
+// may have done some), to bring its computers in line.
 class TPowerSchemesEditor : public QDialog {
   Q_OBJECT
 
@@ -27,17 +33,19 @@ class TPowerSchemesEditor : public QDialog {
   using SchemeDialogRunner = std::function<bool(TEditPowerSchemeForm&)>;
 
   TPowerSchemesEditor(TMPManager& manager, UserPrompts& prompts, QWidget* parent = nullptr);
+  ~TPowerSchemesEditor() override;
 
   void SetSchemeDialogRunner(SchemeDialogRunner runner) { runSchemeDialog_ = std::move(runner); }
-  // Reloads the schemes from the database and lists them (done on show).
+  // Reloads the schemes from the database and lists them, dropping what was not saved (done on
+  // the first show; a window restored from minimised keeps its edits).
   void Reload();
 
-  [[nodiscard]] bool SomeDeleted() const { return someDeleted_; }
-  [[nodiscard]] bool SomeChanged() const { return someChanged_; }
-  [[nodiscard]] bool WasDeleted(std::int32_t id) const { return deleted_.contains(id); }
-  [[nodiscard]] bool WasChanged(std::int32_t id) const { return changed_.contains(id); }
-  [[nodiscard]] const std::set<std::int32_t>& DeletedIDs() const { return deleted_; }
-  [[nodiscard]] const std::set<std::int32_t>& ChangedIDs() const { return changed_; }
+  // What reached the database: the schemes deleted there and those whose changes were saved.
+  [[nodiscard]] const SchemeChanges& Changes() const { return done_; }
+  [[nodiscard]] bool SomeDeleted() const { return !done_.deleted.empty(); }
+  [[nodiscard]] bool SomeChanged() const { return !done_.changed.empty(); }
+  [[nodiscard]] bool WasDeleted(std::int32_t id) const { return done_.deleted.contains(id); }
+  [[nodiscard]] bool WasChanged(std::int32_t id) const { return done_.changed.contains(id); }
 
   [[nodiscard]] QTreeWidget* List() const { return list_; }
 
@@ -54,6 +62,12 @@ class TPowerSchemesEditor : public QDialog {
   void fillList(const QString& selectName = {}, const QString& selectDescription = {});
   [[nodiscard]] TPowerScheme* schemeOf(const QTreeWidgetItem& item) const;
   void updateButtons();
+  // Deletes the schemes deleted here from the database, then from the console's list; false with
+  // the error at the first that stays.
+  [[nodiscard]] bool deleteStored(QString& error);
+  // Saves the added and edited schemes; those that reached the database are taken back into the
+  // working list, the others stay to be tried again. False with the error.
+  [[nodiscard]] bool saveWorking(QString& error);
 
   TMPManager& manager_;
   UserPrompts& prompts_;
@@ -62,10 +76,12 @@ class TPowerSchemesEditor : public QDialog {
   QPushButton* add_;
   QPushButton* edit_;
   QPushButton* delete_;
-  std::set<std::int32_t> deleted_;
-  std::set<std::int32_t> changed_;
-  bool someDeleted_ = false;
-  bool someChanged_ = false;
+  // The list as edited here, and the stored schemes deleted and edited in it.
+  std::unique_ptr<TPowerSchemes> working_;
+  std::set<std::int32_t> toDelete_;
+  std::set<std::int32_t> edited_;
+  SchemeChanges done_;
+  bool loaded_ = false;
 };
 
 }  // namespace dw

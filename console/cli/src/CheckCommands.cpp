@@ -1,0 +1,138 @@
+#include "CheckCommands.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "Output.h"
+#include "management/MPManager.h"
+#include "management/OverviewStatus.h"
+
+namespace dw::dwctl {
+
+namespace {
+
+using cli::Args;
+using cli::Failure;
+
+int checkCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  TMPManager& manager = console.manager();
+  if (a.words.empty() && !a.flag("--all")) {
+    throw Failure("name the computers to check, or --all");
+  }
+  const auto targets = console.computers(a.words);
+  LineWriter writer(out);
+  writer.follow(manager);
+  for (TComputer* computer : targets) {
+    // As the window's check: whatever it did before, and the week sent again.
+    computer->SetState(kDisconnected);
+    computer->SetSchemesToSend(true);
+    if (!manager.RequestCheck(computer)) {
+      writer.line(text(computer->ComputerName()) + ": already being checked");
+    }
+  }
+  console.settle();
+  int failed = 0;
+  for (TComputer* computer : targets) {
+    const QString status = OverviewStatusText(*computer);
+    failed += status != QStringLiteral("Scheme applied");
+    writer.line(text(computer->ComputerName()) + ": " + text(status));
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+int wakeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  TMPManager& manager = console.manager();
+  const auto targets = console.computers(a.words);
+  LineWriter writer(out);
+  writer.follow(manager);
+  // From the outcomes themselves: the last-wake texts of two wakes within one second are equal.
+  std::set<qint64> woken;
+  const auto connection =
+      QObject::connect(&manager, &TMPManager::WakeEnded, [&](qint64 computerID, bool ok) {
+        if (ok) {
+          woken.insert(computerID);
+        }
+      });
+  manager.WakeNow(targets);
+  while (manager.WakesPending() > 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  }
+  QCoreApplication::processEvents();
+  QObject::disconnect(connection);
+  const bool allWoken = std::all_of(targets.begin(), targets.end(), [&](TComputer* computer) {
+    return woken.contains(computer->ID());
+  });
+  return allWoken ? 0 : 1;
+}
+
+int serveCommand(ManagedConsole& console, const Args&, std::ostream& out) {
+  TMPManager& manager = console.manager();
+  LineWriter writer(out);
+  writer.follow(manager);
+  if (!manager.Settings().loaded) {
+    writer.line("No " + text(manager.ConfigFile()) +
+                ": automatic checks wait until the console is configured");
+  }
+  writer.line("Serving " + std::to_string(manager.ComputerCount()) +
+              " computers; automatic checks every 25 seconds. Ctrl-C stops.");
+  std::map<const TComputer*, QString> shown;
+  QObject::connect(&manager, &TMPManager::ComputersChanged, [&] {
+    for (int i = 0; i < manager.ComputerCount(); ++i) {
+      TComputer* computer = manager.Computer(i);
+      const QString status = OverviewStatusText(*computer);
+      if (shown[computer] != status) {
+        shown[computer] = status;
+        writer.line(text(computer->ComputerName()) + " is now: " + text(status));
+      }
+    }
+  });
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [] {
+    if (Session::interrupted()) {
+      QCoreApplication::quit();
+    }
+  });
+  watch.start(200);
+  manager.BeginAutoChecks();
+  QCoreApplication::exec();
+  writer.line("Stopping: waiting for the checks under way");
+  manager.Shutdown();
+  writer.line("Stopped");
+  return 0;
+}
+
+}  // namespace
+
+std::vector<cli::Command> checkCommands(Session& session) {
+  return {
+      {"check",
+       0,
+       1000,
+       "check PC...|--all         check computers now, printing what happens",
+       {},
+       {"--all"},
+       on(session, checkCommand)},
+      {"wake",
+       1,
+       1000,
+       "wake PC...                send the wake packets now and wait for the PCs to come up",
+       {},
+       {},
+       on(session, wakeCommand)},
+      {"serve",
+       0,
+       0,
+       "serve                     the headless console: automatic checks until Ctrl-C",
+       {},
+       {},
+       [&session](const Args& a, std::ostream& out, std::ostream&) {
+         Session::catchInterrupts();
+         return serveCommand(session.managed(), a, out);
+       }},
+  };
+}
+
+}  // namespace dw::dwctl

@@ -1,0 +1,183 @@
+#include "ReportCommands.h"
+
+#include <QLocale>
+#include <map>
+
+#include "Output.h"
+#include "management/MPManager.h"
+#include "management/ReportData.h"
+#include "management/ReportExport.h"
+#include "management/Savings.h"
+
+namespace dw::dwctl {
+
+namespace {
+
+using cli::Args;
+using cli::Failure;
+
+// The report's rows on the terminal, or its printed pages exported to a file.
+class ReportCommand {
+ public:
+  ReportCommand(ManagedConsole& console, const Options& options)
+      : manager_(console.manager()), options_(options) {}
+
+  int run(const Args& a, std::ostream& out) {
+    const std::string& what = a.words[0];
+    const bool powerTasks = a.flag("--power-tasks");
+    int exports = 0;
+    for (const char* option : {"--csv", "--text", "--pdf"}) {
+      exports += a.option(option).has_value();
+    }
+    if (exports > 1) {
+      throw Failure("one of --csv, --text and --pdf at a time");
+    }
+    if (what == "schemes" || what == "pcs") {
+      if (powerTasks) {
+        throw Failure("--power-tasks is for hours, cost and carbon");
+      }
+      if (what == "schemes") {
+        if (exports > 0) {
+          throw Failure("the schemes list has no printed report");
+        }
+        return schemes(out);
+      }
+      return pcs(a, out);
+    }
+    const std::map<std::string, ReportKind> kinds = {
+        {"hours", ReportKind::Hours}, {"cost", ReportKind::Cost}, {"carbon", ReportKind::Carbon}};
+    const auto kind = kinds.find(what);
+    if (kind == kinds.end()) {
+      throw Failure("report hours|cost|carbon|pcs|schemes, not " + what);
+    }
+    return savings(static_cast<ReportKind>(static_cast<int>(kind->second) + (powerTasks ? 1 : 0)),
+                   a, out);
+  }
+
+ private:
+  const StoreConnection& store() { return manager_.Schemes().connection(); }
+
+  int savings(ReportKind kind, const Args& a, std::ostream& out) {
+    const TimeReportData data = LoadTimeReport(store(), ScopeOf(kind));
+    const ConversionRates rates = ReadConversionRates(manager_.Environment().dataFolder);
+    if (!data.error.isEmpty()) {
+      throw Failure(text(data.error));
+    }
+    if (exported(a, PrepareSavingsReport(kind, data, rates), [&] {
+          const WeeklySavingsData weeks = LoadWeeklySavings(store(), ScopeOf(kind));
+          return SavingsChartData{kind, data.rows, weeks.weeks, rates};
+        })) {
+      return 0;
+    }
+    std::vector<std::vector<std::string>> rows{{text(reporttext::Computer()),
+                                                text(reporttext::IPAddress()),
+                                                text(reporttext::TotalTime())}};
+    if (kind != ReportKind::Hours && kind != ReportKind::ForcedHours) {
+      rows[0].push_back(text(reporttext::ValueTitle(kind)));
+    }
+    double total = 0;
+    for (const TTimeNodeData& row : data.rows) {
+      rows.push_back({text(row.computerName), text(row.ipAddress), text(row.durationText)});
+      if (rows[0].size() == 4) {
+        rows.back().push_back(text(SavingsValueText(kind, row.savedDays, rates)));
+      }
+      total += row.savedDays;
+    }
+    out << text(reporttext::Heading(kind)) << "\n";
+    printTable(out, rows);
+    out << text(reporttext::RunningTotal()) << " " << data.rows.size() << " computers, "
+        << text(SavingsValueText(kind, total, rates)) << "\n";
+    const QString note = reporttext::LeftOutNote(data.leftOut);
+    if (!note.isEmpty()) {
+      out << text(note) << "\n";
+    }
+    return 0;
+  }
+
+  int pcs(const Args& a, std::ostream& out) {
+    const PCReportData data = LoadPCReport(store());
+    if (!data.error.isEmpty()) {
+      throw Failure(text(data.error));
+    }
+    if (exported(a, PreparePCReport(data), {})) {
+      return 0;
+    }
+    std::vector<std::vector<std::string>> rows{
+        {text(reporttext::Computer()), text(reporttext::IPAddress())}};
+    for (const TPCNodeData& row : data.rows) {
+      rows.push_back({text(row.computerName), text(row.ipAddress)});
+    }
+    out << text(reporttext::PCHeading()) << "\n";
+    printTable(out, rows);
+    return 0;
+  }
+
+  int schemes(std::ostream& out) {
+    std::vector<std::vector<std::string>> rows{{text(reporttext::Computer())}};
+    for (int day = 1; day <= 7; ++day) {
+      rows[0].push_back(text(QLocale::c().dayName(day)));
+    }
+    manager_.ReadSchemes([&](const TPowerSchemes& schemes) {
+      for (const TSchemeNodeData& row : LoadSchemeRows(manager_.Computers())) {
+        rows.push_back({text(row.computerName)});
+        for (qint32 id : row.daySchemes) {
+          rows.back().push_back(text(SchemeNameText(schemes, id)));
+        }
+      }
+    });
+    printTable(out, rows);
+    return 0;
+  }
+
+  // Writes the export the command line asks for; false when it asks for none.
+  bool exported(const Args& a, const std::vector<PreparedPage>& pages,
+                const std::function<SavingsChartData()>& charts) {
+    const auto write = [&](const TfrTavTextExport& filter, const std::string& file) {
+      if (!filter.ExportToFile(pages, QString::fromStdString(file))) {
+        throw Failure("cannot write " + file);
+      }
+    };
+    if (auto file = a.option("--csv")) {
+      write(TfrTavCSVExport(), *file);
+    } else if (auto file = a.option("--text")) {
+      write(TfrTavTextExport(), *file);
+    } else if (auto file = a.option("--pdf")) {
+      if (!options_.writePdf) {
+        throw Failure("this dwctl cannot print PDF files");
+      }
+      const std::optional<SavingsChartData> chartData =
+          charts ? std::optional(charts()) : std::nullopt;
+      QString error;
+      if (!options_.writePdf(QString::fromStdString(*file), pages,
+                             chartData ? &*chartData : nullptr, error)) {
+        throw Failure("cannot write " + *file + ": " + text(error));
+      }
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  TMPManager& manager_;
+  const Options& options_;
+};
+
+}  // namespace
+
+std::vector<cli::Command> reportCommands(Session& session) {
+  return {
+      {"report",
+       1,
+       1,
+       "report hours|cost|carbon|pcs|schemes [--power-tasks] [--csv FILE | --text FILE |\n"
+       "                                  --pdf FILE]  the savings reports, or their printed\n"
+       "                                  pages exported",
+       {"--csv", "--text", "--pdf"},
+       {"--power-tasks"},
+       [&session](const Args& a, std::ostream& out, std::ostream&) {
+         return ReportCommand(session.managed(), session.options()).run(a, out);
+       }},
+  };
+}
+
+}  // namespace dw::dwctl

@@ -1,0 +1,159 @@
+#include "Session.h"
+
+#include <QCoreApplication>
+#include <csignal>
+
+#include "Output.h"
+#include "management/MPManager.h"
+#include "management/RemoteComms.h"
+#include "management/RemotePCInfo.h"
+
+namespace dw::dwctl {
+
+using cli::Failure;
+
+namespace {
+
+std::atomic<bool> caught{false};
+
+}  // namespace
+
+std::unique_ptr<TRemoteCommsClass> clientOf(const ConsoleEnvironment& environment, QString pc) {
+  auto comms = std::make_unique<TRemoteCommsClass>();
+  environment.PrepareAgentClient(*comms, pc.remove(QLatin1Char('\\')));
+  comms->Keys = environment.siteKeys;
+  return comms;
+}
+
+Console::Console(Host& host, const QString& dataFolder, const Options& options)
+    : environment_(MakeConsoleEnvironment(host, dataFolder, options.programFolder)) {}
+
+std::unique_ptr<TRemotePCInfo> Console::probe(const std::string& pc, std::ostream* out) {
+  auto info = std::make_unique<TRemotePCInfo>(environment_);
+  info->SetTargetName(QString::fromStdString(pc));
+  if (out) {
+    info->OnProgress = [out](const QString& step) {
+      if (!step.isEmpty()) {
+        *out << text(step) << "..." << std::endl;
+      }
+    };
+  }
+  info->Probe();
+  return info;
+}
+
+std::unique_ptr<TRemoteCommsClass> Console::client(const std::string& pc) {
+  return clientOf(environment_, QString::fromStdString(pc));
+}
+
+std::string Console::keyDemand(const std::string& pc) {
+  auto comms = client(pc);
+  const auto unknown = [&] { return "unknown (" + text(comms->LastError()) + ")"; };
+  if (!comms->ConnectToAgent()) {
+    return comms->KeyRefused() ? "required; " + text(KeyRefusedText()) : unknown();
+  }
+  if (comms->Keys.empty()) {
+    bool required = false;
+    if (!comms->AskKeyRequired(required)) {
+      return unknown();
+    }
+    return required ? "required (this console has no key)" : "not required";
+  }
+  if (!comms->KeyRequired()) {
+    return "not required";
+  }
+  return *comms->AcceptedKey() == 0 ? "required; takes this console's key"
+                                    : "required; takes this console's previous key";
+}
+
+ManagedConsole::ManagedConsole(Host& host, const QString& dataFolder, const Options& options) {
+  ManagerOptions managerOptions;
+  managerOptions.dataFolder = dataFolder;
+  managerOptions.programFolder = options.programFolder;
+  managerOptions.arguments = options.arguments;
+  manager_ = std::make_unique<TMPManager>(host, managerOptions);
+  if (!manager_->Start()) {
+    throw Failure(text(manager_->StartError()));
+  }
+}
+
+ManagedConsole::~ManagedConsole() = default;
+
+TComputer& ManagedConsole::computer(const std::string& name) {
+  TComputer* computer = manager_->FindComputer(QString::fromStdString(name));
+  if (!computer) {
+    throw Failure("the console has no computer " + name + " (dwctl add " + name + ")");
+  }
+  return *computer;
+}
+
+std::vector<TComputer*> ManagedConsole::computers(const std::vector<std::string>& names) {
+  std::vector<TComputer*> list;
+  for (const auto& name : names) {
+    list.push_back(&computer(name));
+  }
+  for (int i = 0; names.empty() && i < manager_->ComputerCount(); ++i) {
+    list.push_back(manager_->Computer(i));
+  }
+  return list;
+}
+
+void ManagedConsole::save(TComputer& computer) {
+  if (!manager_->Computers().Save(computer)) {
+    throw Failure("cannot save " + text(computer.ComputerName()) + ": " +
+                  text(computer.TFireBirdComputer::LastError()));
+  }
+}
+
+void ManagedConsole::settle() {
+  while (manager_->Jobs().RunningCount() > 0 || manager_->Jobs().PendingCount() > 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  }
+  QCoreApplication::processEvents();
+}
+
+Session::Session(HostSource host, QString dataFolder, const Options& options)
+    : host_(std::move(host)), dataFolder_(std::move(dataFolder)), options_(options) {}
+
+Session::~Session() = default;
+
+Console& Session::console() {
+  if (!console_) {
+    console_ = std::make_unique<Console>(host_(), dataFolder_, options_);
+  }
+  return *console_;
+}
+
+ManagedConsole& Session::managed() {
+  if (!managed_) {
+    managed_ = std::make_unique<ManagedConsole>(host_(), dataFolder_, options_);
+  }
+  return *managed_;
+}
+
+void Session::catchInterrupts() {
+  // Ours before the database engine's: it leaves handlers that are there already alone.
+  caught = false;
+  std::signal(SIGINT, [](int) { caught = true; });
+  std::signal(SIGTERM, [](int) { caught = true; });
+}
+
+std::atomic<bool>& Session::interrupted() {
+  return caught;
+}
+
+std::function<int(const cli::Args&, std::ostream&, std::ostream&)> on(Session& session,
+                                                                      ConsoleHandler handler) {
+  return [&session, handler](const cli::Args& a, std::ostream& out, std::ostream&) {
+    return handler(session.console(), a, out);
+  };
+}
+
+std::function<int(const cli::Args&, std::ostream&, std::ostream&)> on(Session& session,
+                                                                      ManagedHandler handler) {
+  return [&session, handler](const cli::Args& a, std::ostream& out, std::ostream&) {
+    return handler(session.managed(), a, out);
+  };
+}
+
+}  // namespace dw::dwctl

@@ -1,0 +1,135 @@
+#include "SettingsCommands.h"
+
+#include <iostream>
+
+#include "Output.h"
+#include "management/MPManager.h"
+#include "management/Savings.h"
+#include "shared/NumberText.h"
+
+namespace dw::dwctl {
+
+namespace {
+
+using cli::Args;
+using cli::Failure;
+
+// The password the console binds to the directory with, read from standard input and kept
+// enciphered in Config.ini.
+int domainPasswordCommand(ManagedConsole& console, const Args&, std::ostream& out) {
+  std::string password;
+  std::getline(std::cin, password);
+  TMPManager& manager = console.manager();
+  manager.Settings().domainPassword = QString::fromStdString(password);
+  if (!manager.Settings().SaveSettings(manager.ConfigFile())) {
+    throw Failure("cannot write " + text(manager.ConfigFile()));
+  }
+  out << "Kept the domain password in " << text(manager.ConfigFile()) << "\n";
+  return 0;
+}
+
+// The rates the savings reports convert saved time with, kept in the data folder's defaults.ini.
+int ratesCommand(Console& console, const Args& a, std::ostream& out) {
+  const QString folder = console.environment().dataFolder;
+  if (a.words[0] == "show" && a.words.size() == 1) {
+    const ConversionRates rates = ReadConversionRates(folder);
+    printLabelled(out, 14,
+                  {
+                      {"Power per PC", formatDouble(rates.wattagePerPC) + " W"},
+                      {"Cost per kWh", formatDouble(rates.costPerKwh)},
+                      {"CO2 per kWh", formatDouble(rates.co2PerKwh) + " kg"},
+                  });
+    return 0;
+  }
+  if (a.words[0] != "set" || a.words.size() != 4) {
+    throw Failure("rates show, or rates set WATTS COST_PER_KWH KG_CO2_PER_KWH");
+  }
+  ConversionRates rates;
+  for (const auto& [word, rate] :
+       {std::pair{&a.words[1], &rates.wattagePerPC}, std::pair{&a.words[2], &rates.costPerKwh},
+        std::pair{&a.words[3], &rates.co2PerKwh}}) {
+    *rate = parseFiniteDouble(*word).value_or(0);
+  }
+  switch (CheckConversionRates(rates)) {
+    case RateFault::Power:
+      throw Failure("not a valid power value: " + a.words[1]);
+    case RateFault::UnitCost:
+      throw Failure("not a valid unit cost: " + a.words[2]);
+    case RateFault::ConversionFactor:
+      throw Failure("not a valid conversion factor: " + a.words[3]);
+    case RateFault::None:
+      break;
+  }
+  if (!WriteConversionRates(folder, rates)) {
+    throw Failure("cannot write the rates into " + text(folder));
+  }
+  out << "The reports now count " << formatDouble(rates.wattagePerPC) << " W per PC at "
+      << formatDouble(rates.costPerKwh) << " per kWh and " << formatDouble(rates.co2PerKwh)
+      << " kg CO2 per kWh\n";
+  return 0;
+}
+
+// The options of Config.ini but the domain password (domain-password sets that one).
+int settingsCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
+  TRODavoSettings& settings = console.manager().Settings();
+  if (a.words[0] == "show" && a.words.size() == 1) {
+    std::vector<std::vector<std::string>> rows;
+    for (const SettingText& option : settings.OptionTexts()) {
+      rows.push_back({text(option.key), text(option.value)});
+    }
+    printTable(out, rows);
+    return 0;
+  }
+  if (a.words[0] != "set" || a.words.size() != 3) {
+    throw Failure("settings show, or settings set KEY VALUE");
+  }
+  QString error;
+  if (!settings.SetOptionText(QString::fromStdString(a.words[1]),
+                              QString::fromStdString(a.words[2]), error)) {
+    throw Failure(text(error));
+  }
+  const QString config = console.manager().ConfigFile();
+  if (!settings.SaveSettings(config)) {
+    throw Failure("cannot write " + text(config));
+  }
+  // As the wizard: agents installed from now on listen on the console's port.
+  const QString agent = console.manager().AgentSettingsFile();
+  if (!settings.SaveAgentPort(agent)) {
+    throw Failure("cannot write " + text(agent));
+  }
+  out << "Set " << a.words[1] << " to " << a.words[2] << "\n";
+  return 0;
+}
+
+}  // namespace
+
+std::vector<cli::Command> settingsCommands(Session& session) {
+  return {
+      {"domain-password",
+       0,
+       0,
+       "domain-password           read the directory's password from standard input",
+       {},
+       {},
+       on(session, domainPasswordCommand)},
+      {"rates",
+       1,
+       4,
+       "rates show|set WATTS COST_PER_KWH KG_CO2_PER_KWH\n"
+       "                                  the conversion rates of the savings reports",
+       {},
+       {},
+       on(session, ratesCommand)},
+      {"settings",
+       1,
+       3,
+       "settings show|set KEY VALUE\n"
+       "                                  the console's options (as the wizard sets them);\n"
+       "                                  KEY as settings show names it, in quotes",
+       {},
+       {},
+       on(session, settingsCommand)},
+  };
+}
+
+}  // namespace dw::dwctl
