@@ -13,7 +13,7 @@
 #include <string>
 
 #include "SuppliedStore.h"
-#include "management/ReportData.h"
+#include "reports/ReportData.h"
 #include "store/EmbeddedEngine.h"
 #include "store/SqlSupport.h"
 #include "store/dmFireBird.h"

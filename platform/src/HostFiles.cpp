@@ -72,6 +72,46 @@ SysError errnoError() {
   }
 }
 
+Result<void> copyFileReplacing(const std::filesystem::path& source,
+                               const std::filesystem::path& target, bool overwrite) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_regular_file(source, ec)) {
+    return sysError(errc::FileNotFound);
+  }
+  if (!fs::is_directory(target.parent_path(), ec)) {
+    return sysError(errc::PathNotFound);
+  }
+  if (!overwrite && fs::exists(target, ec)) {
+    return sysError(errc::FileExists);
+  }
+  fs::path temp = target;
+  temp += ".copying";
+  fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) {
+    fs::permissions(temp, fs::status(source, ec).permissions(), ec);
+    fs::rename(temp, target, ec);
+  }
+  if (ec) {
+    fs::remove(temp, ec);
+    return sysError(errc::AccessDenied);
+  }
+  return {};
+}
+
+Result<void> copyFileThrough(Files& files, std::string_view from, std::string_view to,
+                             bool overwrite) {
+  auto source = files.nativePath(from);
+  if (!source) {
+    return source.error();
+  }
+  auto target = files.nativePath(to);
+  if (!target) {
+    return target.error();
+  }
+  return copyFileReplacing(source.value(), target.value(), overwrite);
+}
+
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
   const auto temporary = temporaryNameBeside(path);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -168,6 +168,8 @@ TEST(Fleet, RefusesNamesAndAddressesThatDoNotFit) {
       {"NAMEWITHSIXTEENC", "", errc::InvalidName},
       {"PC02", "127.0.0.1", errc::InvalidParameter},
       {"PC02", "192.168.1.5", errc::InvalidParameter},
+      // A documentation address only inside a test's named network namespace.
+      {"PC02", "192.0.2.5", errc::InvalidParameter},
       {"PC02", "not an address", errc::InvalidParameter},
   };
   for (const auto& [name, ip, code] : cases) {

@@ -44,6 +44,11 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
     out << "options:\n  --data DIR                      the console's data folder (default: its "
            "own)\n"
            "PC is a computer's name or IP address, whether or not the console knows it yet.\n";
+    try {
+      out << "host: " << host().description() << "\n";
+    } catch (const cli::Failure& failure) {
+      out << "host: none: " << failure.what() << "\n";
+    }
   }
   return code;
 }

@@ -5,9 +5,9 @@
 
 #include "Output.h"
 #include "management/MPManager.h"
-#include "management/ReportData.h"
-#include "management/ReportExport.h"
-#include "management/Savings.h"
+#include "reports/ReportData.h"
+#include "reports/ReportExport.h"
+#include "reports/Savings.h"
 
 namespace dw::dwctl {
 

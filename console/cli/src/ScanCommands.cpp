@@ -22,6 +22,7 @@ class ScanPrinter : public NetScanListener {
  public:
   explicit ScanPrinter(LineWriter& writer) : writer_(writer) {}
   void Progress(const QString& item) override { writer_.line("Checking: " + text(item)); }
+  void Notice(const QString& note) override { writer_.line("Note: " + text(note)); }
   bool Found(const QString& name, const QString& address) override {
     std::lock_guard lock(mutex_);
     found_.emplace_back(name, address);
@@ -72,9 +73,12 @@ int scanCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
     if (!a.words.empty()) {
       settings.domainName = QString::fromStdString(a.words[0]);
     }
-    const auto server = host.network().directoryServer();
+    const auto server = ConsoleDirectoryServer(host.network().directoryServer(),
+                                               settings.domainName, manager.Settings().domainLogin);
     if (!server) {
-      throw Failure("this PC's network names no directory server");
+      throw Failure(
+          "neither this PC's network nor the console's directory root names a "
+          "directory server");
     }
     directory = ConsoleDirectory(server, manager.Settings().domainPassword);
     if (!directory->Usable()) {

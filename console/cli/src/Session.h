@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "management/ConsoleEnvironment.h"
-#include "management/ReportEngine.h"
+#include "reports/ReportEngine.h"
 #include "shared/CommandTable.h"
 
 namespace dw {

@@ -4,7 +4,7 @@
 
 #include "Output.h"
 #include "management/MPManager.h"
-#include "management/Savings.h"
+#include "reports/Savings.h"
 #include "shared/NumberText.h"
 
 namespace dw::dwctl {

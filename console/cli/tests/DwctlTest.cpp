@@ -36,7 +36,8 @@ TEST_F(DwctlTest, CommandLinesThatCannotRun) {
   }
   const Ran help = dwctl({"--help"});
   EXPECT_EQ(help.code, 0);
-  for (const char* command : {"probe PC", "install PC", "remove PC", "agent PC", "--data DIR"}) {
+  for (const char* command : {"probe PC", "install PC", "remove PC", "agent PC", "--data DIR",
+                              "host: the simulated PC ADMIN"}) {
     EXPECT_TRUE(has(help.out, command)) << command;
   }
 }

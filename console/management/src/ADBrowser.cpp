@@ -248,6 +248,26 @@ std::unique_ptr<TADDirectory> ConsoleDirectory(std::optional<DirectoryServer> se
   return std::make_unique<TADDirectory>(std::move(directory), *server);
 }
 
+std::optional<DirectoryServer> ConsoleDirectoryServer(std::optional<DirectoryServer> fromNetwork,
+                                                      const QString& domainName,
+                                                      const QString& domainLogin) {
+  if (fromNetwork) {
+    return fromNetwork;
+  }
+  const AdsLocation root = ParseAdsPath(domainName);
+  QString host;
+  if (root.kind == AdsLocation::LdapObject) {
+    host = root.server;
+  } else if (root.kind == AdsLocation::Provider && root.provider.contains(QLatin1Char('.'))) {
+    host = root.provider;  // a domain's DNS name reaches its directory servers
+  }
+  static const QRegularExpression hostAndPort(QStringLiteral("^[A-Za-z0-9.-]+(:[0-9]{1,5})?$"));
+  if (!hostAndPort.match(host).hasMatch()) {
+    return std::nullopt;
+  }
+  return DirectoryServer{"ldap://" + text(host), text(domainLogin), {}};
+}
+
 int ADClassCode(const QString& className) {
   static const QString kClasses[] = {QStringLiteral("user"),    QStringLiteral("computer"),
                                      QStringLiteral("group"),   QStringLiteral("contact"),

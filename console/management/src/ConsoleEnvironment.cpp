@@ -56,6 +56,8 @@ ConsoleEnvironment MakeConsoleEnvironment(Host& host, const QString& dataFolder,
                            PasswordCipher(LoadPasswordKey(environment.programFolder)));
   settings.LoadSettings(environment.dataFolder + QLatin1String(kConfigFile));
   environment.commsPort = settings.commsPort;
+  // A host that may not send pings connects to the agents' port instead.
+  host.network().setEchoFallbackPort(settings.commsPort);
   // A time limit of zero or less would give up on every agent; such a value falls back.
   if (settings.agentReadTimeout > 0) {
     environment.agentReadTimeout = std::chrono::seconds(settings.agentReadTimeout);
@@ -75,6 +77,10 @@ ConsoleEnvironment MakeConsoleEnvironment(Host& host, const QString& dataFolder,
       os ? std::optional<WindowsVersion>(WindowsVersion{os.value().platformId, os.value().major,
                                                         os.value().minor, os.value().productType})
          : std::nullopt);
+  if (auto services = host.serviceControl().open({}, ServiceManagerAccess::Connect);
+      !services && services.error().code == errc::NotSupported) {
+    environment.serviceManagerRefusal = textOf(services.error().message);
+  }
   return environment;
 }
 

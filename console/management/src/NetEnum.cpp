@@ -229,6 +229,9 @@ void TNetEnumThread::directoryQuery() {
 }
 
 void TNetEnumThread::ipRangeScan() {
+  if (const std::string notice = network_.echoNotice(); !notice.empty() && !stopped()) {
+    listener_.Notice(qtext(notice));
+  }
   IpRangeScan scan(network_, settings_.echoesInFlight, settings_.echoTimeout);
   std::stop_source stop;
   std::stop_callback terminate(terminate_.get_token(), [&] { stop.request_stop(); });

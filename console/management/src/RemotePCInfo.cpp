@@ -95,6 +95,12 @@ void waitUntilRemoved(ServiceManager& manager) {
 
 }  // namespace
 
+QString NoLocalAgentText() {
+  return tr(
+      "This PC has no Dozewell agent: the agent is a Windows service, and this console runs "
+      "on a PC without Windows. Manage the office's Windows PCs from the Computers list.");
+}
+
 bool IsKnownAddress(const QString& address) {
   return !address.isEmpty() && address != QStringLiteral("Error");
 }
@@ -335,8 +341,11 @@ int TRemotePCInfo::QueryServiceStatus() {
   const QString address = tcpTestAddress(results);
   const bool local = IsLocalPC();
   int status = kAgentUnknown;
-  if (!local && (IsKindWithoutServiceManager(environment_.localWindowsKind) ||
-                 IsKindWithoutServiceManager(results.windowsKind))) {
+  if (!environment_.serviceManagerRefusal.isEmpty()) {
+    // Without the service manager an agent that does not answer may still be installed.
+    status = agentAnswers(address) ? kAgentRunning : kAgentUnknown;
+  } else if (!local && (IsKindWithoutServiceManager(environment_.localWindowsKind) ||
+                        IsKindWithoutServiceManager(results.windowsKind))) {
     status = agentAnswers(address) ? kAgentRunning : kAgentNotInstalled;
   } else {
     auto manager = environment_.host->serviceControl().open(
@@ -456,9 +465,20 @@ QString TRemotePCInfo::uncRoot() const {
                                               : target;
 }
 
+bool TRemotePCInfo::refusedByHost() {
+  if (environment_.serviceManagerRefusal.isEmpty()) {
+    return false;
+  }
+  setError(environment_.serviceManagerRefusal);
+  return true;
+}
+
 bool TRemotePCInfo::InstallAgent() {
   ProgressScope progress(*this);
   setError(QString());
+  if (refusedByHost()) {
+    return false;
+  }
   setProgress(tr("Copying Files"));
   Files& files = environment_.host->files();
   const PCProbeResults results = Results();
@@ -576,6 +596,9 @@ int TRemotePCInfo::waitWhileStarting(ServiceManager& manager) {
 bool TRemotePCInfo::UninstallAgent() {
   ProgressScope progress(*this);
   setError(QString());
+  if (refusedByHost()) {
+    return false;
+  }
   const bool local = IsLocalPC();
   auto manager = environment_.host->serviceControl().open(
       local ? std::string() : bytesOf(TargetName()), ServiceManagerAccess::All);
@@ -617,6 +640,10 @@ void TRemotePCInfo::reportLocalStart(ServiceManager& manager, UserPrompts& promp
 }
 
 void TRemotePCInfo::InstallLocalAgent(UserPrompts& prompts) {
+  if (!environment_.serviceManagerRefusal.isEmpty()) {
+    prompts.Error(NoLocalAgentText());
+    return;
+  }
   if (!localRightsGranted(prompts)) {
     return;
   }
@@ -656,6 +683,10 @@ void TRemotePCInfo::InstallLocalAgent(UserPrompts& prompts) {
 }
 
 void TRemotePCInfo::UninstallLocalAgent(UserPrompts& prompts) {
+  if (!environment_.serviceManagerRefusal.isEmpty()) {
+    prompts.Error(NoLocalAgentText());
+    return;
+  }
   if (!localRightsGranted(prompts)) {
     return;
   }

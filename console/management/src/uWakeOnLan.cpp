@@ -48,8 +48,9 @@ Result<void> SendWakeToSubnet(Network& network, const QString& ipAddress,
     return {};
   }
   const QString host = ip.left(ip.lastIndexOf(QLatin1Char('.')) + 1) + QStringLiteral("255");
+  // Broadcasts on: a subnet's broadcast address is refused without them (Linux says EACCES).
   return network.sendUdp(host.toStdString(), kWakeSubnetPort, MagicPacket(MacFromText(macAddress)),
-                         false);
+                         true);
 }
 
 Result<void> SendWakeBroadcast(Network& network, const QString& macAddress) {

@@ -54,6 +54,39 @@ TEST(AdsPathTest, PathsMapOntoServersAndDistinguishedNames) {
   EXPECT_EQ(LdapAdsPath(q("dc1"), q("CN=A/B,DC=x")), q("LDAP://dc1/CN=A\\/B,DC=x"));
 }
 
+TEST(ConsoleDirectoryServerTest, TheNetworksServerElseTheOneTheRootNames) {
+  const struct {
+    const char* root;
+    std::optional<std::string> url;
+  } cases[] = {
+      {"LDAP://dc1.office.example:389/DC=office,DC=example", "ldap://dc1.office.example:389"},
+      {"LDAP://dc1/DC=office,DC=example", "ldap://dc1"},
+      {"office.example", "ldap://office.example"},
+      {"LDAP://DC=office,DC=example", std::nullopt},  // no server in it
+      {"ADMINPC", std::nullopt},                      // a computer's name, the default
+      {"", std::nullopt},
+      // Nothing but a host and a port goes into the URL.
+      {"LDAP://dc1 /DC=x", std::nullopt},
+      {"LDAP://user@dc1/DC=x", std::nullopt},
+      {"LDAP://dc1:389:1/DC=x", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.root);
+    const auto server = ConsoleDirectoryServer(std::nullopt, q(c.root), q("CN=Console,DC=x"));
+    ASSERT_EQ(server.has_value(), c.url.has_value());
+    if (server) {
+      EXPECT_EQ(server->url, *c.url);
+      EXPECT_EQ(server->bindName, "CN=Console,DC=x");
+    }
+  }
+  const DirectoryServer named{"ldap://127.0.0.1:3890", "CN=Admin,DC=office", {}};
+  const auto fromNetwork =
+      ConsoleDirectoryServer(named, q("LDAP://dc1/DC=office,DC=example"), q("CN=Console,DC=x"));
+  ASSERT_TRUE(fromNetwork);
+  EXPECT_EQ(fromNetwork->url, named.url);
+  EXPECT_EQ(fromNetwork->bindName, named.bindName);
+}
+
 TEST(LdapFilterValueTest, EscapesWhatAFilterGivesMeaningTo) {
   EXPECT_EQ(ldapFilterValue("computer"), "computer");
   EXPECT_EQ(ldapFilterValue("*)(cn=*"), "\\2a\\29\\28cn=\\2a");

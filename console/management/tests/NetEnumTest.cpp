@@ -3,6 +3,7 @@
 #include <future>
 
 #include "NetScanRecorder.h"
+#include "RecordingNetwork.h"
 #include "SimOffice.h"
 #include "management/NetEnum.h"
 #include "sim/Fleet.h"
@@ -143,6 +144,39 @@ TEST_F(NetScanTest, NameResolutionTakesTheReverseNameElseKeepsTheName) {
   TNetEnumThread thread(office_.consoleHost().network(), directory_, {}, stop_, recorder_);
   EXPECT_EQ(thread.ResolveName(QStringLiteral("reception.office.local")), q("RECEPTION"));
   EXPECT_EQ(thread.ResolveName(QStringLiteral("NOSUCHPC")), q("NOSUCHPC"));
+}
+
+// A host whose echoes are no pings says so once, before the first address, and only for a range.
+TEST(NetScanNotice, ARangeScanTellsHowItEchoesBeforeItStarts) {
+  struct ConnectingNetwork : testing::RecordingNetwork {
+    std::string echoNotice() override { return "pings are connects here"; }
+    Result<std::string> icmpEcho(std::string_view address, std::chrono::milliseconds,
+                                 std::stop_token) override {
+      return std::string(address);
+    }
+    Result<std::string> reverseLookup(std::string_view address) override {
+      return address == "192.0.2.2" ? Result<std::string>(std::string("PC01"))
+                                    : Result<std::string>(sysError(errc::HostNotFound));
+    }
+  } network;
+  const TADDirectory directory;
+  std::atomic<bool> stop{false};
+  for (const int style : {1, 2}) {
+    SCOPED_TRACE(style);
+    NetScanRecorder recorder;
+    NetScanSettings settings;
+    settings.style = style;
+    settings.ipStart = QStringLiteral("192.0.2.1");
+    settings.ipEnd = QStringLiteral("192.0.2.2");
+    TNetEnumThread(network, directory, settings, stop, recorder).Run();
+    if (style == 1) {
+      EXPECT_THAT(recorder.progress(),
+                  ElementsAre(q("Note: pings are connects here"), q("192.0.2.1"), q("192.0.2.2")));
+      EXPECT_THAT(recorder.found(), ElementsAre(Pair(q("PC01"), q("192.0.2.2"))));
+    } else {
+      EXPECT_THAT(recorder.notices(), IsEmpty());
+    }
+  }
 }
 
 }  // namespace

@@ -29,10 +29,19 @@ class NetScanRecorder : public NetScanListener {
     std::lock_guard lock(mutex_);
     finished_ = true;
   }
+  void Notice(const QString& text) override {
+    std::lock_guard lock(mutex_);
+    notices_.push_back(text);
+    progress_.push_back(QStringLiteral("Note: ") + text);
+  }
 
   std::vector<QString> progress() const {
     std::lock_guard lock(mutex_);
     return progress_;
+  }
+  std::vector<QString> notices() const {
+    std::lock_guard lock(mutex_);
+    return notices_;
   }
   std::vector<std::pair<QString, QString>> found() const {
     std::lock_guard lock(mutex_);
@@ -56,6 +65,7 @@ class NetScanRecorder : public NetScanListener {
  private:
   mutable std::mutex mutex_;
   std::vector<QString> progress_;
+  std::vector<QString> notices_;
   std::vector<std::pair<QString, QString>> found_;
   bool finished_ = false;
 };

@@ -354,5 +354,41 @@ TEST_F(RemotePCInfoTest, TheConsolesOwnPCGetsAndLosesItsAgent) {
   EXPECT_EQ(serviceState(""), ServiceState::Stopped);
 }
 
+// A console on a host that reaches no service manager (Linux) refuses installs and removals with
+// its reason and leaves what it knew of the PC as it was; the probe still asks the agent.
+TEST_F(RemotePCInfoTest, AHostWithoutServiceManagersRefusesAndKeepsTheRecord) {
+  office_.addPC("RUNNING", {}, true);
+  office_.addPC("BARE", {}, false);
+  environment_.serviceManagerRefusal = QStringLiteral("no service manager from here");
+  const struct {
+    const char* pc;
+    int status;
+  } cases[] = {{"RUNNING", kAgentRunning}, {"BARE", kAgentUnknown}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pc);
+    auto info = probed(c.pc);
+    EXPECT_EQ(info->Results().responds, Tristate::Yes);
+    EXPECT_EQ(info->Results().agentStatus, c.status);
+    const PCProbeResults before = info->Results();
+    for (const bool install : {true, false}) {
+      EXPECT_FALSE(install ? info->InstallAgent() : info->UninstallAgent());
+      EXPECT_EQ(info->Results().errorText, environment_.serviceManagerRefusal);
+      EXPECT_EQ(info->Results().agentStatus, before.agentStatus);
+      EXPECT_EQ(info->Results().installedAgentVersion, before.installedAgentVersion);
+    }
+  }
+  EXPECT_EQ(serviceState("RUNNING"), ServiceState::Running);
+  EXPECT_EQ(serviceState("BARE"), std::nullopt);
+
+  TRemotePCInfo local(environment_);
+  local.SetTargetName(QStringLiteral("ADMIN"));
+  RecordingPrompts prompts;
+  local.InstallLocalAgent(prompts);
+  local.UninstallLocalAgent(prompts);
+  const std::string refused = "!" + text(NoLocalAgentText());
+  EXPECT_EQ(prompts.shown, (std::vector<std::string>{refused, refused}));
+  EXPECT_EQ(serviceState(""), std::nullopt);
+}
+
 }  // namespace
 }  // namespace dw

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "RecordingNetwork.h"
 #include "SimOffice.h"
 #include "management/MPManager.h"
 #include "management/RemoteComms.h"
@@ -20,64 +21,7 @@
 namespace dw {
 namespace {
 
-// A network that records what is sent and knows the MACs it is told.
-class RecordingNetwork : public Network {
- public:
-  struct Sent {
-    std::string address;
-    std::uint16_t port;
-    std::vector<std::uint8_t> payload;
-    bool broadcast;
-  };
-
-  std::string computerName() override { return "ADMIN"; }
-  std::string dnsHostName() override { return "admin"; }
-  std::vector<std::string> localAddresses() override { return {}; }
-  Result<std::vector<std::string>> resolveName(std::string_view) override {
-    return sysError(errc::HostNotFound);
-  }
-  Result<std::string> reverseLookup(std::string_view) override {
-    return sysError(errc::HostNotFound);
-  }
-  Result<std::string> icmpEcho(std::string_view, std::chrono::milliseconds,
-                               std::stop_token) override {
-    return sysError(errc::TimedOut);
-  }
-  std::optional<DirectoryServer> directoryServer() override { return std::nullopt; }
-  Result<MacAddress> resolveMac(std::string_view address) override {
-    const auto it = macs.find(std::string(address));
-    return it == macs.end() ? Result<MacAddress>(sysError(errc::HostUnreachable))
-                            : Result<MacAddress>(it->second);
-  }
-  std::vector<MacAddress> localMacAddresses() override { return {}; }
-  Result<std::string> netbiosResolve(std::string_view) override {
-    return sysError(errc::BadNetPath);
-  }
-  Result<MacAddress> netbiosAdapterMac(std::string_view) override {
-    return sysError(errc::BadNetPath);
-  }
-  Result<std::vector<NetResource>> enumerateNetwork(std::string_view) override {
-    return std::vector<NetResource>{};
-  }
-  Result<ServerInfo> serverInfo(std::string_view) override { return sysError(errc::BadNetPath); }
-  Result<std::vector<ShareInfo>> shares(std::string_view, bool) override {
-    return sysError(errc::BadNetPath);
-  }
-  Result<void> sendUdp(std::string_view address, std::uint16_t port,
-                       const std::vector<std::uint8_t>& payload, bool broadcast) override {
-    std::lock_guard lock(mutex);
-    sent.push_back({std::string(address), port, payload, broadcast});
-    if (failTo == address) {
-      return sysError(errc::HostUnreachable);
-    }
-    return {};
-  }
-
-  std::map<std::string, MacAddress> macs;
-  std::string failTo;
-  std::mutex mutex;
-  std::vector<Sent> sent;
-};
+using testing::RecordingNetwork;
 
 TEST(WakeOnLan, MacTextsReadAsTheSameAddress) {
   const MacAddress expected{0x00, 0x16, 0x3E, 0x0A, 0xBC, 0xFF};
@@ -115,7 +59,8 @@ TEST(WakeOnLan, PacketsGoToTheSubnetAndToEveryone) {
   ASSERT_EQ(network.sent.size(), 2u);
   EXPECT_EQ(network.sent[0].address, "192.168.4.255");
   EXPECT_EQ(network.sent[0].port, 7);
-  EXPECT_FALSE(network.sent[0].broadcast);
+  // A subnet's broadcast address is refused without broadcasts on.
+  EXPECT_TRUE(network.sent[0].broadcast);
   EXPECT_EQ(network.sent[1].address, "255.255.255.255");
   EXPECT_EQ(network.sent[1].port, 32767);
   EXPECT_TRUE(network.sent[1].broadcast);
@@ -278,8 +223,9 @@ TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
                                                         {"BROKEN", WakeReport::SendFailed},
                                                         {"NOADDRESS", WakeReport::Unverified}}));
   // The PC without an address got the broadcast alone.
-  const auto toEveryone = std::count_if(network.sent.begin(), network.sent.end(),
-                                        [](const auto& s) { return s.broadcast; });
+  const auto toEveryone =
+      std::count_if(network.sent.begin(), network.sent.end(),
+                    [](const auto& s) { return s.address == "255.255.255.255" && s.broadcast; });
   EXPECT_GE(toEveryone, 2);
 }
 

@@ -4,8 +4,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
+#include "RecordingNetwork.h"
 #include "Shots.h"
 #include "sim/Fleet.h"
 #include "sim/SimHost.h"
@@ -71,6 +74,36 @@ void renderBrowser(ShotContext& shots) {
   directoryScript(QStringLiteral("stop"), folder.path());
 }
 
+// A console that may not send pings: its echoes are connects, and the window says so.
+void renderScanWithNotice(ShotContext& shots) {
+  struct ConnectingNetwork : testing::RecordingNetwork {
+    std::string echoNotice() override {
+      return "this PC may not send pings: net.ipv4.ping_group_range (now \"1 0\") leaves out the "
+             "group 1000 of the console, and raw sockets need CAP_NET_RAW. Instead of a ping the "
+             "console connects to port 5960, so a PC counts as answering when it takes or refuses "
+             "that connection; a firewall that drops it hides the PC. To allow pings: sysctl -w "
+             "net.ipv4.ping_group_range=\"0 2147483647\"";
+    }
+    Result<std::string> icmpEcho(std::string_view, std::chrono::milliseconds,
+                                 std::stop_token stop) override {
+      std::mutex mutex;
+      std::unique_lock lock(mutex);
+      std::condition_variable_any().wait(lock, stop, [] { return false; });
+      return sysError(errc::OperationAborted);
+    }
+  } network;
+  TADDirectory directory;
+  std::atomic<bool> stop{false};
+  ui::NetScanSetup setup{&network, &directory, {}, &stop};
+  setup.settings.style = 1;
+  setup.settings.ipStart = QStringLiteral("192.168.1.1");
+  setup.settings.ipEnd = QStringLiteral("192.168.1.254");
+  ui::TNetScanProgressForm form(setup, {});
+  form.show();
+  waitFor([&] { return !form.NoticeText().isEmpty(); }, 10000);
+  shots.save(form, QStringLiteral("scan-progress-notice"));
+}
+
 void renderScan(ShotContext& shots) {
   QTemporaryDir folder;
   auto fleet = sim::Fleet::create(folder.filePath(QStringLiteral("fleet")).toStdString());
@@ -90,6 +123,7 @@ void renderScan(ShotContext& shots) {
   form.show();
   waitFor([&] { return form.CheckingText().contains(QLatin1String("127.")); }, 10000);
   shots.save(form, QStringLiteral("scan-progress"));
+  renderScanWithNotice(shots);
   ui::TNetCheckProgressForm check;
   shots.save(check, QStringLiteral("network-check"));
 }

@@ -151,7 +151,7 @@ dw::shots::ShotRegistrar mainWindow("main-window", [](ShotContext& shots) {
   // The editor, the reports and the other windows are connected where the program is assembled;
   // their menu items show here as they will there.
   ui::ConsoleWindows windows;
-  windows.editSchemes = [](QWidget*, TMPManager&) { return ui::SchemeChanges{}; };
+  windows.editSchemes = [](QWidget*, TMPManager&) { return SchemeChanges{}; };
   windows.selectSchemes = [](QWidget*, TMPManager&, const std::array<qint32, 7>&) {
     return std::optional<ui::DaySchemeChoice>();
   };

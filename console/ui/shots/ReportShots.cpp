@@ -16,6 +16,7 @@
 
 #include "Shots.h"
 #include "management/ConsoleEnvironment.h"
+#include "reports/ReportPainter.h"
 #include "shared/PowerActions.h"
 #include "shared/uPowerSchemes.h"
 #include "store/MPComputersFireBird.h"
@@ -147,7 +148,7 @@ void savePage(ShotContext& shots, const std::vector<PreparedPage>& pages,
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.scale(scale, scale);
-  ui::PaintReportPage(painter, pages.front(), charts);
+  PaintReportPage(painter, pages.front(), charts);
   painter.end();
   QLabel page;
   page.setPixmap(QPixmap::fromImage(image));
@@ -180,7 +181,7 @@ ShotRegistrar registrar("reports", [](ShotContext& shots) {
     const QString pdf = QDir(outputFolder()).filePath(QStringLiteral("report-cost.pdf"));
     QString error;
     const SavingsChartData charts = cost.ChartData();
-    if (!ui::WriteReportPdf(pdf, preview->Pages(), &charts, error)) {
+    if (!WriteReportPdf(pdf, preview->Pages(), &charts, error)) {
       fail(error);
     }
     std::printf("%s\n", qPrintable(pdf));

@@ -5,6 +5,7 @@
 
 #include "ShotConsole.h"
 #include "Shots.h"
+#include "linuxhost/LinuxHost.h"
 #include "management/MPComputers.h"
 #include "shared/PowerActions.h"
 #include "ui/SinglePCPage.h"
@@ -50,6 +51,27 @@ ShotRegistrar registrar("single-pc", [](ShotContext& shots) {
   (void)local->StoreEvents(log);
   page.Refresh();
   shots.save(page, QStringLiteral("single-pc"));
+});
+
+// The page of a console on a Linux PC, which has no agent of its own.
+ShotRegistrar linuxRegistrar("single-pc-linux", [](ShotContext& shots) {
+  test::TempDir folder;
+  linuxhost::LinuxHost host;
+  ManagerOptions options;
+  options.dataFolder = QString::fromStdString((folder.path() / "data").string());
+  options.programFolder =
+      QString::fromStdString(std::filesystem::path(DW_CONSOLE_AGENT).parent_path().string());
+  TMPManager manager(host, options);
+  if (!manager.Start()) {
+    std::fprintf(stderr, "console: %s\n", qPrintable(manager.StartError()));
+    return;
+  }
+  ui::MessageBoxPrompts prompts;
+  TSinglePCPage page(manager, prompts);
+  page.setWindowTitle(QStringLiteral("Dozewell"));
+  page.setFixedSize(TSinglePCPage::kWindowSize);
+  page.Refresh();
+  shots.save(page, QStringLiteral("single-pc-linux"));
 });
 
 }  // namespace

@@ -27,14 +27,16 @@
 namespace dw::ui {
 namespace {
 
-// The directory that this PC's network names, bound with the console's domain password; one that
-// gives nothing when the network names none.
+// The console's directory, bound with the console's domain password; one that gives nothing when
+// neither the network nor the settings name a server.
 std::unique_ptr<TADDirectory> OpenDirectory(Host& host, TMPManager& manager) {
-  const auto server = host.network().directoryServer();
+  const TRODavoSettings& settings = manager.Settings();
+  const auto server = ConsoleDirectoryServer(host.network().directoryServer(), settings.domainName,
+                                             settings.domainLogin);
   if (!server) {
     return std::make_unique<TADDirectory>();
   }
-  return ConsoleDirectory(server, manager.Settings().domainPassword);
+  return ConsoleDirectory(server, settings.domainPassword);
 }
 
 void FindPCs(Host& host, QWidget* parent, TMPManager& manager, const PCFoundCallback& pcFound) {

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QSessionManager>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -57,6 +58,9 @@ TMainForm::TMainForm(Host& host, MainFormOptions options, ConsoleWindows windows
   }
   makeMenus();
   makePages();
+  // Which PC the console works from: this real one, or a simulated one.
+  hostLabel_ = new QLabel(tr("Running on %1").arg(QString::fromStdString(host_.description())));
+  statusBar()->addPermanentWidget(hostLabel_);
   // Roomy until the user chooses otherwise; never below the designed size.
   resize(kFirstSize);
   restorePlacement();
@@ -74,6 +78,10 @@ TMainForm::~TMainForm() {
     SaveScreenPlacement(*this, ScreensFile(), QStringLiteral("Main"));
   }
   manager_->Shutdown();
+}
+
+QString TMainForm::HostText() const {
+  return hostLabel_->text();
 }
 
 QString TMainForm::ScreensFile() const {

@@ -67,6 +67,10 @@ class TNetScanProgressForm::Listener : public NetScanListener {
     QMetaObject::invokeMethod(
         &form_, [this] { form_.finished(); }, Qt::QueuedConnection);
   }
+  void Notice(const QString& text) override {
+    QMetaObject::invokeMethod(
+        &form_, [this, text] { form_.notice(text); }, Qt::QueuedConnection);
+  }
 
   // Set when the found-PC callback has answered false.
   std::atomic<bool> refused{false};
@@ -80,6 +84,7 @@ TNetScanProgressForm::TNetScanProgressForm(NetScanSetup setup, FoundPC found, QW
       setup_(std::move(setup)),
       found_(std::move(found)),
       checking_(new QLabel(this)),
+      notice_(new QLabel(this)),
       marquee_(new TTavMarqueeProgressBar(this)),
       listener_(std::make_unique<Listener>(*this)) {
   setWindowTitle(tr("Scanning"));
@@ -99,9 +104,13 @@ TNetScanProgressForm::TNetScanProgressForm(NetScanSetup setup, FoundPC found, QW
   layout->addLayout(top);
   layout->addWidget(marquee_);
   layout->addWidget(checking_);
+  layout->addWidget(notice_);
   layout->addLayout(buttons);
   checking_->setText(tr("Checking: "));
   checking_->setMinimumWidth(320);
+  notice_->setWordWrap(true);
+  notice_->setMinimumWidth(320);
+  notice_->hide();
 }
 
 TNetScanProgressForm::~TNetScanProgressForm() {
@@ -126,6 +135,17 @@ void TNetScanProgressForm::showEvent(QShowEvent* event) {
 void TNetScanProgressForm::progress(const QString& item) {
   checking_->setText(tr("Checking: ") + item);
   checking_->repaint();
+}
+
+QString TNetScanProgressForm::NoticeText() const {
+  return notice_->isHidden() ? QString() : notice_->text();
+}
+
+void TNetScanProgressForm::notice(const QString& text) {
+  notice_->setText(tr("Note: ") + text);
+  notice_->show();
+  // The note is several lines long: the window grows to show all of it.
+  adjustSize();
 }
 
 void TNetScanProgressForm::found(const QString& name, const QString& address) {

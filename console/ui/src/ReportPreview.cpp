@@ -4,10 +4,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFont>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -15,54 +12,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "management/ReportExport.h"
-#include "ui/SavingsCharts.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportPainter.h"
 
 namespace dw::ui {
-
-namespace {
-
-constexpr double kPointsPerUnit = 72.0 / kReportUnitsPerInch;
-
-QPageLayout layoutOf(const PreparedPage& page) {
-  const QSizeF size = page.size * kPointsPerUnit;
-  const bool landscape = size.width() > size.height();
-  const QSizeF portrait = landscape ? size.transposed() : size;
-  return QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
-                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-}
-
-}  // namespace
-
-void PaintReportPage(QPainter& painter, const PreparedPage& page, const SavingsChartData* charts) {
-  for (const ReportMemo& memo : page.memos) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(qRound(memo.fontSize * kReportUnitsPerInch / 72));
-    font.setBold(memo.bold);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const int flags =
-        Qt::TextSingleLine | Qt::AlignVCenter | (memo.alignRight ? Qt::AlignRight : Qt::AlignLeft);
-    painter.save();
-    painter.setClipRect(memo.rect);
-    painter.drawText(memo.rect, flags, memo.text);
-    painter.restore();
-  }
-  for (const ReportPicture& picture : page.pictures) {
-    if (charts && picture.name == QLatin1String("charts")) {
-      PaintSavingsCharts(painter, picture.rect, *charts);
-    }
-  }
-  // A rule under the page header and above the footer, as the layouts draw them.
-  painter.setPen(QPen(Qt::gray, 0.5));
-  for (const ReportMemo& memo : page.memos) {
-    if (memo.bold && memo.fontSize == 8) {
-      painter.drawLine(QPointF(18, memo.rect.bottom() + 1),
-                       QPointF(page.size.width() - 18, memo.rect.bottom() + 1));
-      break;
-    }
-  }
-}
 
 std::optional<QSizeF> DefaultPrinterPaper() {
   const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
@@ -73,44 +26,7 @@ std::optional<QSizeF> DefaultPrinterPaper() {
   if (points.isEmpty()) {
     return std::nullopt;
   }
-  return points / kPointsPerUnit;
-}
-
-bool PaintReport(QPagedPaintDevice& device, const std::vector<PreparedPage>& pages,
-                 const SavingsChartData* charts) {
-  if (pages.empty()) {
-    return true;
-  }
-  device.setPageLayout(layoutOf(pages.front()));
-  QPainter painter;
-  if (!painter.begin(&device)) {
-    return false;
-  }
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) {
-      device.setPageLayout(layoutOf(pages[i]));
-      device.newPage();
-    }
-    painter.save();
-    // Report units to the device's pixels.
-    const double scale = device.logicalDpiX() / kReportUnitsPerInch;
-    painter.scale(scale, scale);
-    PaintReportPage(painter, pages[i], charts);
-    painter.restore();
-  }
-  return painter.end();
-}
-
-bool WriteReportPdf(const QString& file, const std::vector<PreparedPage>& pages,
-                    const SavingsChartData* charts, QString& error) {
-  QPdfWriter writer(file);
-  writer.setResolution(300);
-  writer.setCreator(QStringLiteral("Dozewell"));
-  if (!PaintReport(writer, pages, charts)) {
-    error = QCoreApplication::translate("dw::ui::TReportPreview", "Cannot write %1").arg(file);
-    return false;
-  }
-  return true;
+  return points / kReportPointsPerUnit;
 }
 
 TReportPreview::TReportPreview(std::vector<PreparedPage> pages,
@@ -126,7 +42,7 @@ TReportPreview::TReportPreview(std::vector<PreparedPage> pages,
   layout->addWidget(tools);
   printer_->setFullPage(true);
   if (!pages_.empty()) {
-    printer_->setPageLayout(layoutOf(pages_.front()));
+    printer_->setPageLayout(ReportPageLayout(pages_.front()));
   }
   preview_ = new QPrintPreviewWidget(printer_.get(), this);
   layout->addWidget(preview_, 1);

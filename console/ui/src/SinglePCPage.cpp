@@ -12,11 +12,11 @@
 #include <mutex>
 
 #include "WaitCursor.h"
-#include "management/DurationText.h"
 #include "management/MPManager.h"
-#include "management/ReportQueries.h"
 #include "management/UserPrompts.h"
+#include "reports/DurationText.h"
 #include "shared/uPCJobs.h"
+#include "store/ReportQueries.h"
 #include "ui/uPCHistory.h"
 #include "ui/uPowerSchemesEditor.h"
 #include "ui/uSelectScheme.h"
@@ -75,6 +75,10 @@ TSinglePCPage::TSinglePCPage(TMPManager& manager, UserPrompts& prompts, QWidget*
   agentButton_ = new QPushButton(tr("Install"), information);
   agentRow->addWidget(agentButton_);
   inner->addLayout(agentRow);
+  noAgent_ = new QLabel(NoLocalAgentText(), information);
+  noAgent_->setWordWrap(true);
+  noAgent_->hide();
+  inner->addWidget(noAgent_);
   layout->addWidget(information);
 
   QGroupBox* schemes = box(
@@ -221,9 +225,13 @@ bool TSinglePCPage::agentRunning() {
 }
 
 void TSinglePCPage::Refresh() {
-  const int status = queryAgentStatus();
-  agentState_->setText(LocalAgentStateText(status));
+  // A console on a PC without Windows services has no agent of its own to ask or install.
+  const bool agentHost = manager_.Environment().serviceManagerRefusal.isEmpty();
+  const int status = agentHost ? queryAgentStatus() : kAgentUnknown;
+  agentState_->setText(agentHost ? LocalAgentStateText(status) : tr("None"));
   agentButton_->setText(AgentButtonText());
+  agentButton_->setVisible(agentHost);
+  noAgent_->setVisible(!agentHost);
   TComputer* local = EnsureLocalComputer();
   // The check runs on a worker; its end shows the page again.
   checking_ = local != nullptr && status == kAgentRunning && manager_.QueueCheck(local);

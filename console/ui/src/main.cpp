@@ -26,13 +26,15 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-int windowsKind(dw::Host& host) {
+// Windows that the console no longer supports; a host that is no Windows at all (Linux) is fine.
+bool IsTooOldWindows(dw::Host& host) {
   const auto os = host.system().osVersion();
   if (!os) {
-    return dw::GetWindowsFamily(std::nullopt);
+    return false;
   }
   const auto& v = os.value();
-  return dw::GetWindowsFamily(dw::WindowsVersion{v.platformId, v.major, v.minor, v.productType});
+  return !dw::ui::IsWindowsSupported(
+      dw::GetWindowsFamily(dw::WindowsVersion{v.platformId, v.major, v.minor, v.productType}));
 }
 
 // The simulated PC the console runs on, as one text however its folder was named.
@@ -86,15 +88,16 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   parser.process(application);
 
-  auto opened = dw::openHost();
+  auto opened = dw::openConsoleHost();
   if (!opened) {
     std::fprintf(stderr,
-                 "Dozewell: no PC to run on: %s (DOZEWELL_MACHINE names a simulated PC's folder)\n",
+                 "Dozewell: no PC to run on: %s (DOZEWELL_MACHINE names a simulated PC's folder; "
+                 "without it the console runs on this PC)\n",
                  dw::errorText(opened.error()).c_str());
     return 1;
   }
   std::unique_ptr<dw::Host> host = std::move(opened).value();
-  if (!dw::ui::IsWindowsSupported(windowsKind(*host))) {
+  if (IsTooOldWindows(*host)) {
     QMessageBox::information(
         nullptr, QApplication::translate("TMainForm", "Information"),
         QApplication::translate("TMainForm", "Windows 2000 or newer required"));

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "management/Savings.h"
+#include "reports/Savings.h"
 
 namespace dw::ui {
 

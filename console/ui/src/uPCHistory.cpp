@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "WaitCursor.h"
-#include "management/DurationText.h"
 #include "management/MPComputers.h"
+#include "reports/DurationText.h"
 #include "shared/PowerActions.h"
 #include "store/SqlSupport.h"
 #include "store/uRODavoSettings.h"

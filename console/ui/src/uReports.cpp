@@ -1,6 +1,5 @@
 #include "ui/uReports.h"
 
-#include <QChartView>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,9 +13,9 @@
 
 #include "management/ConsoleEnvironment.h"
 #include "management/MPManager.h"
-#include "management/Savings.h"
+#include "reports/Savings.h"
+#include "ui/BarChartView.h"
 #include "ui/ReportPreview.h"
-#include "ui/SavingsCharts.h"
 
 namespace dw::ui {
 
@@ -180,10 +179,9 @@ TSavingsReportForm::TSavingsReportForm(const QString& section, ReportKind kind, 
     : TReportForm(section, true, parent), kind_(kind) {
   auto* layout = new QHBoxLayout(&chartArea());
   layout->setContentsMargins(0, 0, 0, 0);
-  perPC_ = new QChartView(&chartArea());
-  weekly_ = new QChartView(&chartArea());
-  for (QChartView* view : {perPC_, weekly_}) {
-    view->setRenderHint(QPainter::Antialiasing);
+  perPC_ = new TBarChartView(&chartArea());
+  weekly_ = new TBarChartView(&chartArea());
+  for (TBarChartView* view : {perPC_, weekly_}) {
     view->setMinimumHeight(220);
     layout->addWidget(view);
   }
@@ -219,8 +217,8 @@ void TSavingsReportForm::Load() {
   }
   const WeeklySavingsData weeks = LoadWeeklySavings(*context().store, ScopeOf(kind_));
   chartData_ = {kind_, data_.rows, weeks.weeks, rates};
-  perPC_->setChart(MakePerPCChart(chartData_));
-  weekly_->setChart(MakeWeeklyChart(chartData_));
+  perPC_->SetChart(PerPCChart(chartData_));
+  weekly_->SetChart(WeeklyChart(chartData_));
   QStringList footer;
   if (!data_.error.isEmpty()) {
     footer << data_.error;

@@ -76,6 +76,10 @@ TEST_F(MainWindowTest, PlacementIsRestoredKeptAtItsDesignedSizeAndOnTheScreen) {
   EXPECT_EQ(stored, (WindowPlacement{50, 60, 800, 555, WindowPlacement::Normal}));
 }
 
+TEST_F(MainWindowTest, TheStatusLineNamesThePCTheConsoleWorksFrom) {
+  EXPECT_EQ(makeWindow()->HostText(), QStringLiteral("Running on the simulated PC ADMIN"));
+}
+
 TEST_F(MainWindowTest, ClosingAsksAndRunningInTheBackgroundKeepsTheConsole) {
   auto window = makeWindow();
   QSignalSpy closed(window.get(), &TMainForm::Closed);

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "RecordingNetwork.h"
 #include "SimOffice.h"
 #include "ui/NetScanProgress.h"
 
@@ -52,6 +53,7 @@ TEST_F(NetScanProgressFormTest, HandsTheFoundPCsOverOnItsThreadAndClosesAtTheEnd
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.Finished(); }, 30000));
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.CheckingText(), "Checking: " + q(ip(14)));
+  EXPECT_EQ(form.NoticeText(), QString());
   EXPECT_THAT(found_,
               ElementsAre(Pair(q("RECEPTION"), q(ip(11))), Pair(q("OFFICESRV"), q(ip(13)))));
   EXPECT_FALSE(stopScan_);
@@ -71,6 +73,22 @@ TEST_F(NetScanProgressFormTest, CancelSetsTheStopFlagAndReportsNothingMore) {
   QCoreApplication::processEvents();
   EXPECT_EQ(found_.size(), 1u);
   // Leaving the test destroys the window, which cannot wait for the ten-minute echoes.
+}
+
+TEST(NetScanNoticeTest, TheWindowSaysHowTheScanFindsPCsWhereEchoesAreNoPings) {
+  struct ConnectingNetwork : testing::RecordingNetwork {
+    std::string echoNotice() override { return "pings are connects here"; }
+  } network;
+  const TADDirectory directory;
+  std::atomic<bool> stopScan{false};
+  NetScanSetup setup{&network, &directory, {}, &stopScan};
+  setup.settings.style = 1;
+  setup.settings.ipStart = QStringLiteral("192.0.2.1");
+  setup.settings.ipEnd = QStringLiteral("192.0.2.1");
+  TNetScanProgressForm form(setup, {});
+  form.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Finished(); }, 30000));
+  EXPECT_EQ(form.NoticeText(), QStringLiteral("Note: pings are connects here"));
 }
 
 TEST(NetCheckProgressFormTest, SetsItsShownFlagOnceShown) {

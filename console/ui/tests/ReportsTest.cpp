@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "ReportFixture.h"
-#include "management/Savings.h"
+#include "reports/Savings.h"
 #include "shared/IniFile.h"
 #include "shared/uPowerSchemes.h"
 #include "ui/ReportPreview.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/Beep.h"
 #include "platform/Clock.h"
@@ -38,11 +39,18 @@ class Host {
   virtual Clock& clock() = 0;
   virtual Beeper& beeper() = 0;
   virtual SystemInfo& system() = 0;
+
+  // Which machine this is, for the programs' status lines: a simulated PC or the real one.
+  virtual std::string description() { return "PC " + network().computerName(); }
 };
 
 // The host of the running program. With the simulated backend this is the machine named by the
 // environment variable DOZEWELL_MACHINE, else the machine whose Windows directory holds the
 // program; PathNotFound when there is none.
 Result<std::unique_ptr<Host>> openHost();
+
+// The host of the console: the simulated machine when DOZEWELL_MACHINE names one or the program
+// lies on one (as openHost finds it), else the real machine the console runs on.
+Result<std::unique_ptr<Host>> openConsoleHost();
 
 }  // namespace dw

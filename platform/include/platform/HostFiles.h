@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Error.h"
+#include "platform/Files.h"
 
 namespace dw {
 
@@ -22,6 +23,18 @@ namespace dw {
 // folder. On an error the old file is left untouched.
 [[nodiscard]] Result<void> writeFileAtomically(const std::filesystem::path& path,
                                                std::string_view content);
+
+// Copies a file so that readers of the target see the old file or the whole new one (a copy beside
+// it renamed over it), with the source's permissions. FileNotFound for a missing source,
+// PathNotFound for a missing target folder, FileExists for an existing target when overwrite is
+// false, AccessDenied when the copy fails.
+[[nodiscard]] Result<void> copyFileReplacing(const std::filesystem::path& source,
+                                             const std::filesystem::path& target, bool overwrite);
+
+// A copy between two paths of the files' own forms (Files::copyFile): both made native, then
+// copied as above.
+[[nodiscard]] Result<void> copyFileThrough(Files& files, std::string_view from, std::string_view to,
+                                           bool overwrite);
 
 // A file read and written at given offsets; each write is on the disk before it returns.
 class PositionedFile {

@@ -63,6 +63,11 @@ class Network {
   // soon as stop is requested.
   virtual Result<std::string> icmpEcho(std::string_view address, std::chrono::milliseconds timeout,
                                        std::stop_token stop = {}) = 0;
+  // Where this host may not send ICMP echoes, a connect to this TCP port (the agents') stands in:
+  // a connection taken or refused counts as an answer.
+  virtual void setEchoFallbackPort(std::uint16_t port) { (void)port; }
+  // Why echoes are not ICMP echoes on this host and what stands in for them; empty when they are.
+  virtual std::string echoNotice() { return {}; }
   // The MAC of an address on the local network (address resolution).
   virtual Result<MacAddress> resolveMac(std::string_view address) = 0;
   // The MAC addresses of the machine's adapters, first adapter first.

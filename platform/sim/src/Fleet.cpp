@@ -1,6 +1,7 @@
 #include "sim/Fleet.h"
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <system_error>
@@ -25,6 +26,30 @@ fs::path lockFileOf(const fs::path& index) {
 IniFile readIndex(const fs::path& index) {
   FileLock lock(lockFileOf(index), FileLock::Mode::Shared);
   return IniFile::parse(readWholeFile(index).value_or(""));
+}
+
+// The documentation ranges, which nothing routes: 192.0.2.0/24, 198.51.100.0/24, 203.0.113.0/24.
+bool isDocumentationAddress(std::uint32_t ip) {
+  const std::uint32_t net = ip & 0xFFFFFF00;
+  return net == 0xC0000200 || net == 0xC6336400 || net == 0xCB007100;
+}
+
+// Whether this process runs in a network namespace made by name (as tests make them, with
+// "ip netns add"); the machine's own namespace has none.
+bool inNamedNetworkNamespace() {
+  struct stat own {};
+  if (::stat("/proc/self/ns/net", &own) != 0) {
+    return false;
+  }
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/run/netns", ec)) {
+    struct stat named {};
+    if (::stat(entry.path().c_str(), &named) == 0 && named.st_dev == own.st_dev &&
+        named.st_ino == own.st_ino) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<std::uint32_t> parseIpv4(std::string_view text) {
@@ -188,9 +213,13 @@ Result<Machine> Fleet::addMachine(MachineConfig config) {
     }
   }
   const auto ip = parseIpv4(config.ip);
-  if (!ip || (*ip & 0xFF000000) != kLoopbackNet || *ip == kLoopbackHost) {
+  // A machine reaches only loopback, unless a test's own namespace gives it a veth of its own.
+  const bool loopback = ip && (*ip & 0xFF000000) == kLoopbackNet && *ip != kLoopbackHost;
+  if (!loopback && !(ip && isDocumentationAddress(*ip) && inNamedNetworkNamespace())) {
     return SysError{errc::InvalidParameter,
-                    "The address must lie in 127.0.0.0/8 and not be 127.0.0.1: " + config.ip};
+                    "The address must lie in 127.0.0.0/8 and not be 127.0.0.1, or in a "
+                    "documentation range inside a named network namespace: " +
+                        config.ip};
   }
   if (addresses.count(*ip)) {
     return SysError{errc::AlreadyExists, "The fleet already has a machine at " + config.ip};

@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/FileVersionSection.h"
+#include "platform/HostFiles.h"
 #include "sim/FileStore.h"
-#include "sim/FileVersionSection.h"
 #include "sim/Fleet.h"
 #include "sim/Ini.h"
 #include "sim/MachineRuntime.h"
@@ -198,38 +199,8 @@ class SimFiles : public Files {
   }
 
   Result<void> copyFile(std::string_view from, std::string_view to, bool overwrite) override {
-    auto source = nativePath(from);
-    if (!source) {
-      return source.error();
-    }
-    auto target = nativePath(to);
-    if (!target) {
-      return target.error();
-    }
-    std::error_code ec;
-    if (!fs::is_regular_file(source.value(), ec)) {
-      return sysError(errc::FileNotFound);
-    }
-    const fs::path targetPath(target.value());
-    if (!fs::is_directory(targetPath.parent_path(), ec)) {
-      return sysError(errc::PathNotFound);
-    }
-    if (!overwrite && fs::exists(targetPath, ec)) {
-      return sysError(errc::FileExists);
-    }
-    // A copy beside the target renamed over it: readers never see half a program.
-    fs::path temp = targetPath;
-    temp += ".copying";
-    fs::copy_file(source.value(), temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) {
-      fs::permissions(temp, fs::status(source.value(), ec).permissions(), ec);
-      fs::rename(temp, targetPath, ec);
-    }
-    if (ec) {
-      fs::remove(temp, ec);
-      return sysError(errc::AccessDenied);
-    }
-    return {};
+    // Readers never see half a program.
+    return copyFileThrough(*this, from, to, overwrite);
   }
 
   std::vector<Drive> logicalDrives() override {

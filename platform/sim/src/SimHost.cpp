@@ -5,23 +5,30 @@
 
 namespace dw::sim {
 
-SimHost::SimHost(Machine machine)
-    : machine_(std::move(machine)),
-      registry_(makeSimRegistry(machine_)),
-      powerProfile_(makeSimPowerProfile(machine_, *registry_)),
-      powerControl_(makeSimPowerControl(machine_)),
-      powerBroadcasts_(makeSimPowerBroadcasts(machine_)),
-      identity_(makeSimIdentity(machine_)),
-      session_(makeSimSession(machine_)),
-      processes_(makeSimProcessLauncher(machine_)),
-      serviceControl_(makeSimServiceControl(machine_)),
-      serviceFramework_(makeSimServiceFramework(machine_)),
-      files_(makeSimFiles(machine_, *registry_)),
-      network_(makeSimNetwork(machine_)),
-      firewall_(makeSimFirewall(machine_, *registry_)),
-      clock_(makeSimClock(machine_)),
-      beeper_(makeSimBeeper(machine_)),
-      system_(makeSimSystemInfo(machine_)) {}
+SimHost::SimHost(Machine machine) : machine_(std::move(machine)) {
+  HostAreas areas;
+  areas.registry = makeSimRegistry(machine_);
+  areas.powerProfile = makeSimPowerProfile(machine_, *areas.registry);
+  areas.powerControl = makeSimPowerControl(machine_);
+  areas.powerBroadcasts = makeSimPowerBroadcasts(machine_);
+  areas.identity = makeSimIdentity(machine_);
+  areas.session = makeSimSession(machine_);
+  areas.processes = makeSimProcessLauncher(machine_);
+  areas.serviceControl = makeSimServiceControl(machine_);
+  areas.serviceFramework = makeSimServiceFramework(machine_);
+  areas.files = makeSimFiles(machine_, *areas.registry);
+  areas.network = makeSimNetwork(machine_);
+  areas.firewall = makeSimFirewall(machine_, *areas.registry);
+  areas.clock = makeSimClock(machine_);
+  areas.beeper = makeSimBeeper(machine_);
+  areas.system = makeSimSystemInfo(machine_);
+  setAreas(std::move(areas));
+}
+
+std::string SimHost::description() {
+  const auto config = machine_.config();
+  return "the simulated PC " + (config ? config.value().name : machine_.root().string());
+}
 
 }  // namespace dw::sim
 

@@ -82,6 +82,13 @@ class TADDirectory {
 [[nodiscard]] std::unique_ptr<TADDirectory> ConsoleDirectory(std::optional<DirectoryServer> server,
                                                              const QString& password);
 
+// The directory server of the console: the one its PC's network names, else (a PC outside the
+// Windows domain, such as a Linux console) the server of the console's directory root, an
+// "LDAP://host[:port]/..." path or a DNS domain name, bound as the Domain Login.
+[[nodiscard]] std::optional<DirectoryServer> ConsoleDirectoryServer(
+    std::optional<DirectoryServer> fromNetwork, const QString& domainName,
+    const QString& domainLogin);
+
 // Class mask bits: which leaf classes the browser shows.
 namespace adClass {
 inline constexpr int Every = 0x01;

@@ -29,6 +29,9 @@ struct ConsoleEnvironment {
   QString shippedAgentVersion = QStringLiteral("0.0.0.0");
   // The Windows kind of the console's own PC.
   int localWindowsKind = 0;
+  // Why this host reaches no PC's service manager, its own included, so that it can neither
+  // install agents nor run one (a Linux console); empty where it can.
+  QString serviceManagerRefusal;
   // The site's keys, current first (see SiteKeyFile.h); empty while the site has made none, and
   // then the console speaks to agents as it always did.
   std::vector<SiteKey> siteKeys;

@@ -44,6 +44,9 @@ class NetScanListener {
   virtual bool Found(const QString& name, const QString& address) = 0;
   // The scan has ended (not called when it was told to terminate).
   virtual void Finished() = 0;
+  // How this scan finds PCs where that differs from what its method promises (echoes that are
+  // no pings on this host), once, before the first address.
+  virtual void Notice(const QString& text) { (void)text; }
 };
 
 // Pings a range of addresses with up to a number of echoes in flight, and hands each address's

@@ -26,6 +26,9 @@ enum AgentStatus : int {
 inline constexpr int kWindowsKindNT4 = 5;
 inline constexpr int kWindowsKind9xRemote = 8;
 
+// Why the console's own PC has no agent where it runs on a host without Windows services.
+[[nodiscard]] QString NoLocalAgentText();
+
 // An address text that a lookup filled in: not empty, and not the "Error" a failed one leaves.
 [[nodiscard]] bool IsKnownAddress(const QString& address);
 
@@ -94,6 +97,9 @@ class TRemotePCInfo {
   template <class Change>
   void update(Change change);
 
+  // A host that reaches no service manager refuses installs and removals with its reason, and
+  // leaves the results as they were.
+  [[nodiscard]] bool refusedByHost();
   void resolveAddresses();
   void checkAdminShares();
   [[nodiscard]] QString tcpTestAddress(const PCProbeResults& results) const;

@@ -25,8 +25,8 @@ inline constexpr const char* kWakeBroadcastAddress = "255.255.255.255";
 // Six bytes of 0xFF, then the MAC sixteen times: 102 bytes.
 [[nodiscard]] std::vector<std::uint8_t> MagicPacket(const MacAddress& mac);
 
-// The packet to the /24 broadcast address of the IP address, port 7, broadcasting not asked for;
-// nothing is sent (and nothing fails) when either text is blank.
+// The packet to the /24 broadcast address of the IP address, port 7, broadcasting on; nothing is
+// sent (and nothing fails) when either text is blank.
 [[nodiscard]] Result<void> SendWakeToSubnet(Network& network, const QString& ipAddress,
                                             const QString& macAddress);
 // The packet to 255.255.255.255, port 32767, broadcasting on for this send only.

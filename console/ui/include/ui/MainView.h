@@ -8,6 +8,7 @@
 #include "management/MPManager.h"
 #include "ui/ConsoleWindows.h"
 
+class QLabel;
 class QMenu;
 class QStackedWidget;
 class QSystemTrayIcon;
@@ -67,6 +68,8 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] bool StartFailed() const { return startFailed_; }
   [[nodiscard]] bool SinglePCMode() const { return singlePC_; }
   [[nodiscard]] QString ScreensFile() const;
+  // The status line's text: which PC the console works from.
+  [[nodiscard]] QString HostText() const;
 
   // Shows the window again (also from the background), in front, and flashes it.
   void Activate();
@@ -115,6 +118,7 @@ class TMainForm : public QMainWindow {
   TOverviewPage* overview_ = nullptr;
   QWidget* singlePCPage_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
+  QLabel* hostLabel_ = nullptr;
   bool singlePC_ = false;
   bool placementLoaded_ = false;
   bool forcedExit_ = false;

@@ -67,6 +67,8 @@ class TNetScanProgressForm : public QDialog {
   ~TNetScanProgressForm() override;
 
   [[nodiscard]] QString CheckingText() const;
+  // The scan's remark on how it finds PCs here; empty while it made none.
+  [[nodiscard]] QString NoticeText() const;
   [[nodiscard]] bool Finished() const { return finished_; }
   [[nodiscard]] TTavMarqueeProgressBar& Marquee() { return *marquee_; }
 
@@ -79,12 +81,14 @@ class TNetScanProgressForm : public QDialog {
  private:
   class Listener;
   void progress(const QString& item);
+  void notice(const QString& text);
   void found(const QString& name, const QString& address);
   void finished();
 
   NetScanSetup setup_;
   FoundPC found_;
   QLabel* checking_;
+  QLabel* notice_;
   TTavMarqueeProgressBar* marquee_;
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<TNetEnumThread> thread_;

@@ -5,11 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "management/ReportData.h"
-#include "management/ReportEngine.h"
+#include "reports/ReportData.h"
+#include "reports/ReportEngine.h"
 
-class QPagedPaintDevice;
-class QPainter;
 class QPrinter;
 class QPrintPreviewWidget;
 
@@ -18,17 +16,6 @@ namespace dw::ui {
 // The paper of the default printer in report units; none when the PC has no printer or its
 // paper cannot be read (the layout's own paper is kept then).
 [[nodiscard]] std::optional<QSizeF> DefaultPrinterPaper();
-
-// Paints one prepared page in report units (the painter scaled to the device by the caller).
-void PaintReportPage(QPainter& painter, const PreparedPage& page, const SavingsChartData* charts);
-
-// Paints the prepared pages, each on a page of the device; the "charts" pictures from the chart
-// data when given. False when the device would not start.
-bool PaintReport(QPagedPaintDevice& device, const std::vector<PreparedPage>& pages,
-                 const SavingsChartData* charts);
-// The prepared pages as a PDF file; false with error set.
-[[nodiscard]] bool WriteReportPdf(const QString& file, const std::vector<PreparedPage>& pages,
-                                  const SavingsChartData* charts, QString& error);
 
 // The preview of a printed report: one page zoom; zoom, save (PDF, and the text and CSV
 // exports), print and close.

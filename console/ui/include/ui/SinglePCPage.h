@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "management/RemotePCInfo.h"
-#include "management/ReportQueries.h"
-#include "management/Savings.h"
+#include "reports/Savings.h"
+#include "store/ReportQueries.h"
 #include "store/uRODavoSettings.h"
 
 class QGroupBox;
@@ -109,6 +109,7 @@ class TSinglePCPage : public QWidget {
   bool checking_ = false;  // a check of the local PC was asked for and has not ended
   int agentStatus_ = kAgentUnknown;
   QLabel* agentState_;
+  QLabel* noAgent_ = nullptr;
   QPushButton* agentButton_;
   QLabel* currentScheme_;
   QTableWidget* statistics_;

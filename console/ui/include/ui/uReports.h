@@ -7,10 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "management/ReportData.h"
-#include "management/ReportEngine.h"
+#include "reports/ReportData.h"
+#include "reports/ReportEngine.h"
 
-class QChartView;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -24,6 +23,7 @@ class TPowerSchemes;
 
 namespace dw::ui {
 
+class TBarChartView;
 class TReportPreview;
 
 // What the report windows read: the store, the data folder (defaults.ini, Screens.ini), the
@@ -103,8 +103,8 @@ class TSavingsReportForm : public TReportForm {
   ReportKind kind_;
   TimeReportData data_;
   SavingsChartData chartData_;
-  QChartView* perPC_ = nullptr;
-  QChartView* weekly_ = nullptr;
+  TBarChartView* perPC_ = nullptr;
+  TBarChartView* weekly_ = nullptr;
 };
 
 // Hours saved: mode 0 all actions, 1 power tasks only. Screens.ini section "PC Time".

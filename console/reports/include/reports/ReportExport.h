@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "management/ReportEngine.h"
+#include "reports/ReportEngine.h"
 
 namespace dw {
 

@@ -1,12 +1,12 @@
-#include "management/ReportData.h"
+#include "reports/ReportData.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-#include "management/DurationText.h"
-#include "management/Savings.h"
+#include "reports/DurationText.h"
+#include "reports/Savings.h"
 #include "shared/uPowerSchemes.h"
 #include "store/MPComputersFireBird.h"
 #include "store/StoreText.h"

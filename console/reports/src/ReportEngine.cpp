@@ -1,4 +1,4 @@
-#include "management/ReportEngine.h"
+#include "reports/ReportEngine.h"
 
 #include <QRegularExpression>
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "management/ReportQueries.h"
+#include "store/ReportQueries.h"
 #include "store/uRODavoSettings.h"
 
 namespace dw {

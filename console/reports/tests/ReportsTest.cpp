@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "ReportFixture.h"
-#include "management/ReportData.h"
-#include "management/ReportEngine.h"
-#include "management/ReportExport.h"
+#include "reports/ReportData.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportExport.h"
 #include "shared/uPowerSchemes.h"
 
 namespace dw {

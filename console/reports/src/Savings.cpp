@@ -1,8 +1,6 @@
-#include "management/Savings.h"
+#include "reports/Savings.h"
 
 #include <QDir>
-
-#include "management/ConsoleEnvironment.h"
 
 namespace dw {
 

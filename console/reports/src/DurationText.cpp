@@ -1,4 +1,4 @@
-#include "management/DurationText.h"
+#include "reports/DurationText.h"
 
 #include <QCoreApplication>
 #include <QStringList>

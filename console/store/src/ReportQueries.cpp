@@ -1,4 +1,4 @@
-#include "management/ReportQueries.h"
+#include "store/ReportQueries.h"
 
 #include "store/SqlSupport.h"
 

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "management/Savings.h"
+#include "reports/Savings.h"
 
 namespace dw {
 namespace {

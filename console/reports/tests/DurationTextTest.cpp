@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "management/DurationText.h"
+#include "reports/DurationText.h"
 #include "shared/DateTime.h"
 
 namespace dw {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "management/ReportData.h"
+#include "reports/ReportData.h"
 
 namespace dw {
 

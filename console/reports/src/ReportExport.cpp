@@ -1,4 +1,4 @@
-#include "management/ReportExport.h"
+#include "reports/ReportExport.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>

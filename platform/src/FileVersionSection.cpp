@@ -1,4 +1,4 @@
-#include "sim/FileVersionSection.h"
+#include "platform/FileVersionSection.h"
 
 #include <elf.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace dw::sim {
+namespace dw {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::optional<FileVersion> readFileVersionSection(const std::filesystem::path& f
   return std::nullopt;
 }
 
-}  // namespace dw::sim
+}  // namespace dw

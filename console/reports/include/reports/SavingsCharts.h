@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include "reports/ReportData.h"
+
+class QPainter;
+
+namespace dw {
+
+// A bar chart as the reports draw it: one bar per category, from 0.
+struct BarChart {
+  QString title;
+  QStringList categories;
+  QList<qreal> values;
+  QString valueTitle;
+  // Bars across with the categories down the left, first at the top; else bars up with the
+  // categories along the bottom, first at the left.
+  bool horizontal = false;
+};
+
+// The two charts of a savings report: the saved hours, cost or carbon of the PCs that saved
+// most (the rest summed in one bar), largest first, and the savings of the latest weeks.
+[[nodiscard]] BarChart PerPCChart(const SavingsChartData& data);
+[[nodiscard]] BarChart WeeklyChart(const SavingsChartData& data);
+
+// Paints the chart into the rectangle: title, axes and their labels, grid and bars.
+void PaintBarChart(QPainter& painter, const QRectF& area, const BarChart& chart);
+// Paints both charts side by side into the rectangle (the printed report's picture "charts").
+void PaintSavingsCharts(QPainter& painter, const QRectF& target, const SavingsChartData& data);
+
+// The figure that the charts plot for a saved time, and its axis title.
+[[nodiscard]] double ChartValue(ReportKind kind, double savedDays, const ConversionRates& rates);
+[[nodiscard]] QString ChartValueTitle(ReportKind kind);
+
+// The colour of the bars.
+inline constexpr unsigned kChartBarRgb = 0x2e7d32;
+
+}  // namespace dw

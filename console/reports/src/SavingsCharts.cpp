@@ -1,0 +1,231 @@
+#include "reports/SavingsCharts.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "reports/Savings.h"
+
+namespace dw {
+
+namespace {
+
+// More bars than these are no longer readable on a page.
+constexpr std::size_t kChartPCs = 12;
+constexpr std::size_t kChartWeeks = 26;
+constexpr int kTicks = 5;
+
+QString tr(const char* text) {
+  return QCoreApplication::translate("dw::SavingsCharts", text);
+}
+
+// The top of the value axis: the largest value and a tenth more, rounded up to 1, 2, 2.5 or 5
+// times a power of ten so that the ticks fall on round figures; 1 for no values.
+double axisTop(const QList<qreal>& values) {
+  const qreal largest = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+  const double wanted = std::max(largest * 1.1, 1.0) / kTicks;
+  const double power = std::pow(10.0, std::floor(std::log10(wanted)));
+  for (const double step : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    if (step * power >= wanted) {
+      return step * power * kTicks;
+    }
+  }
+  return wanted * kTicks;
+}
+
+QString tickText(double value) {
+  return QLocale().toString(value, 'f', value == std::round(value) ? 0 : 1);
+}
+
+QFont chartFont(double pixels, bool bold = false) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(std::max(1, qRound(pixels)));
+  font.setBold(bold);
+  return font;
+}
+
+}  // namespace
+
+double ChartValue(ReportKind kind, double savedDays, const ConversionRates& rates) {
+  const SavingsFigures figures = SavingsOf(savedDays, rates);
+  if (IsCostKind(kind)) {
+    return figures.cost;
+  }
+  return IsCarbonKind(kind) ? figures.co2Kg : figures.hours;
+}
+
+QString ChartValueTitle(ReportKind kind) {
+  if (IsCostKind(kind)) {
+    const QString symbol = QLocale().currencySymbol();
+    return symbol.isEmpty() ? tr("Cost saved") : tr("Cost saved (%1)").arg(symbol);
+  }
+  return IsCarbonKind(kind) ? tr("kgCO2 reduced") : tr("Hours saved");
+}
+
+BarChart PerPCChart(const SavingsChartData& data) {
+  std::vector<const TTimeNodeData*> rows;
+  for (const TTimeNodeData& row : data.rows) {
+    rows.push_back(&row);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const TTimeNodeData* a, const TTimeNodeData* b) {
+    return a->savedDays > b->savedDays;
+  });
+  BarChart chart;
+  chart.horizontal = true;
+  chart.valueTitle = ChartValueTitle(data.kind);
+  double others = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const double value = ChartValue(data.kind, rows[i]->savedDays, data.rates);
+    if (i < kChartPCs) {
+      chart.categories << rows[i]->computerName;
+      chart.values << value;
+    } else {
+      others += value;
+    }
+  }
+  if (rows.size() > kChartPCs) {
+    chart.categories << tr("%1 other PCs").arg(rows.size() - kChartPCs);
+    chart.values << others;
+  }
+  chart.title = rows.size() > kChartPCs ? tr("Savings per PC (the %1 highest)").arg(kChartPCs)
+                                        : tr("Savings per PC");
+  return chart;
+}
+
+BarChart WeeklyChart(const SavingsChartData& data) {
+  BarChart chart;
+  chart.title = tr("Savings per week");
+  chart.valueTitle = ChartValueTitle(data.kind);
+  const std::size_t first = data.weeks.size() > kChartWeeks ? data.weeks.size() - kChartWeeks : 0;
+  for (std::size_t i = first; i < data.weeks.size(); ++i) {
+    chart.categories << QLocale().toString(data.weeks[i].weekStart, QStringLiteral("d MMM"));
+    chart.values << ChartValue(data.kind, data.weeks[i].savedDays, data.rates);
+  }
+  return chart;
+}
+
+void PaintBarChart(QPainter& painter, const QRectF& area, const BarChart& chart) {
+  painter.save();
+  painter.setClipRect(area);
+  painter.fillRect(area, Qt::white);
+  // Text sizes follow the chart's height, so a printed chart and one on screen look alike.
+  const double text = std::clamp(area.height() / 22, 7.0, 12.0);
+  const QFont labels = chartFont(text);
+  const QFontMetricsF metrics(labels);
+  const double gap = text * 0.6;
+  const double line = metrics.height();
+
+  painter.setPen(Qt::black);
+  painter.setFont(chartFont(text * 1.2, true));
+  const QRectF titleBox(area.left(), area.top() + gap, area.width(), line * 1.3);
+  painter.drawText(titleBox, Qt::AlignHCenter | Qt::AlignVCenter, chart.title);
+
+  const double top = axisTop(chart.values);
+  double widestTick = 0;
+  for (int tick = 0; tick <= kTicks; ++tick) {
+    widestTick = std::max(widestTick, metrics.horizontalAdvance(tickText(top * tick / kTicks)));
+  }
+  double widestCategory = 0;
+  for (const QString& category : chart.categories) {
+    widestCategory = std::max(widestCategory, metrics.horizontalAdvance(category));
+  }
+  // The plot: room on the left for the category names (across) or the ticks and the value
+  // title (up), and below for the ticks and value title (across) or the category names (up).
+  QRectF plot(area.left() + gap, titleBox.bottom() + gap, area.width() - 2 * gap,
+              area.bottom() - titleBox.bottom() - 2 * gap);
+  if (chart.horizontal) {
+    plot.setLeft(plot.left() + std::min(widestCategory, area.width() * 0.35) + gap);
+    // The last tick's figure stands centred on the plot's right edge.
+    plot.setRight(plot.right() - widestTick / 2);
+    plot.setBottom(plot.bottom() - 2 * line - gap);
+  } else {
+    plot.setLeft(plot.left() + line + widestTick + gap);
+    plot.setBottom(plot.bottom() - line - gap);
+  }
+  if (plot.width() <= 0 || plot.height() <= 0) {
+    painter.restore();
+    return;
+  }
+
+  painter.setFont(labels);
+  // The value axis: grid lines at the ticks, their figures, and its title.
+  for (int tick = 0; tick <= kTicks; ++tick) {
+    const double fraction = double(tick) / kTicks;
+    const QString figure = tickText(top * fraction);
+    painter.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 0));
+    if (chart.horizontal) {
+      const double x = plot.left() + plot.width() * fraction;
+      painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+      painter.setPen(Qt::black);
+      painter.drawText(QRectF(x - widestTick, plot.bottom() + gap / 2, 2 * widestTick, line),
+                       Qt::AlignHCenter | Qt::AlignTop, figure);
+    } else {
+      const double y = plot.bottom() - plot.height() * fraction;
+      painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+      painter.setPen(Qt::black);
+      painter.drawText(QRectF(plot.left() - gap - widestTick, y - line / 2, widestTick, line),
+                       Qt::AlignRight | Qt::AlignVCenter, figure);
+    }
+  }
+  if (chart.horizontal) {
+    painter.drawText(QRectF(plot.left(), plot.bottom() + line + gap, plot.width(), line),
+                     Qt::AlignHCenter | Qt::AlignTop, chart.valueTitle);
+  } else {
+    painter.save();
+    painter.translate(area.left() + gap, plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-plot.height() / 2, 0, plot.height(), line), Qt::AlignCenter,
+                     chart.valueTitle);
+    painter.restore();
+  }
+
+  // The bars, each in a slot of its own, and the category names; names that would overlap
+  // along the bottom are shown for every second, third... bar only.
+  const auto count = static_cast<int>(chart.values.size());
+  const double slot = (chart.horizontal ? plot.height() : plot.width()) / std::max(count, 1);
+  const int every = chart.horizontal
+                        ? 1
+                        : std::max(1, static_cast<int>(std::ceil((widestCategory + gap) / slot)));
+  const QColor bar{QRgb(kChartBarRgb)};
+  for (int i = 0; i < count; ++i) {
+    const double length = std::max(0.0, chart.values[i] / top);
+    const double start = slot * i + slot * 0.15;
+    const QString& name = chart.categories.value(i);
+    if (chart.horizontal) {
+      painter.fillRect(QRectF(plot.left(), plot.top() + start, plot.width() * length, slot * 0.7),
+                       bar);
+      painter.setPen(Qt::black);
+      painter.drawText(
+          QRectF(area.left() + gap, plot.top() + slot * i, plot.left() - area.left() - 2 * gap,
+                 slot),
+          Qt::AlignRight | Qt::AlignVCenter,
+          metrics.elidedText(name, Qt::ElideRight, plot.left() - area.left() - 2 * gap));
+    } else {
+      const double height = plot.height() * length;
+      painter.fillRect(QRectF(plot.left() + start, plot.bottom() - height, slot * 0.7, height),
+                       bar);
+      if (i % every == 0) {
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(plot.left() + slot * i + slot / 2 - widestCategory / 2 - gap,
+                                plot.bottom() + gap / 2, widestCategory + 2 * gap, line),
+                         Qt::AlignHCenter | Qt::AlignTop, name);
+      }
+    }
+  }
+  painter.setPen(QPen(Qt::black, 0));
+  painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+  painter.drawLine(plot.bottomLeft(), plot.topLeft());
+  painter.restore();
+}
+
+void PaintSavingsCharts(QPainter& painter, const QRectF& target, const SavingsChartData& data) {
+  const QRectF left(target.topLeft(), QSizeF(target.width() / 2 - 6, target.height()));
+  const QRectF right(QPointF(target.center().x() + 6, target.top()), left.size());
+  PaintBarChart(painter, left, PerPCChart(data));
+  PaintBarChart(painter, right, WeeklyChart(data));
+}
+
+}  // namespace dw
