@@ -303,7 +303,7 @@ TEST_F(AgentProcessInstall9xTest, InstallsOnAWindows98PcAndStartsAtPowerOn) {
   ASSERT_TRUE(installer.value()->wait());
   const auto record = sim::MachineRuntime(root()).services().find("dwAgent");
   ASSERT_TRUE(record);
-  EXPECT_EQ(record->config.commandLine, "C:\\WINDOWS\\dwAgent.exe");
+  EXPECT_EQ(record->config.commandLine, "\"C:\\WINDOWS\\dwAgent.exe\"");
 
   dwsim({"power", fleet(), "PC", "off"});
   dwsim({"power", fleet(), "PC", "on"});

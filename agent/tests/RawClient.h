@@ -1,10 +1,6 @@
 #pragma once
 
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <asio.hpp>
-#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -38,24 +34,11 @@ class RawClient {
   // As connect, but gives up when nobody answers within the time (as a sleeping PC does not).
   bool connectWithin(const std::string& address, std::uint16_t port,
                      std::chrono::milliseconds limit) {
-    const asio::ip::tcp::endpoint to(asio::ip::make_address(address), port);
-    std::error_code ec;
-    socket_.open(to.protocol(), ec);
-    if (ec) {
-      return false;
-    }
-    socket_.native_non_blocking(true, ec);
-    if (::connect(socket_.native_handle(), to.data(), static_cast<socklen_t>(to.size())) != 0) {
-      pollfd fd{socket_.native_handle(), POLLOUT, 0};
-      int error = 0;
-      socklen_t size = sizeof error;
-      if (errno != EINPROGRESS || ::poll(&fd, 1, static_cast<int>(limit.count())) != 1 ||
-          ::getsockopt(fd.fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
-        return false;
-      }
-    }
-    socket_.native_non_blocking(false, ec);
-    return !ec;
+    std::error_code result = asio::error::would_block;
+    socket_.async_connect(asio::ip::tcp::endpoint(asio::ip::make_address(address), port),
+                          [&](const std::error_code& ec) { result = ec; });
+    runFor(limit, result);
+    return !result;
   }
   bool send(std::string_view bytes) {
     std::error_code ec;
@@ -118,19 +101,34 @@ class RawClient {
 
  private:
   bool fill() {
-    pollfd fd{socket_.native_handle(), POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(kReadTimeout).count())) <= 0) {
-      return false;
-    }
     std::array<char, 4096> buffer{};
-    std::error_code ec;
-    const auto size = socket_.read_some(asio::buffer(buffer), ec);
-    if (ec) {
-      eof_ = ec == asio::error::eof || ec == asio::error::connection_reset;
+    std::size_t size = 0;
+    std::error_code result = asio::error::would_block;
+    socket_.async_read_some(asio::buffer(buffer), [&](const std::error_code& ec, std::size_t n) {
+      result = ec;
+      size = n;
+    });
+    runFor(kReadTimeout, result);
+    if (result) {
+      eof_ = result == asio::error::eof || result == asio::error::connection_reset;
       return false;
     }
     reader_.feed(std::string_view(buffer.data(), size));
     return true;
+  }
+
+  // Runs the pending operation for at most the time; one still pending then is cancelled and
+  // counts as timed out.
+  void runFor(std::chrono::milliseconds limit, std::error_code& result) {
+    io_.restart();
+    io_.run_for(limit);
+    if (result == asio::error::would_block) {
+      std::error_code ignored;
+      socket_.cancel(ignored);
+      io_.restart();
+      io_.run();
+      result = asio::error::timed_out;
+    }
   }
 
   asio::io_context io_;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -25,9 +23,12 @@ class TempDir {
  public:
   explicit TempDir(const std::string& name) {
     std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("dwagent-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
+    const auto base = std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(base);
+    do {
+      path_ = base /
+              ("dwagent-" + name + "-" + std::to_string(random()) + "-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
   }
   ~TempDir() {
     std::error_code ignored;

@@ -140,18 +140,18 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
 }
 
 PositionedFile::PositionedFile(const std::filesystem::path& path, Mode mode)
-    : fd_(mode == Mode::Read ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
-                             : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
+    : file_(mode == Mode::Read ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
+                               : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {}
 
 PositionedFile::~PositionedFile() {
-  if (fd_ >= 0) {
-    ::close(fd_);
+  if (file_ >= 0) {
+    ::close(static_cast<int>(file_));
   }
 }
 
 std::optional<std::uint64_t> PositionedFile::size() const {
   struct stat info {};
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0 || info.st_size < 0) {
+  if (file_ < 0 || ::fstat(static_cast<int>(file_), &info) != 0 || info.st_size < 0) {
     return std::nullopt;
   }
   return static_cast<std::uint64_t>(info.st_size);
@@ -159,20 +159,22 @@ std::optional<std::uint64_t> PositionedFile::size() const {
 
 std::optional<std::size_t> PositionedFile::readAt(std::uint64_t offset,
                                                   std::span<std::uint8_t> out) const {
+  const int fd = static_cast<int>(file_);
   return transferAll(out.size(), [&](std::size_t done) {
-    return ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    return ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
   });
 }
 
 bool PositionedFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  const int fd = static_cast<int>(file_);
   const auto written = transferAll(data.size(), [&](std::size_t done) {
-    return ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+    return ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
   });
-  return written == data.size() && ::fdatasync(fd_) == 0;
+  return written == data.size() && ::fdatasync(fd) == 0;
 }
 
 bool PositionedFile::truncate(std::uint64_t size) {
-  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+  return ::ftruncate(static_cast<int>(file_), static_cast<off_t>(size)) == 0;
 }
 
 }  // namespace dw

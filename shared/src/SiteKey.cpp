@@ -1,69 +1,34 @@
 #include "shared/SiteKey.h"
 
-#include <gcrypt.h>
-
 #include <algorithm>
 #include <stdexcept>
 
+#include "crypto/CryptoPrimitives.h"
 #include "platform/TextCase.h"
 
 namespace dw {
 namespace {
 
-constexpr std::size_t kNonce = 12;
-constexpr std::size_t kTag = 16;
+constexpr std::size_t kNonce = crypto::kGcmNonce;
+constexpr std::size_t kTag = crypto::kGcmTag;
 // Binds a sealed key to its use, so that no other enciphered text of ours passes as one.
 constexpr std::string_view kSealLabel = "Dozewell site key";
 
-void requireLibrary() {
-  if (!CryptoLibraryReady()) {
-    throw std::runtime_error("libgcrypt could not be initialised");
-  }
-}
-
 template <std::size_t N>
 std::array<std::uint8_t, N> randomBytes() {
-  requireLibrary();
   std::array<std::uint8_t, N> bytes{};
-  gcry_randomize(bytes.data(), N, GCRY_STRONG_RANDOM);
+  crypto::fillRandom(bytes);
   return bytes;
 }
 
-// One AES-256-GCM pass; false when the tag does not match on opening.
-bool runGcm(const SiteKey& key, const std::uint8_t* nonce, std::uint8_t* data, std::size_t size,
-            std::uint8_t* tag, bool seal) {
-  requireLibrary();
-  gcry_cipher_hd_t handle = nullptr;
-  if (gcry_cipher_open(&handle, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_GCM, GCRY_CIPHER_SECURE) !=
-      0) {
-    return false;
-  }
-  bool ok = gcry_cipher_setkey(handle, key.data(), key.size()) == 0 &&
-            gcry_cipher_setiv(handle, nonce, kNonce) == 0 &&
-            gcry_cipher_authenticate(handle, kSealLabel.data(), kSealLabel.size()) == 0;
-  if (ok && seal) {
-    ok = gcry_cipher_encrypt(handle, data, size, nullptr, 0) == 0 &&
-         gcry_cipher_gettag(handle, tag, kTag) == 0;
-  } else if (ok) {
-    ok = gcry_cipher_decrypt(handle, data, size, nullptr, 0) == 0 &&
-         gcry_cipher_checktag(handle, tag, kTag) == 0;
-  }
-  gcry_cipher_close(handle);
-  return ok;
+bool runGcm(const SiteKey& key, std::span<const std::uint8_t, kNonce> nonce, SiteKey& data,
+            std::array<std::uint8_t, kTag>& tag, bool seal) {
+  const std::span label(reinterpret_cast<const std::uint8_t*>(kSealLabel.data()),
+                        kSealLabel.size());
+  return crypto::aes256Gcm(key, nonce, label, data, tag, seal);
 }
 
 }  // namespace
-
-bool CryptoLibraryReady() {
-  static const bool ready = [] {
-    if (gcry_check_version(GCRYPT_VERSION) == nullptr) {
-      return false;
-    }
-    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-    return true;
-  }();
-  return ready;
-}
 
 SiteKey RandomSiteKey() {
   return randomBytes<32>();
@@ -74,21 +39,7 @@ AuthBytes RandomChallenge() {
 }
 
 AuthBytes AnswerChallenge(const SiteKey& key, const AuthBytes& challenge) {
-  requireLibrary();
-  AuthBytes answer{};
-  gcry_mac_hd_t handle = nullptr;
-  if (gcry_mac_open(&handle, GCRY_MAC_HMAC_SHA256, GCRY_MAC_FLAG_SECURE, nullptr) != 0) {
-    throw std::runtime_error("HMAC-SHA-256 is not available");
-  }
-  std::size_t size = answer.size();
-  const bool ok = gcry_mac_setkey(handle, key.data(), key.size()) == 0 &&
-                  gcry_mac_write(handle, challenge.data(), challenge.size()) == 0 &&
-                  gcry_mac_read(handle, answer.data(), &size) == 0 && size == answer.size();
-  gcry_mac_close(handle);
-  if (!ok) {
-    throw std::runtime_error("HMAC-SHA-256 failed");
-  }
-  return answer;
+  return crypto::hmacSha256(key, challenge);
 }
 
 bool SameBytes(const AuthBytes& a, const AuthBytes& b) {
@@ -141,7 +92,7 @@ std::string SealKey(const SiteKey& under, const SiteKey& key) {
   const auto nonce = randomBytes<kNonce>();
   SiteKey data = key;
   std::array<std::uint8_t, kTag> tag{};
-  if (!runGcm(under, nonce.data(), data.data(), data.size(), tag.data(), true)) {
+  if (!runGcm(under, nonce, data, tag, true)) {
     throw std::runtime_error("AES-256-GCM failed");
   }
   return ToHex(nonce) + ToHex(data) + ToHex(tag);
@@ -157,7 +108,7 @@ std::optional<SiteKey> OpenKey(const SiteKey& under, std::string_view sealed) {
   std::copy(raw + kNonce, raw + kNonce + data.size(), data.begin());
   std::array<std::uint8_t, kTag> tag{};
   std::copy(raw + kNonce + data.size(), raw + bytes->size(), tag.begin());
-  if (!runGcm(under, raw, data.data(), data.size(), tag.data(), false)) {
+  if (!runGcm(under, std::span<const std::uint8_t, kNonce>(raw, kNonce), data, tag, false)) {
     return std::nullopt;
   }
   return data;

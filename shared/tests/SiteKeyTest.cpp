@@ -25,7 +25,7 @@ TEST(SiteKeyTest, SealedKeyOpensOnlyUnderItsKeyAndUnchanged) {
   EXPECT_EQ(OpenKey(under, sealed), key);
   EXPECT_NE(SealKey(under, key), sealed) << "each sealing takes a fresh nonce";
   EXPECT_FALSE(OpenKey(RandomSiteKey(), sealed));
-  for (std::size_t at : {0ul, 30ul, sealed.size() - 1}) {
+  for (const std::size_t at : {std::size_t{0}, std::size_t{30}, sealed.size() - 1}) {
     SCOPED_TRACE(at);
     auto changed = sealed;
     changed[at] = changed[at] == '0' ? '1' : '0';

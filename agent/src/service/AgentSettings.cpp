@@ -78,4 +78,15 @@ bool SaveSiteKey(const std::filesystem::path& file, std::string_view keyText) {
       file, [&](IniFile& ini) { ini.writeString(kSettingsSection, "Site Key", keyText); });
 }
 
+bool SaveInstallSettings(const std::filesystem::path& file, const InstallSettings& settings) {
+  return updateSettings(file, [&](IniFile& ini) {
+    if (settings.commsPort) {
+      ini.writeInteger(kSettingsSection, "Comms Port", *settings.commsPort);
+    }
+    if (settings.siteKey) {
+      ini.writeString(kSettingsSection, "Site Key", *settings.siteKey);
+    }
+  });
+}
+
 }  // namespace dw

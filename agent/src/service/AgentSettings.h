@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,5 +50,16 @@ inline constexpr AgentSettingKey kAgentSettingKeys[] = {
 
 // Writes the site key into the file, keeping everything else in it; written atomically.
 [[nodiscard]] bool SaveSiteKey(const std::filesystem::path& file, std::string_view keyText);
+
+// What an installation sets: the port and the site key, each only when given.
+struct InstallSettings {
+  std::optional<std::int32_t> commsPort;
+  std::optional<std::string> siteKey;
+};
+
+// Writes the given install settings into the file, keeping everything else in it; written
+// atomically.
+[[nodiscard]] bool SaveInstallSettings(const std::filesystem::path& file,
+                                       const InstallSettings& settings);
 
 }  // namespace dw

@@ -20,7 +20,9 @@ ServiceConfig AgentServiceConfig(const std::string& programPath) {
   return {.name = std::string(kAgentServiceName),
           .displayName = std::string(kAgentDisplayName),
           .description = std::string(kAgentDisplayName),
-          .commandLine = programPath,
+          // Quoted, so that a path with blanks ("C:\Program Files\...") cannot start a program
+          // named by its first word.
+          .commandLine = "\"" + programPath + "\"",
           .startType = ServiceStartType::Automatic,
           .errorControl = ServiceErrorControl::Ignore,
           .ownProcess = false,

@@ -11,17 +11,11 @@ namespace {
 constexpr auto kAutoOverrideInterval = std::chrono::milliseconds(10000);
 constexpr auto kDailyInterval = std::chrono::milliseconds(60000);
 
-// The interface of the machine's own address where the agent listens; loopback when the
-// machine reports none.
+// Where the machine's servers listen; loopback when the machine names no usable address.
 asio::ip::address listenAddress(Network& network) {
-  for (const auto& text : network.localAddresses()) {
-    std::error_code ec;
-    const auto address = asio::ip::make_address(text, ec);
-    if (!ec) {
-      return address;
-    }
-  }
-  return asio::ip::address_v4::loopback();
+  std::error_code ec;
+  const auto address = asio::ip::make_address(network.listenAddress(), ec);
+  return ec ? asio::ip::address(asio::ip::address_v4::loopback()) : address;
 }
 
 }  // namespace

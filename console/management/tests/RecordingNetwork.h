@@ -22,6 +22,7 @@ class RecordingNetwork : public Network {
   std::string computerName() override { return "ADMIN"; }
   std::string dnsHostName() override { return "admin"; }
   std::vector<std::string> localAddresses() override { return {}; }
+  std::string listenAddress() override { return {}; }
   Result<std::vector<std::string>> resolveName(std::string_view) override {
     return sysError(errc::HostNotFound);
   }

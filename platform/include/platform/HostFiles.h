@@ -13,14 +13,15 @@
 namespace dw {
 
 // The one place where the code shared by the programs and the platform's backends calls the
-// host's own file functions (POSIX); the rest uses the standard library or these.
+// host's own file functions (POSIX, or the Win32 API in the Windows build); the rest uses the
+// standard library or these.
 
-// The calling thread's last host error as a system error.
+// The calling thread's last POSIX error as a system error (POSIX hosts only).
 [[nodiscard]] SysError errnoError();
 
 // Replaces the file so that readers see the old or the whole new content, never a part: writes a
-// temporary file beside it, flushes it to the disk, renames it over the file, then flushes the
-// folder. On an error the old file is left untouched.
+// temporary file beside it, flushes it to the disk, renames it over the file (MoveFileEx on
+// Windows), then flushes the folder. On an error the old file is left untouched.
 [[nodiscard]] Result<void> writeFileAtomically(const std::filesystem::path& path,
                                                std::string_view content);
 
@@ -46,7 +47,7 @@ class PositionedFile {
   PositionedFile(const PositionedFile&) = delete;
   PositionedFile& operator=(const PositionedFile&) = delete;
 
-  [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
+  [[nodiscard]] bool isOpen() const { return file_ >= 0; }
   [[nodiscard]] std::optional<std::uint64_t> size() const;
   // Up to out.size() bytes from offset: how many were read, fewer at the end of the file; none on
   // an error.
@@ -56,7 +57,7 @@ class PositionedFile {
   [[nodiscard]] bool truncate(std::uint64_t size);
 
  private:
-  int fd_ = -1;
+  std::intptr_t file_ = -1;  // a descriptor, or a Windows file handle; -1 when not open
 };
 
 }  // namespace dw

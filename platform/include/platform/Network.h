@@ -54,8 +54,11 @@ class Network {
 
   virtual std::string computerName() = 0;
   virtual std::string dnsHostName() = 0;
-  // The machine's own IPv4 addresses (where its servers listen).
+  // The machine's own IPv4 addresses.
   virtual std::vector<std::string> localAddresses() = 0;
+  // Where the machine's servers listen: a simulated PC, which shares its host with others, on its
+  // own address; a real PC on all of its addresses ("0.0.0.0").
+  virtual std::string listenAddress() = 0;
   // IPv4 addresses of a host name, dotted; HostNotFound.
   virtual Result<std::vector<std::string>> resolveName(std::string_view name) = 0;
   virtual Result<std::string> reverseLookup(std::string_view address) = 0;

@@ -152,6 +152,8 @@ class LinuxNetwork : public Network {
     return addresses;
   }
 
+  std::string listenAddress() override { return "0.0.0.0"; }
+
   Result<std::vector<std::string>> resolveName(std::string_view name) override {
     addrinfo hints{};
     hints.ai_family = AF_INET;

@@ -54,6 +54,7 @@ class SimNetwork : public Network {
   std::string computerName() override { return own().name; }
   std::string dnsHostName() override { return toLower(own().name); }
   std::vector<std::string> localAddresses() override { return {own().ip}; }
+  std::string listenAddress() override { return own().ip; }
   std::vector<MacAddress> localMacAddresses() override { return {own().mac}; }
 
   Result<std::vector<std::string>> resolveName(std::string_view name) override {

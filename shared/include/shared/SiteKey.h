@@ -23,10 +23,11 @@ inline constexpr std::string_view kAuthNewKey = "AUTH NEWKEY";
 inline constexpr std::string_view kAuthKeyStored = "KEY OK";
 inline constexpr std::string_view kAuthKeyRejected = "KEY FAILED";
 
-// libgcrypt initialised once for the whole program; false when it cannot be.
+// The host's crypto library (libgcrypt, or Windows CNG) set up once for the whole program; false
+// when it cannot be.
 [[nodiscard]] bool CryptoLibraryReady();
 
-// Cryptographically strong random bytes (libgcrypt's strong level).
+// Cryptographically strong random bytes (the crypto library's strong generator).
 [[nodiscard]] SiteKey RandomSiteKey();
 [[nodiscard]] AuthBytes RandomChallenge();
 
