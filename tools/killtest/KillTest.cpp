@@ -2,11 +2,11 @@
 // while it writes its files (the week of schemes, the jobs file, its settings, Session.ini, the
 // action log). After each kill, and again after the agent has restarted on what was left, every
 // file must parse and hold a whole content that was written (the old or the new one), and the
-// action log must have no torn record and keep every record it had before.
-// Bounded: --kills (default 50) and --max-seconds (default 600), whichever comes first.
-#include <fcntl.h>
+// action log must have no torn record and keep every record it had before. Then the console's
+// programs: dwctl killed while it records a wake (Wakes.ini must stay whole), and the owners of
+// the console's database and their clients (see OwnerKillTest.h).
+// Bounded: --kills (default 50) of each and --max-seconds (default 600), whichever comes first.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +25,9 @@
 #include <thread>
 #include <vector>
 
+#include "Children.h"
+#include "Figures.h"
+#include "OwnerKillTest.h"
 #include "ProgramRun.h"
 #include "RawClient.h"
 #include "platform/TextCase.h"
@@ -32,8 +35,6 @@
 #include "shared/PowerActions.h"
 #include "shared/ProtocolFraming.h"
 #include "sim/MachineRuntime.h"
-
-extern char** environ;
 
 namespace dw::killtest {
 namespace {
@@ -182,19 +183,6 @@ class ReceivedFileCheck {
   std::string prefix_;
   std::vector<std::string> sent_;
   int acked_ = -1;
-};
-
-// What the kill test found.
-struct Figures {
-  int kills = 0;
-  int restarts = 0;
-  int filesChecked = 0;
-  int corrupt = 0;
-  int recordsKept = 0;
-  // Writes the agent confirmed (a stored file, a logging switch, a suspend and wake) between kills.
-  int writesDone = 0;
-  std::map<std::string, int> checkedByFile;
-  std::vector<std::string> faults;
 };
 
 class KillTest {
@@ -373,25 +361,6 @@ class KillTest {
   std::atomic<int> writesDone_{0};
 };
 
-// Starts a program with its output discarded; its process id, or 0 when it could not start.
-pid_t spawn(const std::vector<std::string>& args) {
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (const auto& arg : args) {
-    argv.push_back(const_cast<char*>(arg.c_str()));
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    pid = 0;
-  }
-  ::posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 // The console's command line killed while it records a wake in Wakes.ini: the file must stay a
 // whole INI file with the PC's last wake as it was or as the killed run wrote it, and the next
 // run must work on what was left.
@@ -411,16 +380,14 @@ class ConsoleKillTest {
 
   void killOnce(Figures& figures) {
     const auto before = lastWake();
-    const pid_t pid = spawn({dwctl_, "--data", data_.string(), "wake", "PC"});
+    const pid_t pid = children_.start({dwctl_, "--data", data_.string(), "wake", "PC"});
     if (pid == 0) {
       throw std::runtime_error("dwctl does not start");
     }
     std::this_thread::sleep_for(
         std::chrono::microseconds(std::uniform_int_distribution<int>(0, 200000)(random_)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) {
+    const auto status = children_.stop(pid, SIGKILL, std::chrono::seconds(60));
+    if (status && WIFSIGNALED(*status)) {
       ++figures.kills;
     }
     check(figures, before, "after the kill");
@@ -430,11 +397,12 @@ class ConsoleKillTest {
   }
 
  private:
-  void runDwctl(std::vector<std::string> args) const {
+  void runDwctl(std::vector<std::string> args) {
     args.insert(args.begin(), {dwctl_, "--data", data_.string()});
-    const auto ran = testing::runProgram(args);
-    if (ran.code != 0) {
-      throw std::runtime_error("dwctl " + args[3] + ": " + ran.output);
+    const auto ran = children_.run(args, std::chrono::seconds(60));
+    if (!ran.ended || ran.code != 0) {
+      throw std::runtime_error("dwctl " + args[3] + (ran.ended ? ": " : " did not end: ") +
+                               ran.output);
     }
   }
   [[nodiscard]] std::optional<std::string> lastWake() const {
@@ -463,6 +431,7 @@ class ConsoleKillTest {
   std::string dwctl_;
   std::mt19937& random_;
   fs::path data_;
+  Children children_;
 };
 
 // Prints the figures of one program; false on any fault (a corrupt file, a program that did not
@@ -473,6 +442,10 @@ bool report(const std::string& program, const Figures& figures, int wantedKills)
   if (program == "agent") {
     std::cout << ", action records kept " << figures.recordsKept
               << ", writes confirmed between kills " << figures.writesDone;
+  }
+  if (program == "owners") {
+    std::cout << ", told to stop " << figures.stops << ", slowest fresh console "
+              << figures.slowestAnswer.count() << " ms";
   }
   std::cout << "\n";
   for (const auto& [file, count] : figures.checkedByFile) {
@@ -493,8 +466,10 @@ struct Options {
   std::string agent = DW_AGENT_PROGRAM;
 #ifdef DW_DWCTL_PROGRAM
   std::string dwctl = DW_DWCTL_PROGRAM;
+  std::string window = DW_CONSOLE_PROGRAM;
 #else
   std::string dwctl;
+  std::string window;
 #endif
 };
 
@@ -534,6 +509,7 @@ int main(int argc, char** argv) {
   const auto fleet = fs::temp_directory_path() / ("dwkilltest-" + std::to_string(::getpid()));
   Figures figures;
   Figures consoleFigures;
+  Figures ownerFigures;
   int code = 0;
   try {
     fs::create_directories(fleet);
@@ -549,6 +525,10 @@ int main(int argc, char** argv) {
       while (consoleFigures.kills < options->kills && Clock::now() < deadline) {
         console.killOnce(consoleFigures);
       }
+      OwnerKillTest owners({options->dwctl, options->window}, fleet, random);
+      while (ownerFigures.kills < options->kills && Clock::now() < deadline) {
+        owners.killOnce(ownerFigures);
+      }
     }
   } catch (const std::exception& e) {
     std::cerr << "dwkilltest: " << e.what() << "\n";
@@ -559,5 +539,6 @@ int main(int argc, char** argv) {
 
   const bool agentOk = report("agent", figures, options->kills);
   const bool consoleOk = options->dwctl.empty() || report("dwctl", consoleFigures, options->kills);
-  return agentOk && consoleOk ? code : 1;
+  const bool ownersOk = options->dwctl.empty() || report("owners", ownerFigures, options->kills);
+  return agentOk && consoleOk && ownersOk ? code : 1;
 }

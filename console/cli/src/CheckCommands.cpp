@@ -7,8 +7,11 @@
 #include <set>
 
 #include "Output.h"
+#include "OwnerAccess.h"
 #include "management/MPManager.h"
 #include "management/OverviewStatus.h"
+#include "management/OwnerSeat.h"
+#include "management/StopWatchdog.h"
 
 namespace dw::dwctl {
 
@@ -68,7 +71,11 @@ int wakeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   return allWoken ? 0 : 1;
 }
 
-int serveCommand(ManagedConsole& console, const Args&, std::ostream& out) {
+// The headless console: the automatic checks, and the commands of other processes, until
+// Ctrl-C or until the window takes the console over.
+int serveCommand(Session& session, std::ostream& out) {
+  ManagedConsole& console = session.managed();
+  session.catchInterrupts();
   TMPManager& manager = console.manager();
   LineWriter writer(out);
   writer.follow(manager);
@@ -89,6 +96,23 @@ int serveCommand(ManagedConsole& console, const Args&, std::ostream& out) {
       }
     }
   });
+  OwnerCommands commands(session.host(), session.options(), manager);
+  QString successor;
+  commands.onHandOver = [&successor](const QString& to) {
+    successor = to;
+    return QString();
+  };
+  OwnerServer server(commands, QStringLiteral("serve"));
+  const OwnerSeat* seat = session.options().access ? session.options().access->seat() : nullptr;
+  if (seat && !server.Listen(seat->socketName())) {
+    writer.line("dwctl: the commands of other processes wait until this one ends (" +
+                text(seat->socketName()) + " cannot be listened at)");
+  }
+  QObject::connect(&server, &OwnerServer::HandedOver, &server, [&] {
+    writer.line("Handing the console over to " + text(successor));
+    StopWatchdog::Arm();
+    QCoreApplication::quit();
+  });
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [] {
     if (Session::interrupted()) {
@@ -98,6 +122,8 @@ int serveCommand(ManagedConsole& console, const Args&, std::ostream& out) {
   watch.start(200);
   manager.BeginAutoChecks();
   QCoreApplication::exec();
+  // Commands that still come wait for the next owner.
+  server.Close();
   writer.line("Stopping: waiting for the checks under way");
   manager.Shutdown();
   writer.line("Stopped");
@@ -128,9 +154,14 @@ std::vector<cli::Command> checkCommands(Session& session) {
        "serve                     the headless console: automatic checks until Ctrl-C",
        {},
        {},
-       [&session](const Args& a, std::ostream& out, std::ostream&) {
-         Session::catchInterrupts();
-         return serveCommand(session.managed(), a, out);
+       [&session](const Args&, std::ostream& out, std::ostream&) {
+         if (session.options().owner) {
+           throw Failure("this process has the console's database and serves it already");
+         }
+         if (const std::optional<int> code = session.handOn("serve")) {
+           return *code;
+         }
+         return serveCommand(session, out);
        }},
   };
 }

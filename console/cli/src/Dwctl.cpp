@@ -31,7 +31,7 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
       rest.push_back(args[i]);
     }
   }
-  Session session(host, dataFolder, options);
+  Session session(host, dataFolder, args, out, err, options);
   std::vector<cli::Command> table;
   for (const auto& group :
        {agentCommands, computerCommands, groupCommands, schemeCommands, checkCommands, keyCommands,
@@ -39,7 +39,12 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
     std::ranges::move(group(session), std::back_inserter(table));
   }
   out.flush();
-  const int code = cli::runCommand("dwctl", table, rest, out, err);
+  int code = 1;
+  try {
+    code = cli::runCommand("dwctl", table, rest, out, err);
+  } catch (const HandedOn& handedOn) {
+    return handedOn.code;
+  }
   if (code == 0 && !rest.empty() && (rest[0] == "--help" || rest[0] == "help")) {
     out << "options:\n  --data DIR                      the console's data folder (default: its "
            "own)\n"

@@ -133,7 +133,7 @@ class ReportCommand {
   bool exported(const Args& a, const std::vector<PreparedPage>& pages,
                 const std::function<SavingsChartData()>& charts) {
     const auto write = [&](const TfrTavTextExport& filter, const std::string& file) {
-      if (!filter.ExportToFile(pages, QString::fromStdString(file))) {
+      if (!filter.ExportToFile(pages, QString::fromStdString(filePathOf(options_, file)))) {
         throw Failure("cannot write " + file);
       }
     };
@@ -148,7 +148,7 @@ class ReportCommand {
       const std::optional<SavingsChartData> chartData =
           charts ? std::optional(charts()) : std::nullopt;
       QString error;
-      if (!options_.writePdf(QString::fromStdString(*file), pages,
+      if (!options_.writePdf(QString::fromStdString(filePathOf(options_, *file)), pages,
                              chartData ? &*chartData : nullptr, error)) {
         throw Failure("cannot write " + *file + ": " + text(error));
       }

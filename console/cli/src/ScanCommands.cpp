@@ -129,8 +129,9 @@ std::vector<cli::Command> scanCommands(Session& session) {
        {"--range"},
        {"--directory", "--neighbourhood"},
        [&session](const Args& a, std::ostream& out, std::ostream&) {
-         Session::catchInterrupts();
-         return scanCommand(session.managed(), a, out);
+         ManagedConsole& console = session.managed();
+         session.catchInterrupts();
+         return scanCommand(console, a, out);
        }},
   };
 }

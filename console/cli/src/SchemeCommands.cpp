@@ -141,7 +141,7 @@ int schemeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
     return schemeListCommand(console, out);
   }
   if (what == "add" && a.words.size() == 2) {
-    return schemeAdd(manager, a.words[1], out);
+    return schemeAdd(manager, filePathOf(console.options(), a.words[1]), out);
   }
   if (what == "show" && a.words.size() == 2) {
     return schemeShow(manager, a.words[1], out);
@@ -150,7 +150,7 @@ int schemeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
     return schemeDelete(manager, a.words[1], out);
   }
   if (what == "export" && a.words.size() == 3) {
-    return schemeExport(manager, a.words[1], a.words[2], out);
+    return schemeExport(manager, a.words[1], filePathOf(console.options(), a.words[2]), out);
   }
   throw Failure("scheme list|show NAME|add FILE|export NAME FILE|delete NAME");
 }

@@ -1,12 +1,18 @@
 #include "Session.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <csignal>
+#include <QDir>
+#include <iostream>
 
 #include "Output.h"
+#include "OwnerAccess.h"
 #include "management/MPManager.h"
 #include "management/RemoteComms.h"
 #include "management/RemotePCInfo.h"
+#include "management/StopSignals.h"
+#include "management/StopWatchdog.h"
 
 namespace dw::dwctl {
 
@@ -15,8 +21,28 @@ using cli::Failure;
 namespace {
 
 std::atomic<bool> caught{false};
+std::atomic<bool> stopsByItself{false};
+
+void stopped(int signal) {
+  if (!stopsByItself) {
+    ::_exit(128 + signal);
+  }
+  caught = true;
+  StopWatchdog::Arm();
+}
 
 }  // namespace
+
+std::istream& inputOf(const Options& options) {
+  return options.input ? *options.input : std::cin;
+}
+
+std::string filePathOf(const Options& options, const std::string& file) {
+  if (options.workingFolder.isEmpty()) {
+    return file;
+  }
+  return QDir(options.workingFolder).filePath(QString::fromStdString(file)).toStdString();
+}
 
 std::unique_ptr<TRemoteCommsClass> clientOf(const ConsoleEnvironment& environment, QString pc) {
   auto comms = std::make_unique<TRemoteCommsClass>();
@@ -66,21 +92,33 @@ std::string Console::keyDemand(const std::string& pc) {
                                     : "required; takes this console's previous key";
 }
 
-ManagedConsole::ManagedConsole(Host& host, const QString& dataFolder, const Options& options) {
+namespace {
+
+std::unique_ptr<TMPManager> openConsole(Host& host, const QString& dataFolder,
+                                        const Options& options) {
   ManagerOptions managerOptions;
   managerOptions.dataFolder = dataFolder;
   managerOptions.programFolder = options.programFolder;
   managerOptions.arguments = options.arguments;
-  manager_ = std::make_unique<TMPManager>(host, managerOptions);
-  if (!manager_->Start()) {
-    throw Failure(text(manager_->StartError()));
+  auto manager = std::make_unique<TMPManager>(host, managerOptions);
+  if (!manager->Start()) {
+    throw Failure(text(manager->StartError()));
   }
+  return manager;
 }
+
+}  // namespace
+
+ManagedConsole::ManagedConsole(Host& host, const QString& dataFolder, const Options& options)
+    : opened_(openConsole(host, dataFolder, options)), manager_(*opened_), options_(options) {}
+
+ManagedConsole::ManagedConsole(TMPManager& owner, const Options& options)
+    : manager_(owner), options_(options) {}
 
 ManagedConsole::~ManagedConsole() = default;
 
 TComputer& ManagedConsole::computer(const std::string& name) {
-  TComputer* computer = manager_->FindComputer(QString::fromStdString(name));
+  TComputer* computer = manager_.FindComputer(QString::fromStdString(name));
   if (!computer) {
     throw Failure("the console has no computer " + name + " (dwctl add " + name + ")");
   }
@@ -92,27 +130,33 @@ std::vector<TComputer*> ManagedConsole::computers(const std::vector<std::string>
   for (const auto& name : names) {
     list.push_back(&computer(name));
   }
-  for (int i = 0; names.empty() && i < manager_->ComputerCount(); ++i) {
-    list.push_back(manager_->Computer(i));
+  for (int i = 0; names.empty() && i < manager_.ComputerCount(); ++i) {
+    list.push_back(manager_.Computer(i));
   }
   return list;
 }
 
 void ManagedConsole::save(TComputer& computer) {
-  if (!manager_->Computers().Save(computer)) {
+  if (!manager_.Computers().Save(computer)) {
     throw Failure("cannot save " + text(computer.ComputerName()) + ": " +
                   text(computer.TFireBirdComputer::LastError()));
   }
 }
 
 void ManagedConsole::settle() {
-  while (manager_->JobsUnderWay() > 0) {
+  while (manager_.JobsUnderWay() > 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   }
 }
 
-Session::Session(HostSource host, QString dataFolder, const Options& options)
-    : host_(std::move(host)), dataFolder_(std::move(dataFolder)), options_(options) {}
+Session::Session(HostSource host, QString dataFolder, std::vector<std::string> commandLine,
+                 std::ostream& out, std::ostream& err, const Options& options)
+    : host_(std::move(host)),
+      dataFolder_(std::move(dataFolder)),
+      commandLine_(std::move(commandLine)),
+      out_(out),
+      err_(err),
+      options_(options) {}
 
 Session::~Session() = default;
 
@@ -125,16 +169,32 @@ Console& Session::console() {
 
 ManagedConsole& Session::managed() {
   if (!managed_) {
-    managed_ = std::make_unique<ManagedConsole>(host_(), dataFolder_, options_);
+    if (const std::optional<int> code = handOn("dwctl")) {
+      throw HandedOn{*code};
+    }
+    managed_ = options_.owner ? std::make_unique<ManagedConsole>(*options_.owner, options_)
+                              : std::make_unique<ManagedConsole>(host_(), dataFolder_, options_);
   }
   return *managed_;
 }
 
-void Session::catchInterrupts() {
-  // Ours before the database engine's: it leaves handlers that are there already alone.
-  caught = false;
-  std::signal(SIGINT, [](int) { caught = true; });
-  std::signal(SIGTERM, [](int) { caught = true; });
+std::optional<int> Session::handOn(const char* kind) {
+  if (options_.owner || !options_.access) {
+    return std::nullopt;
+  }
+  return options_.access->handOn(host_(), dataFolder_, options_.programFolder, commandLine_,
+                                 QString::fromLatin1(kind), out_, err_);
+}
+
+void Session::takeStopSignals() {
+  StopSignals::Take(stopped);
+}
+
+void Session::catchInterrupts() const {
+  if (!options_.owner) {
+    caught = false;
+    stopsByItself = true;
+  }
 }
 
 std::atomic<bool>& Session::interrupted() {

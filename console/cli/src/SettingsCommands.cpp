@@ -1,7 +1,5 @@
 #include "SettingsCommands.h"
 
-#include <iostream>
-
 #include "Output.h"
 #include "management/MPManager.h"
 #include "reports/Savings.h"
@@ -18,7 +16,7 @@ using cli::Failure;
 // enciphered in Config.ini.
 int domainPasswordCommand(ManagedConsole& console, const Args&, std::ostream& out) {
   std::string password;
-  std::getline(std::cin, password);
+  std::getline(inputOf(console.options()), password);
   TMPManager& manager = console.manager();
   manager.Settings().domainPassword = QString::fromStdString(password);
   if (!manager.Settings().SaveSettings(manager.ConfigFile())) {

@@ -5,19 +5,27 @@
 #include <memory>
 
 #include "Dwctl.h"
+#include "OwnerAccess.h"
+#include "management/StopWatchdog.h"
 #include "platform/Host.h"
 #include "reports/ReportPainter.h"
 #include "shared/CommandTable.h"
 #include "store/EmbeddedEngine.h"
 
 int main(int argc, char** argv) {
+  // The database is let go of only once the engine has shut down.
+  dw::dwctl::OwnerAccess access;
   const dw::EmbeddedEngine engine;
+  dw::dwctl::Session::takeStopSignals();
+  dw::StopWatchdog::Start(std::chrono::seconds(30));
   // Printing a report needs Qt's fonts, so a GUI application; it draws on the offscreen platform,
-  // so dwctl still runs without a display. Every other command stays a console program.
+  // so dwctl still runs without a display. serve prints the reports other processes ask for.
+  // Every other command stays a console program.
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const bool printsPdf = !args.empty() &&
-                         std::find(args.begin(), args.end(), "report") != args.end() &&
-                         std::find(args.begin(), args.end(), "--pdf") != args.end();
+  const auto has = [&args](const char* word) {
+    return std::find(args.begin(), args.end(), word) != args.end();
+  };
+  const bool printsPdf = (has("report") && has("--pdf")) || has("serve");
   std::unique_ptr<QCoreApplication> application;
   if (printsPdf) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -40,6 +48,7 @@ int main(int argc, char** argv) {
   };
   dw::dwctl::Options options;
   options.arguments = QCoreApplication::arguments();
+  options.access = &access;
   if (printsPdf) {
     options.writePdf = dw::WriteReportPdf;
   }

@@ -334,6 +334,19 @@ void TMainForm::OpenReport(ReportKind kind) {
   }
 }
 
+void TMainForm::ShowOutsideChanges() {
+  if (startFailed_) {
+    return;
+  }
+  if (singlePC_) {
+    if (windows_.refreshSinglePC) {
+      windows_.refreshSinglePC();
+    }
+  } else {
+    overview_->Reload();
+  }
+}
+
 void TMainForm::Activate() {
   show();
   setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

@@ -240,6 +240,22 @@ void TOverviewPage::FillGroups() {
   ShowSelectedGroup();
 }
 
+void TOverviewPage::Reload() {
+  const TGroupInfo* selected = SelectedGroup();
+  const qint64 selectedID = selected ? selected->GroupID() : -1;
+  groups_->Fill();
+  for (int row = 0; row < groups_->rowCount(); ++row) {
+    if (groups_->GroupAt(groups_->index(row))->GroupID() == selectedID) {
+      groupsView_->setCurrentIndex(groups_->index(row));
+      break;
+    }
+  }
+  if (!SelectedGroup() && groups_->rowCount() > 0) {
+    groupsView_->setCurrentIndex(groups_->index(0));
+  }
+  ShowSelectedGroup();
+}
+
 TGroupInfo* TOverviewPage::SelectedGroup() const {
   const QModelIndexList selected = groupsView_->selectionModel()->selectedRows();
   return selected.isEmpty() ? nullptr : groups_->GroupAt(selected.first());

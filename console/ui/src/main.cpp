@@ -1,26 +1,29 @@
-// Dozewell, the console's window: one per user and PC; a second start brings the first forward.
-#include <pthread.h>
-
+// Dozewell, the console's window: one per user and database; a second start brings the first
+// forward, and a start beside dwctl serve has it hand the database over.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <memory>
-#include <thread>
 
+#include "OwnerAccess.h"
+#include "management/MPManager.h"
 #include "management/OverviewStatus.h"
+#include "management/OwnerSeat.h"
+#include "management/StopSignals.h"
+#include "management/StopWatchdog.h"
 #include "platform/Host.h"
 #include "platform/System.h"
+#include "reports/ReportPainter.h"
 #include "shared/WindowsFamily.h"
 #include "store/EmbeddedEngine.h"
 #include "ui/ConsoleWindowSet.h"
 #include "ui/MainView.h"
-#include "ui/SingleInstance.h"
+#include "ui/WindowSeat.h"
 
 namespace {
 
@@ -35,12 +38,6 @@ bool IsTooOldWindows(dw::Host& host) {
   const auto& v = os.value();
   return !dw::ui::IsWindowsSupported(
       dw::GetWindowsFamily(dw::WindowsVersion{v.platformId, v.major, v.minor, v.productType}));
-}
-
-// The simulated PC the console runs on, as one text however its folder was named.
-QString MachineIdentity() {
-  const QString machine = qEnvironmentVariable("DOZEWELL_MACHINE");
-  return machine.isEmpty() ? machine : QDir(machine).canonicalPath();
 }
 
 // Prints "NAME is now: status" whenever a computer's status in the overview changes, so that a
@@ -64,20 +61,15 @@ void LogStatusChanges(dw::TMPManager& manager) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The database is let go of only once the engine has shut down.
+  dw::ui::WindowSeat seat;
   const dw::EmbeddedEngine engine;
-  // Ctrl-C or SIGTERM ends the console as closing it for good does. The signals are blocked in
-  // every thread (all start after this) and taken by one waiting thread, so that the database
-  // engine's own handler, which would shut the engine down under the open window, never runs.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  std::thread([stopSignals] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+  // Ctrl-C or SIGTERM ends the console as closing it for good does, on a thread of its own.
+  dw::StopSignals::Take([](int) {
     stopRequested = true;
-  }).detach();
+    dw::StopWatchdog::Arm();
+  });
+  dw::StopWatchdog::Start(std::chrono::seconds(30));
   QApplication application(argc, argv);
   // Closing the window may leave the console running in the background.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -104,14 +96,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  dw::ui::SingleInstance instance(dw::ui::SingleInstance::KeyFor(MachineIdentity()));
-  if (!instance.Claim()) {
-    if (!instance.ActivateFirst()) {
-      std::fprintf(stderr, "Dozewell: another console runs but did not answer\n");
+  switch (seat.Claim(
+      dw::SeatDatabase(dw::ConsoleStorage(dw::MakeConsoleEnvironment(*host, parser.value("data")))),
+      std::cout, std::cerr)) {
+    case dw::ui::WindowSeat::Start::Own:
+      break;
+    case dw::ui::WindowSeat::Start::Forwarded:
+      return 0;
+    case dw::ui::WindowSeat::Start::Failed:
       return 1;
-    }
-    std::printf("Dozewell already runs: brought it forward\n");
-    return 0;
   }
   dw::ui::MainFormOptions options;
   options.manager.dataFolder = parser.value("data");
@@ -134,10 +127,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Dozewell: power broadcasts will not reach the window: %s\n",
                  dw::errorText(listening.error()).c_str());
   }
-  QObject::connect(&instance, &dw::ui::SingleInstance::ActivationRequested, &window,
-                   &dw::ui::TMainForm::Activate);
-  QObject::connect(&window, &dw::ui::TMainForm::Closed, &application, &QApplication::quit,
-                   Qt::QueuedConnection);
+  // Later starts and the commands of dwctl come to the window.
+  dw::dwctl::Options commandOptions;
+  commandOptions.arguments = QApplication::arguments();
+  commandOptions.writePdf = dw::WriteReportPdf;
+  dw::dwctl::OwnerCommands commands([&host]() -> dw::Host& { return *host; }, commandOptions,
+                                    window.Manager());
+  commands.onActivate = [&window] { window.Activate(); };
+  commands.onHandOver = [](const QString&) {
+    return QApplication::translate("TMainForm", "the console's window is open; close it first");
+  };
+  commands.afterCommand = [&window] { window.ShowOutsideChanges(); };
+  dw::OwnerServer server(commands, QStringLiteral("window"));
+  if (!seat.SocketName().isEmpty() && !server.Listen(seat.SocketName())) {
+    std::fprintf(stderr, "Dozewell: later starts and dwctl cannot reach this window at %s\n",
+                 qPrintable(seat.SocketName()));
+  }
+  QObject::connect(
+      &window, &dw::ui::TMainForm::Closed, &application,
+      [&server] {
+        server.Close();
+        dw::StopWatchdog::Arm();
+        QApplication::quit();
+      },
+      Qt::QueuedConnection);
 
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, &window, [&window] {

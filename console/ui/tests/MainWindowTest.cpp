@@ -1,20 +1,18 @@
 // The main window: placement, closing to the background, and one console per user and PC.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QUuid>
 #include <fstream>
-#include <thread>
 
 #include "UiFixture.h"
+#include "management/MPManager.h"
+#include "management/OwnerSeat.h"
 #include "shared/PowerActions.h"
 #include "store/uRODavoSettings.h"
 #include "ui/ConsoleWindowSet.h"
 #include "ui/MainView.h"
-#include "ui/SingleInstance.h"
 #include "ui/SinglePCPage.h"
 
 namespace dw::ui {
@@ -177,23 +175,6 @@ TEST_F(MainWindowTest, AFailedStartShowsTheErrorAndClosesWithoutAsking) {
   EXPECT_EQ(closed.count(), 1);
 }
 
-TEST(SingleInstanceTest, ALaterStartAsksTheFirstToComeForward) {
-  const QString key = SingleInstance::KeyFor(QUuid::createUuid().toString());
-  SingleInstance first(key);
-  ASSERT_TRUE(first.Claim());
-  QSignalSpy activated(&first, &SingleInstance::ActivationRequested);
-
-  SingleInstance second(key);
-  EXPECT_FALSE(second.Claim());
-  // The later start waits for the answer, which the first gives from its event loop.
-  std::atomic<int> answered{-1};
-  std::thread later([&] { answered = second.ActivateFirst() ? 1 : 0; });
-  EXPECT_TRUE(eventually([&] { return answered >= 0; }));
-  later.join();
-  EXPECT_EQ(answered, 1);
-  EXPECT_EQ(activated.count(), 1);
-}
-
 TEST_F(MainWindowTest, TheProgramStartedTwiceBringsTheFirstForwardAndEnds) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   const QString machine = QString::fromStdString(office_.root("ADMIN").string());
@@ -206,10 +187,11 @@ TEST_F(MainWindowTest, TheProgramStartedTwiceBringsTheFirstForwardAndEnds) {
   first.start(QStringLiteral(DW_CONSOLE_PROGRAM), arguments);
   ASSERT_TRUE(first.waitForStarted());
   // Running once it listens for later starts.
-  const QString key = SingleInstance::KeyFor(QDir(machine).canonicalPath());
+  const OwnerSeat seat(SeatDatabase(ConsoleStorage(MakeConsoleEnvironment(
+      office_.consoleHost(), QString::fromStdString(office_.dataFolder().string())))));
   ASSERT_TRUE(eventually([&] {
     QLocalSocket probe;
-    probe.connectToServer(key);
+    probe.connectToServer(seat.socketName());
     return probe.waitForConnected(100);
   }));
 

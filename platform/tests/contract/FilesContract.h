@@ -75,7 +75,6 @@ TYPED_TEST_P(FilesContract, TheSystemFoldersExist) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(FilesContract, CopyingOverAFileTakesLeaveAndMissingSourcesFail,
-                            AFileVersionIsMissingForAFileWithoutOneOrNoFile,
-                            TheSystemFoldersExist);
+                            AFileVersionIsMissingForAFileWithoutOneOrNoFile, TheSystemFoldersExist);
 
 }  // namespace dw::contract

@@ -90,6 +90,8 @@ class TMainForm : public QMainWindow {
   void OpenReport(ReportKind kind);
   // Days using a deleted scheme lose it; computers using a changed one get it sent again.
   void ReconcileComputers(const SchemeChanges& changes);
+  // Shows what a command of another process (dwctl) changed in the console's records.
+  void ShowOutsideChanges();
 
  signals:
   // The window has closed for good: the program ends.

@@ -52,6 +52,8 @@ class TOverviewPage : public QWidget {
   void FillGroups();
   // The selected group's computers again (none without a selected group).
   void ShowSelectedGroup();
+  // Groups and computers again from the records, the selected group kept where it still is.
+  void Reload();
   // Repaints the Computers list from the records.
   void ComputersChanged();
   // Enables each action by the selection of the lists.
