@@ -27,11 +27,11 @@ QString sinceText(DateTime when, DateTime now) {
 
 }  // namespace
 
-QString OverviewStatusText(TComputer& computer, DateTime now) {
+QString OverviewStatusText(const TComputer& computer, DateTime now) {
   if (computer.State() == kQueued || computer.State() == kWorking) {
     return computer.StatusText();
   }
-  if (const Unreachable unreachable = computer.NotResponding(); unreachable.since != 0) {
+  if (const Unreachable& unreachable = computer.NotResponding(); unreachable.since != 0) {
     if (unreachable.asleepSince != 0) {
       return tr("Asleep since %1 (suspended by Dozewell)")
           .arg(sinceText(unreachable.asleepSince, now));
@@ -41,7 +41,7 @@ QString OverviewStatusText(TComputer& computer, DateTime now) {
   if (computer.KeyRefused()) {
     return KeyRefusedText();
   }
-  TRemotePCInfo& pc = computer.RemotePC();
+  const TRemotePCInfo& pc = computer.RemotePC();
   const PCProbeResults probe = pc.Results();
   const QString older =
       tr("An older Agent version is running (%1)").arg(probe.installedAgentVersion);
@@ -73,7 +73,7 @@ QString OverviewStatusText(TComputer& computer, DateTime now) {
   return tr("Unknown");
 }
 
-bool StatusNeedsAttention(TComputer& computer) {
+bool StatusNeedsAttention(const TComputer& computer) {
   if (computer.State() == kQueued || computer.State() == kWorking) {
     return false;
   }

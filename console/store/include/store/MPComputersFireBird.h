@@ -71,6 +71,10 @@ class TFireBirdComputer {
   void SetDayScheme(int day, qint32 schemeID);
   [[nodiscard]] bool SchemesToSend() const { return schemesToSend_; }
   void SetSchemesToSend(bool send);
+  // Counts the reasons given to send the schemes (a day assigned, a send asked for), and the jobs:
+  // a send that started before the latest reason must leave its flag set.
+  [[nodiscard]] quint64 SchemesGeneration() const { return schemesGeneration_; }
+  [[nodiscard]] quint64 JobsGeneration() const { return jobsGeneration_; }
   [[nodiscard]] quint32 ExecState() const { return execState_; }
   void SetExecState(quint32 state);
   [[nodiscard]] bool SupportsSuspend() const { return supportsSuspend_; }
@@ -97,7 +101,7 @@ class TFireBirdComputer {
   void SetJobFrequency(std::size_t index, std::uint8_t frequency);
   [[nodiscard]] bool JobsChanged() const { return jobsChanged_; }
   [[nodiscard]] bool JobsToSend() const { return jobsToSend_; }
-  void SetJobsToSend(bool send) { jobsToSend_ = send; }
+  void SetJobsToSend(bool send);
 
   [[nodiscard]] bool Modified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
@@ -120,9 +124,6 @@ class TFireBirdComputer {
   void applyJobRow(qint64 jobType, qint64 frequency);
   // Start time of the newest stored power event, or 0.
   [[nodiscard]] DateTime LastEventTime();
-  // Start time of the newest stored power event when it is a sleep by a power task that no wake
-  // has ended yet, else 0.
-  [[nodiscard]] DateTime OpenPowerTaskSleep();
   // Checks an action log (an agent's events reply, or a log file) and stores a row for every
   // record that starts more than a second after since, all or nothing: an invalid log ("Invalid
   // power action file received") or a time that the database cannot hold stores nothing and
@@ -150,13 +151,11 @@ class TFireBirdComputer {
 
   static const char* const kLoadColumns;
 
+ protected:
+  // Told when the record takes a new name (a load included).
+  virtual void NameChanged() {}
+
  private:
-  struct NewestEvent {
-    int code = -1;
-    DateTime sleep = 0;
-    bool completed = false;
-  };
-  [[nodiscard]] NewestEvent newestEvent();
   template <typename T>
   void change(T& field, const T& value);
   [[nodiscard]] EventImportResult storeDecoded(const DecodedEvents& decoded);
@@ -178,6 +177,8 @@ class TFireBirdComputer {
   std::array<qint32, 7> daySchemes_{kNoScheme, kNoScheme, kNoScheme, kNoScheme,
                                     kNoScheme, kNoScheme, kNoScheme};
   bool schemesToSend_ = false;
+  quint64 schemesGeneration_ = 0;
+  quint64 jobsGeneration_ = 0;
   quint32 execState_ = 0;
   bool supportsSuspend_ = true;
   bool isInstalled_ = false;
@@ -194,12 +195,32 @@ class TFireBirdComputer {
   QString lastError_;
 };
 
+// The power events of one computer, read and stored through the store thread: for a job, which
+// works on what it was given of the record and never on the record itself.
+class TComputerEvents {
+ public:
+  TComputerEvents(StoreThread& store, qint32 computerID);
+
+  // As the record's own.
+  [[nodiscard]] DateTime LastEventTime();
+  // Start time of the newest stored power event when it is a sleep by a power task that no wake
+  // has ended yet, else 0.
+  [[nodiscard]] DateTime OpenPowerTaskSleep();
+  [[nodiscard]] EventImportResult ImportEvents(std::span<const std::uint8_t> log, DateTime since);
+
+ private:
+  bool run(const StoreThread::Work& work, QString& error, bool alone);
+
+  StoreThread& store_;
+  const qint32 computerID_;
+};
+
 // The managed computers of the COMPUTERS table, in load order.
 class TFirebirdComputerList {
  public:
   using Clock = std::function<DateTime()>;
   // Makes the records, so that the console's computer model can be stored.
-  using Factory = std::function<std::unique_ptr<TFireBirdComputer>(const StoreConnection&)>;
+  using Factory = std::function<std::shared_ptr<TFireBirdComputer>(const StoreConnection&)>;
 
   TFirebirdComputerList(const StoreConnection& source, Clock now, Factory factory = {});
 
@@ -222,12 +243,13 @@ class TFirebirdComputerList {
   void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
  private:
-  [[nodiscard]] std::unique_ptr<TFireBirdComputer> make() const;
+  [[nodiscard]] std::shared_ptr<TFireBirdComputer> make() const;
 
   StoreConnection connection_;
   Clock now_;
   Factory factory_;
-  std::vector<std::unique_ptr<TFireBirdComputer>> items_;
+  // Shared: a job keeps its record alive until its result is applied, even once deleted here.
+  std::vector<std::shared_ptr<TFireBirdComputer>> items_;
   QString lastError_;
   std::function<void()> onChange_;
 };
