@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "management/ComputerCheck.h"
+#include "management/UnreachableFile.h"
 #include "management/uWakeOnLan.h"
 #include "shared/ClockDateTime.h"
 #include "shared/IniFile.h"
@@ -100,6 +101,10 @@ bool TMPManager::Start() {
   if (!OpenStore(dataModule_, groups_, computers_, schemes_, startError_)) {
     return false;
   }
+  const UnreachableFile unreachable(UnreachableFileName());
+  for (int i = 0; i < computers_.Count(); ++i) {
+    Computer(i)->SetNotResponding(unreachable.Read(Computer(i)->ComputerName()));
+  }
   startWakes();
   return true;
 }
@@ -134,6 +139,10 @@ QString TMPManager::WakesFile() const {
   return environment_.dataFolder + QStringLiteral("Wakes.ini");
 }
 
+QString TMPManager::UnreachableFileName() const {
+  return environment_.dataFolder + QStringLiteral("Unreachable.ini");
+}
+
 QString TMPManager::LastWake(const QString& computerName) const {
   IniFile wakes;
   (void)wakes.loadFromFile(WakesFile().toStdString());
@@ -159,6 +168,7 @@ void TMPManager::wakeReported(const WakeReport& report) {
   }
   if (TComputer* computer = computerByID(report.pc.computerID)) {
     computer->AddStatus(outcome);
+    computer->SetWakeStatus(outcome);
   }
   // Kept where the other console programs can see it (dwctl list).
   IniFile wakes;
@@ -187,16 +197,21 @@ void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
       macFound(computer->ID(), *mac);
     }
     if (MacFromText(wake.macAddress) == MacAddress{}) {
-      computer->AddStatus(
-          QCoreApplication::translate("TWakeThread", "Cannot wake: no MAC address known"));
+      const QString cannot =
+          QCoreApplication::translate("TWakeThread", "Cannot wake: no MAC address known");
+      computer->AddStatus(cannot);
+      computer->SetWakeStatus(cannot);
       continue;
     }
-    computer->AddStatus(QCoreApplication::translate("TWakeThread", "Waking"));
+    const QString waking = QCoreApplication::translate("TWakeThread", "Waking");
+    computer->AddStatus(waking);
+    computer->SetWakeStatus(waking);
     wakes.push_back(std::move(wake));
   }
   if (wakeSender_) {
     wakeSender_->Wake(std::move(wakes));
   }
+  emit ComputersChanged();
 }
 
 void TMPManager::BeginAutoChecks() {
@@ -239,6 +254,7 @@ void TMPManager::jobFinished(const Job& job) {
     computer.WriteDebug(QStringLiteral("Saving failed: ") +
                         computer.TFireBirdComputer::LastError());
   }
+  UnreachableFile(UnreachableFileName()).Write(computer.ComputerName(), computer.NotResponding());
   // What was assigned while the job ran reaches the PC now, not at the next day's check.
   const bool newWeek =
       computer.SchemesToSend() && computer.SchemesGeneration() != job.snapshot.schemesGeneration;

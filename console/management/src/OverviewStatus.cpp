@@ -1,9 +1,12 @@
 #include "management/OverviewStatus.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 
 #include "management/MPComputers.h"
 #include "management/RemoteComms.h"
+#include "store/SqlSupport.h"
 
 namespace dw {
 
@@ -13,11 +16,34 @@ QString tr(const char* text) {
   return QCoreApplication::translate("TMainForm", text);
 }
 
+// Hours and minutes alone for today, with the date for an earlier day.
+QString sinceText(DateTime when, DateTime now) {
+  const QLocale locale;
+  const QDateTime stamp = timestampValue(when).toDateTime();
+  QString format = locale.timeFormat(QLocale::ShortFormat);
+  format.remove(QStringLiteral(":ss"));
+  const QString time = locale.toString(stamp.time(), format);
+  if (stamp.date() == timestampValue(now).toDateTime().date()) {
+    return time;
+  }
+  return locale.toString(stamp.date(), QLocale::ShortFormat) + QLatin1Char(' ') + time;
+}
+
 }  // namespace
 
-QString OverviewStatusText(const TComputer& computer) {
+QString OverviewStatusText(const TComputer& computer, DateTime now) {
   if (computer.State() == kQueued || computer.State() == kWorking) {
     return computer.StatusText();
+  }
+  if (!computer.WakeStatus().isEmpty()) {
+    return computer.WakeStatus();
+  }
+  if (const Unreachable& unreachable = computer.NotResponding(); unreachable.since != 0) {
+    if (unreachable.asleepSince != 0) {
+      return tr("Asleep since %1 (suspended by Dozewell)")
+          .arg(sinceText(unreachable.asleepSince, now));
+    }
+    return tr("Not responding since %1").arg(sinceText(unreachable.since, now));
   }
   if (computer.KeyRefused()) {
     return KeyRefusedText();
@@ -52,6 +78,15 @@ QString OverviewStatusText(const TComputer& computer) {
     return tr("Problem occurred: ") + seeHistory;
   }
   return tr("Unknown");
+}
+
+bool StatusNeedsAttention(const TComputer& computer) {
+  if (computer.State() == kQueued || computer.State() == kWorking) {
+    return false;
+  }
+  const bool failedToApply =
+      computer.SchemesToSend() && !computer.TFireBirdComputer::LastError().isEmpty();
+  return failedToApply || computer.RemotePC().IsOlderAgent() || computer.NotResponding().since != 0;
 }
 
 QString TodaysSchemeName(const TComputer& computer, const TPowerSchemes& schemes) {
