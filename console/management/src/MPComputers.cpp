@@ -45,14 +45,19 @@ QString SafeLogFileName(const QString& computerName) {
   return name + QStringLiteral(".log");
 }
 
-QStringList WeekSettingsLines(const TFireBirdComputer& computer, const TPowerSchemes& schemes) {
+QStringList WeekSettingsLines(const TFireBirdComputer& computer, const TPowerSchemes& schemes,
+                              const ClosedSlots& closed) {
   IniFile ini;
   for (int day = 1; day <= 7; ++day) {
-    const qint32 id = computer.DayScheme(day);
+    const auto slot = closed[static_cast<std::size_t>(day)];
+    qint64 id = computer.DayScheme(day);
+    if (slot) {
+      id = *slot == ClosedDaySchemes::kSundayScheme ? computer.DayScheme(7) : *slot;
+    }
     if (id == TFireBirdComputer::kNoScheme) {
       continue;
     }
-    if (const TPowerScheme* scheme = schemes.FindByID(id)) {
+    if (const TPowerScheme* scheme = schemes.FindByID(static_cast<std::int32_t>(id))) {
       scheme->SaveToIniSection(ini, std::to_string(day));
     }
   }
@@ -379,11 +384,19 @@ void TComputer::sendSchemes(TRemoteCommsClass& comms) {
   if (!AnyDayScheme() && !SchemesToSend()) {
     return;
   }
+  // Without the calendar the PC could be sent its working week for a closed day: it keeps the
+  // week it has until the next check.
+  ClosedSlots closed;
+  QString error;
+  if (!ReadClosedWeek(CalendarDay(owner_.Now()), closed, error)) {
+    AddStatus(tr("Cannot read the closed days: %1").arg(error));
+    return;
+  }
   AddStatus(tr("Sending the expected Power Scheme details"));
   WriteDebug(tr("Collating the Power Schemes for this PC"));
   QStringList lines;
   owner_.ReadSchemes(
-      [&](const TPowerSchemes& schemes) { lines = WeekSettingsLines(*this, schemes); });
+      [&](const TPowerSchemes& schemes) { lines = WeekSettingsLines(*this, schemes, closed); });
   if (lines.isEmpty() && !SchemesToSend()) {
     return;
   }
@@ -393,7 +406,10 @@ void TComputer::sendSchemes(TRemoteCommsClass& comms) {
   }
   if (comms.SendSchemes(QStringLiteral("All"), QStringLiteral("All Schemes"), lines)) {
     WriteDebug(tr("Transmitted ok"));
-    SetSchemesToSend(false);
+    // A week with a closed day stays due at every check (hourly), however seldom the office
+    // checks otherwise: the day after it, its slot must get the normal scheme back.
+    SetSchemesToSend(
+        std::ranges::any_of(closed, [](const auto& slot) { return slot.has_value(); }));
   } else {
     AddStatus(tr("Unexpected error: %1").arg(comms.LastError()));
     SetLastError(comms.LastError());

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "management/RemoteComms.h"
 #include "management/uWakeOnLan.h"
 #include "shared/ClockDateTime.h"
 #include "shared/IniFile.h"
@@ -41,6 +42,7 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
                 PasswordCipher(LoadPasswordKey(environment_.programFolder))),
       dataModule_(ConsoleStorage(environment_)),
       groups_(dataModule_.ZConnection1()),
+      holidays_(dataModule_.ZConnection1()),
       computers_(
           dataModule_.ZConnection1(), [this] { return Now(); },
           [this](const StoreConnection& source) {
@@ -82,6 +84,10 @@ bool TMPManager::Start() {
   if (!OpenStore(dataModule_, groups_, computers_, schemes_, startError_)) {
     return false;
   }
+  if (!holidays_.Load()) {
+    startError_ = holidays_.LastError();
+    return false;
+  }
   startWakes();
   return true;
 }
@@ -97,13 +103,35 @@ void TMPManager::startWakes() {
         QMetaObject::invokeMethod(
             this, [this, report] { wakeReported(report); }, Qt::QueuedConnection);
       });
+  wakeSender_->SetRelay([this](const QString& address, const QString& macAddress) {
+    return relayWake(address, macAddress);
+  });
   wakeThread_ = std::make_unique<TWakeThread>(
       dataModule_.ZConnection1(), environment_.host->network(), [this] { return Now(); },
-      [this](std::vector<WakeRequest> wakes) { wakeSender_->Wake(std::move(wakes)); },
+      // The relays come from the records, which live on the console's thread.
+      [this](std::vector<WakeRequest> wakes) {
+        QMetaObject::invokeMethod(
+            this, [this, wakes = std::move(wakes)]() mutable { sendWakes(std::move(wakes)); },
+            Qt::QueuedConnection);
+      },
       [this](qint64 id, const QString& mac) {
         QMetaObject::invokeMethod(
             this, [this, id, mac] { macFound(id, mac); }, Qt::QueuedConnection);
       });
+  wakeThread_->SetOnClosed([this](qint64 id, const QString& note) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, note] {
+          if (TComputer* computer = computerByID(id)) {
+            computer->AddStatus(
+                QCoreApplication::translate("TWakeThread", "Closed: %1")
+                    .arg(note.isEmpty() ? QCoreApplication::translate("TWakeThread", "closed day")
+                                        : note));
+            notify();
+          }
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 TComputer* TMPManager::computerByID(qint64 id) const {
@@ -125,6 +153,47 @@ QString TMPManager::LastWake(const QString& computerName) const {
   return QString::fromStdString(wakes.readString("Last Wake", computerName.toStdString(), ""));
 }
 
+bool TMPManager::relayWake(const QString& address, const QString& macAddress) const {
+  TRemoteCommsClass comms;
+  environment_.PrepareAgentClient(comms, address);
+  comms.Keys = environment_.siteKeys;
+  // A relay that does not answer at once is passed over for the next: the wave waits meanwhile.
+  comms.ConnectTimeout = std::min(comms.ConnectTimeout, std::chrono::milliseconds(2000));
+  comms.ReadTimeout = std::min(comms.ReadTimeout, std::chrono::milliseconds(5000));
+  const bool sent = comms.SendWake(macAddress);
+  comms.CloseConnection();
+  return sent;
+}
+
+void TMPManager::sendWakes(std::vector<WakeRequest> wakes) {
+  std::vector<QString> own;
+  for (const std::string& address : environment_.host->network().localAddresses()) {
+    own.push_back(SubnetOf(QString::fromStdString(address)));
+  }
+  for (WakeRequest& wake : wakes) {
+    const QString subnet = SubnetOf(wake.ipAddress);
+    // Without an address the console cannot tell where the PC is: its own broadcasts it is.
+    if (subnet.isEmpty() || std::ranges::find(own, subnet) != own.end()) {
+      continue;
+    }
+    std::vector<RelayCandidate> candidates;
+    for (int i = 0; i < computers_.Count(); ++i) {
+      const TComputer& pc = *Computer(i);
+      if (pc.ID() != wake.computerID) {
+        candidates.push_back({{pc.ComputerName(), pc.IPAddress().trimmed()},
+                              pc.IsInstalled(),
+                              pc.Connected(),
+                              pc.LastCheck()});
+      }
+    }
+    wake.relaySubnet = subnet;
+    wake.relays = ChooseRelays(subnet, std::move(candidates));
+  }
+  if (wakeSender_) {
+    wakeSender_->Wake(std::move(wakes));
+  }
+}
+
 void TMPManager::wakeReported(const WakeReport& report) {
   const auto tr = [](const char* text) { return QCoreApplication::translate("TWakeThread", text); };
   QString outcome;
@@ -141,6 +210,9 @@ void TMPManager::wakeReported(const WakeReport& report) {
     case WakeReport::SendFailed:
       outcome = tr("Wake packets could not be sent: %1").arg(report.error);
       break;
+  }
+  if (!report.relay.isEmpty()) {
+    outcome = tr("%1, sent through the relay %2").arg(outcome, report.relay);
   }
   if (TComputer* computer = computerByID(report.pc.computerID)) {
     computer->AddStatus(outcome);
@@ -180,9 +252,7 @@ void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
     computer->AddStatus(QCoreApplication::translate("TWakeThread", "Waking"));
     wakes.push_back(std::move(wake));
   }
-  if (wakeSender_) {
-    wakeSender_->Wake(std::move(wakes));
-  }
+  sendWakes(std::move(wakes));
 }
 
 void TMPManager::BeginAutoChecks() {

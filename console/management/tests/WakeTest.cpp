@@ -112,6 +112,12 @@ class WakeWindowTest : public ::testing::Test {
       }
       return true;
     });
+    made->SetClosedQuery([this](QDate day, std::vector<ClosedDays>& rows) {
+      closedAsked_.push_back(day);
+      rows = calendar_;
+      return !failClosed_;
+    });
+    made->SetOnClosed([this](qint64 id, const QString& note) { closed_.emplace_back(id, note); });
     return made;
   }
   // Monday 2026-12-14 at the time given.
@@ -127,6 +133,10 @@ class WakeWindowTest : public ::testing::Test {
   std::vector<Window> windows_;
   std::vector<WakeRequest> handedOver_;
   std::vector<std::pair<qint64, QString>> found_;
+  std::vector<ClosedDays> calendar_;
+  bool failClosed_ = false;
+  std::vector<QDate> closedAsked_;
+  std::vector<std::pair<qint64, QString>> closed_;
 };
 
 TEST_F(WakeWindowTest, TheWindowRunsFromTheLastPassToNow) {
@@ -182,6 +192,32 @@ TEST_F(WakeWindowTest, AMissingMacIsLookedUpAndAnUnknownPCSkipped) {
   ASSERT_EQ(handedOver_.size(), 1u);
   EXPECT_EQ(handedOver_[0].macAddress, QStringLiteral("02-00-00-00-00-05"));
   EXPECT_EQ(found_, (std::vector<std::pair<qint64, QString>>{{1, "02-00-00-00-00-05"}}));
+}
+
+// On a closed day the PCs it closes get no wake and are told why; the others are woken as on any
+// day, and a calendar that cannot be read wakes nobody until a later pass can read it.
+TEST_F(WakeWindowTest, ClosedDaysKeepTheirPCsAsleep) {
+  tasks_ = {{481, {1, "OFFICE", "10.0.0.5", "00-16-3E-00-00-01", -1}},
+            {481, {2, "LAB", "10.0.0.6", "00-16-3E-00-00-02", 7}},
+            {481, {3, "STORE", "10.0.0.7", "00-16-3E-00-00-03", 8}}};
+  calendar_ = {{1, QDate(2026, 12, 14), QDate(2026, 12, 15), 7, QStringLiteral("Lab move")},
+               {2, QDate(2026, 12, 13), QDate(2026, 12, 13), std::nullopt, QStringLiteral("Sun")},
+               {3, QDate(2026, 12, 14), QDate(2026, 12, 14), -1, QString()}};
+  auto wakes = thread(monday(8, 0));
+  failClosed_ = true;
+  now_ = monday(8, 1);
+  wakes->RunPass();
+  EXPECT_TRUE(handedOver_.empty());
+  EXPECT_TRUE(closed_.empty());
+  EXPECT_EQ(wakes->LastMinute(), 480);
+  failClosed_ = false;
+  now_ = monday(8, 2);
+  wakes->RunPass();
+  EXPECT_EQ(closedAsked_.back(), QDate(2026, 12, 14));
+  ASSERT_EQ(handedOver_.size(), 1u);
+  EXPECT_EQ(handedOver_[0].name, QStringLiteral("STORE"));
+  EXPECT_EQ(closed_, (std::vector<std::pair<qint64, QString>>{{1, QString()}, {2, "Lab move"}}));
+  EXPECT_EQ(wakes->LastMinute(), 482);
 }
 
 // Waits (bounded) until the sender has reported every PC, running the console's events.

@@ -367,6 +367,21 @@ DateTime TFireBirdComputer::LastEventTime() {
   return newest;
 }
 
+bool TFireBirdComputer::ReadClosedWeek(QDate today, ClosedSlots& week, QString& error) {
+  std::vector<ClosedDays> calendar;
+  ClosedDaySchemes schemes;
+  if (!runWork(
+          [&](QSqlDatabase& db, QString& e) {
+            return FindClosedDays(db, today, today.addDays(6), calendar, e) &&
+                   FindClosedDaySchemes(db, schemes, e);
+          },
+          error)) {
+    return false;
+  }
+  week = ClosedWeek(calendar, schemes, groupID_, today);
+  return true;
+}
+
 QString EventImportResult::skippedText() const {
   QStringList reasons;
   if (alreadyStored > 0) {

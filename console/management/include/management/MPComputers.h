@@ -122,9 +122,10 @@ class TComputer : public TFireBirdComputer {
 };
 
 // The week a PC receives: for each day with a known scheme, the scheme and its tasks under the
-// section of the day's number.
+// section of the day's number; a closed slot takes the closed-day scheme instead.
 [[nodiscard]] QStringList WeekSettingsLines(const TFireBirdComputer& computer,
-                                            const TPowerSchemes& schemes);
+                                            const TPowerSchemes& schemes,
+                                            const ClosedSlots& closed = {});
 // The job settings a PC receives.
 [[nodiscard]] QStringList JobSettingsLines(const TFireBirdComputer& computer);
 // A file name for the PC's debug log that cannot leave the folder it is put in.

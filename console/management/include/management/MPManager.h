@@ -14,6 +14,7 @@
 #include "management/MPComputers.h"
 #include "management/WakeSender.h"
 #include "management/uWakeupThread.h"
+#include "store/Holidays.h"
 #include "store/StoreThread.h"
 #include "store/dmFireBird.h"
 #include "store/uGroupsFirebird.h"
@@ -74,6 +75,8 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] TComputer* FindComputer(const QString& name) const;
   [[nodiscard]] TFirebirdComputerList& Computers() { return computers_; }
   [[nodiscard]] TFirebirdGroupList& Groups() { return groups_; }
+  // The closed days as loaded; Load() again for changes another console made.
+  [[nodiscard]] THolidayCalendar& Holidays() { return holidays_; }
   // The scheme list; the main thread changes it only while holding SchemesLock().
   [[nodiscard]] TPowerSchemesDB& Schemes() { return schemes_; }
   [[nodiscard]] std::mutex& SchemesLock() const { return schemesMutex_; }
@@ -99,6 +102,9 @@ class TMPManager : public QObject, public ComputerOwner {
   void notify();
   void startWakes();
   void wakeReported(const WakeReport& report);
+  // Hands the wakes to the sender, those of PCs on other subnets with their relays.
+  void sendWakes(std::vector<WakeRequest> wakes);
+  [[nodiscard]] bool relayWake(const QString& address, const QString& macAddress) const;
   void macFound(qint64 computerID, const QString& mac);
   [[nodiscard]] TComputer* computerByID(qint64 id) const;
   [[nodiscard]] QString WakesFile() const;
@@ -108,6 +114,7 @@ class TMPManager : public QObject, public ComputerOwner {
   TRODavoSettings settings_;
   TFirebirdDataModule dataModule_;
   TFirebirdGroupList groups_;
+  THolidayCalendar holidays_;
   TFirebirdComputerList computers_;
   TPowerSchemesDB schemes_;
   mutable std::mutex schemesMutex_;

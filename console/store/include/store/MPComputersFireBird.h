@@ -12,6 +12,7 @@
 #include "shared/PowerActions.h"
 #include "shared/uPCJobs.h"
 #include "store/EventDecoding.h"
+#include "store/Holidays.h"
 #include "store/StoreConnection.h"
 #include "store/StoreThread.h"
 
@@ -130,6 +131,9 @@ class TFireBirdComputer {
   // ImportEvents(log, 0), false with LastError(); a log without records stores nothing and
   // succeeds.
   [[nodiscard]] bool StoreEvents(const TActionLogReader& log);
+  // The slots of the week that closed days of the record's group take, seen from today, as
+  // stored now (another console may have changed them); false with error.
+  [[nodiscard]] bool ReadClosedWeek(QDate today, ClosedSlots& week, QString& error);
   // Rebuilds an action log from the stored event rows.
   [[nodiscard]] bool ReadHistory(TActionLogReader& log);
 
