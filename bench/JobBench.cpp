@@ -26,21 +26,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A console with nothing but an environment, a fixed clock and no schemes.
+// A console with nothing but an environment and a fixed clock.
 class IdleOwner : public dw::ComputerOwner {
  public:
   explicit IdleOwner(dw::ConsoleEnvironment environment) : environment_(std::move(environment)) {}
   const dw::ConsoleEnvironment& Environment() const override { return environment_; }
   int CheckFrequency() const override { return 1; }
-  void ReadSchemes(const std::function<void(const dw::TPowerSchemes&)>& reader) const override {
-    reader(schemes_);
-  }
   bool DebugSwitch(const QString&) const override { return false; }
   dw::DateTime Now() const override { return 45000.5; }
 
  private:
   dw::ConsoleEnvironment environment_;
-  dw::TPowerSchemes schemes_;
 };
 
 // Counts finished jobs and lets the caller wait (bounded) for the last one.
@@ -62,22 +58,21 @@ class Finished {
   int count_ = 0;
 };
 
-double queued(std::vector<std::unique_ptr<dw::TComputer>>& computers) {
+double queued(std::vector<std::shared_ptr<dw::Job>>& jobs) {
   Finished finished;
   const auto start = Clock::now();
   {
-    dw::TJobList jobs(
-        dw::JobLimits::Load(QStringLiteral(DW_CONSOLE_BIN_DIR)),
-        [] { return [](dw::TComputer&, int, const std::function<bool()>&) {}; },
-        [&finished](dw::JobEvent event) {
+    dw::TJobList list(
+        dw::JobLimits::Load(QStringLiteral(DW_CONSOLE_BIN_DIR)), [] { return [](dw::Job&) {}; },
+        [&finished](dw::JobEvent event, const std::shared_ptr<dw::Job>&) {
           if (event == dw::JobEvent::Finished) {
             finished.add();
           }
         });
-    for (auto& computer : computers) {
-      jobs.AddJob(dw::kJobCommunicate, computer.get());
+    for (auto& job : jobs) {
+      list.AddJob(std::move(job));
     }
-    if (!finished.waitFor(static_cast<int>(computers.size()))) {
+    if (!finished.waitFor(static_cast<int>(jobs.size()))) {
       throw std::runtime_error("the jobs did not end within five minutes");
     }
   }
@@ -123,16 +118,21 @@ int run(int argc, char** argv) {
   IdleOwner owner(dw::MakeConsoleEnvironment(host, folder.filePath(QStringLiteral("data")),
                                              QStringLiteral(DW_CONSOLE_BIN_DIR)));
   dw::StoreConnection connection;
-  std::vector<std::unique_ptr<dw::TComputer>> computers;
+  const dw::TPowerSchemes schemes;
+  std::vector<std::shared_ptr<dw::Job>> jobs;
   for (int i = 0; i < count; ++i) {
-    computers.push_back(std::make_unique<dw::TComputer>(connection, owner));
-    computers.back()->SetComputerName(QStringLiteral("PC%1").arg(i));
+    auto computer = std::make_shared<dw::TComputer>(connection, owner);
+    computer->SetComputerName(QStringLiteral("PC%1").arg(i));
+    const auto serial = static_cast<quint64>(i + 1);
+    jobs.push_back(std::make_shared<dw::Job>(
+        dw::kJobCommunicate, computer, computer->TakeForJob(dw::kJobCommunicate, schemes, serial),
+        serial));
   }
 
   const dw::JobLimits limits = dw::JobLimits::Load(QStringLiteral(DW_CONSOLE_BIN_DIR));
   const int atOnce = limits.maxThreads > 0 ? limits.maxThreads : count;
   const double plain = plainThreads(count, atOnce);
-  const double ours = queued(computers);
+  const double ours = queued(jobs);
   std::printf("%d jobs queued at once, %d running at a time, each ending at once\n", count, atOnce);
   std::printf("  job list       %8.3f s   %10.0f jobs/s\n", ours, count / ours);
   std::printf("  plain threads  %8.3f s   %10.0f threads/s\n", plain, count / plain);

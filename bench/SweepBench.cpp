@@ -235,11 +235,10 @@ struct SweepRun {
   int ready = 0;
 };
 
-// Runs the console's events until no job runs or waits; false when the bound passed first.
+// Runs the console's events until every job has ended and been applied; false when the bound
+// passed first.
 bool runUntilIdle(dw::TMPManager& manager, std::chrono::seconds bound) {
-  const auto idle = [&manager] {
-    return manager.Jobs().RunningCount() == 0 && manager.Jobs().PendingCount() == 0;
-  };
+  const auto idle = [&manager] { return manager.JobsUnderWay() == 0; };
   QEventLoop loop;
   QObject::connect(&manager, &dw::TMPManager::ComputersChanged, &loop, [&] {
     if (idle()) {

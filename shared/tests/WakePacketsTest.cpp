@@ -11,16 +11,11 @@ TEST(WakePacketsTest, OnlyWholeMacTextsAreRead) {
     const char* text;
     std::optional<MacAddress> read;
   } cases[] = {
-      {"00-16-3E-0A-BC-FF", mac},
-      {"00:16:3e:0a:bc:ff", mac},
-      {"00 16 3E 0A BC FF", mac},
-      {"", std::nullopt},
-      {"00-16-3E-0A-BC-F", std::nullopt},
-      {"00-16-3E-0A-BC-FF ", std::nullopt},
-      {"00-16-3E-0A-BC-FG", std::nullopt},
-      {"00-16-+E-0A-BC-FF", std::nullopt},
-      {"0016A3E40A5BC6FF7", std::nullopt},
-      {"00-16-3E-0A-BC-FF; POWEROFF", std::nullopt},
+      {"00-16-3E-0A-BC-FF", mac},          {"00:16:3e:0a:bc:ff", mac},
+      {"00 16 3E 0A BC FF", mac},          {"", std::nullopt},
+      {"00-16-3E-0A-BC-F", std::nullopt},  {"00-16-3E-0A-BC-FF ", std::nullopt},
+      {"00-16-3E-0A-BC-FG", std::nullopt}, {"00-16-+E-0A-BC-FF", std::nullopt},
+      {"0016A3E40A5BC6FF7", std::nullopt}, {"00-16-3E-0A-BC-FF; POWEROFF", std::nullopt},
   };
   for (const auto& [text, read] : cases) {
     SCOPED_TRACE(text);

@@ -144,10 +144,9 @@ void ManagedConsole::save(TComputer& computer) {
 }
 
 void ManagedConsole::settle() {
-  while (manager_.Jobs().RunningCount() > 0 || manager_.Jobs().PendingCount() > 0) {
+  while (manager_.JobsUnderWay() > 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   }
-  QCoreApplication::processEvents();
 }
 
 Session::Session(HostSource host, QString dataFolder, std::vector<std::string> commandLine,

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <algorithm>
 
-#include "management/MPComputers.h"
+#include "management/RemoteComms.h"
 #include "shared/IniFile.h"
 
 namespace dw {
@@ -29,6 +29,23 @@ JobLimits JobLimits::Load(const QString& programFolder) {
   return limits;
 }
 
+void JobStop::Request() {
+  requested_ = true;
+  std::lock_guard lock(mutex_);
+  if (comms_) {
+    comms_->Cancel();
+  }
+}
+
+void JobStop::Attach(TRemoteCommsClass* comms) {
+  std::lock_guard lock(mutex_);
+  comms_ = comms;
+  // Asked to stop before it started talking: it ends at its first wait.
+  if (comms_ && requested_) {
+    comms_->Cancel();
+  }
+}
+
 TJobList::TJobList(JobLimits limits, RunnerFactory makeRunner, Notify notify,
                    std::chrono::milliseconds idleWorkerLife)
     : limits_(limits),
@@ -46,58 +63,47 @@ bool TJobList::mayStart(int type) const {
   return limit <= 0 || running_[static_cast<std::size_t>(type)] < limit;
 }
 
-bool TJobList::startJob(int type, TComputer* computer) {
+bool TJobList::startJob(const std::shared_ptr<Job>& job) {
   if (limits_.maxThreads > 0 && runningTotal_ >= limits_.maxThreads) {
     return false;
   }
-  computer->SetState(kWorking);
-  (void)computer->RemotePC().TryMarkBusy();
-  computer->SetOperation(type == kJobInstall ? kOpInstalling : kOpConnecting);
-  ++running_[static_cast<std::size_t>(type)];
+  ++running_[static_cast<std::size_t>(job->type)];
   ++runningTotal_;
-  const auto idle = std::find_if(workers_.begin(), workers_.end(), [](const auto& w) {
-    return w->computer == nullptr && !w->ending;
-  });
+  const auto idle = std::find_if(workers_.begin(), workers_.end(),
+                                 [](const auto& w) { return w->job == nullptr && !w->ending; });
   if (idle != workers_.end()) {
-    (*idle)->computer = computer;
-    (*idle)->type = type;
+    (*idle)->job = job;
     (*idle)->wake.notify_one();
     return true;
   }
   auto worker = std::make_unique<Worker>();
-  worker->computer = computer;
-  worker->type = type;
+  worker->job = job;
   Worker& started = *worker;
   workers_.push_back(std::move(worker));
   started.thread = std::thread([this, &started] { work(started); });
   return true;
 }
 
-void TJobList::AddJob(int type, TComputer* computer) {
-  if (!computer || type < 0 || type >= kJobTypeCount || computer->RemotePC().Busy() ||
-      computer->State() == kQueued) {
-    return;
+bool TJobList::AddJob(std::shared_ptr<Job> job) {
+  if (!job || job->type < 0 || job->type >= kJobTypeCount) {
+    return false;
   }
-  bool started = false;
   Workers done;
   {
     std::lock_guard lock(mutex_);
     if (shuttingDown_) {
-      return;
+      return false;
     }
     done.splice(done.end(), ended_);
-    started = mayStart(type) && startJob(type, computer);
-    if (!started) {
-      pending_.push_back({type, computer});
-      computer->SetState(kQueued);
+    if (!(mayStart(job->type) && startJob(job))) {
+      pending_.push_back(std::move(job));
     }
   }
   join(done);
-  notify_(started ? JobEvent::Started : JobEvent::Queued);
+  return true;
 }
 
 void TJobList::StartNext() {
-  bool started = false;
   Workers done;
   {
     std::lock_guard lock(mutex_);
@@ -106,16 +112,12 @@ void TJobList::StartNext() {
     }
     done.splice(done.end(), ended_);
     const auto next = std::find_if(pending_.begin(), pending_.end(),
-                                   [this](const Pending& p) { return mayStart(p.type); });
-    if (next != pending_.end() && startJob(next->type, next->computer)) {
+                                   [this](const auto& p) { return mayStart(p->type); });
+    if (next != pending_.end() && startJob(*next)) {
       pending_.erase(next);
-      started = true;
     }
   }
   join(done);
-  if (started) {
-    notify_(JobEvent::Started);
-  }
 }
 
 void TJobList::work(Worker& worker) {
@@ -140,8 +142,8 @@ void TJobList::work(Worker& worker) {
 bool TJobList::nextJob(Worker& worker, std::unique_lock<std::mutex>& lock) {
   // A job handed over before the worker was told to end still runs, to see its stop flag.
   worker.wake.wait_for(lock, idleWorkerLife_,
-                       [&] { return worker.computer || worker.ending || shuttingDown_; });
-  if (worker.computer) {
+                       [&] { return worker.job || worker.ending || shuttingDown_; });
+  if (worker.job) {
     return true;
   }
   worker.ending = true;
@@ -149,12 +151,16 @@ bool TJobList::nextJob(Worker& worker, std::unique_lock<std::mutex>& lock) {
 }
 
 void TJobList::runJob(Worker& worker, const Runner& runner) {
-  TComputer& computer = *worker.computer;
-  computer.SetState(kWorking);
-  const auto stop = [&worker] { return worker.terminated.load(); };
-  if (!stop()) {
-    runner(computer, worker.type, stop);
+  // Only this thread changes the worker's job until JobFinished, under the lock.
+  const std::shared_ptr<Job> job = worker.job;
+  notify_(JobEvent::Started, job);
+  if (worker.terminated) {
+    job->stop.Request();
   }
+  if (!job->stop.Requested()) {
+    runner(*job);
+  }
+  notify_(JobEvent::Finished, job);
   JobFinished(worker);
 }
 
@@ -163,15 +169,14 @@ void TJobList::JobFinished(Worker& worker) {
   {
     std::lock_guard lock(mutex_);
     --runningTotal_;
-    --running_[static_cast<std::size_t>(worker.type)];
-    worker.computer->RemotePC().ClearBusy();
-    worker.computer = nullptr;
+    --running_[static_cast<std::size_t>(worker.job->type)];
+    worker.job.reset();
+    jobEnded_.notify_all();
     if (shuttingDown_ || worker.terminated) {
       return;
     }
     more = !pending_.empty();
   }
-  notify_(JobEvent::Finished);
   if (more) {
     StartNext();
   }
@@ -185,33 +190,55 @@ void TJobList::join(Workers& workers) {
   }
 }
 
-void TJobList::RemovePending(TComputer* computer) {
-  std::lock_guard lock(mutex_);
-  const auto it = std::find_if(pending_.rbegin(), pending_.rend(),
-                               [computer](const Pending& p) { return p.computer == computer; });
-  if (it != pending_.rend()) {
-    pending_.erase(std::next(it).base());
+bool TJobList::runs(const TComputer* computer) const {
+  return std::any_of(workers_.begin(), workers_.end(), [computer](const auto& w) {
+    return w->job && w->job->computer.get() == computer;
+  });
+}
+
+void TJobList::Cancel(const TComputer* computer) {
+  std::shared_ptr<Job> dropped;
+  {
+    std::unique_lock lock(mutex_);
+    const auto queued = std::find_if(pending_.begin(), pending_.end(), [computer](const auto& p) {
+      return p->computer.get() == computer;
+    });
+    if (queued != pending_.end()) {
+      dropped = std::move(*queued);
+      pending_.erase(queued);
+    }
+    for (auto& worker : workers_) {
+      if (worker->job && worker->job->computer.get() == computer) {
+        worker->job->stop.Request();
+      }
+    }
+    // The job's end never waits for this thread, so neither does this wait for long.
+    jobEnded_.wait(lock, [&] { return !runs(computer); });
+  }
+  if (dropped) {
+    notify_(JobEvent::Dropped, dropped);
   }
 }
 
 void TJobList::CancelAll() {
   Workers all;
+  std::deque<std::shared_ptr<Job>> dropped;
   {
     std::lock_guard lock(mutex_);
     for (auto& worker : workers_) {
       worker->ending = true;
-      if (worker->computer) {
+      if (worker->job) {
         worker->terminated = true;
-        worker->computer->CancelComms();
+        worker->job->stop.Request();
       }
       worker->wake.notify_one();
     }
     all.splice(all.end(), workers_);
     all.splice(all.end(), ended_);
-    for (const Pending& p : pending_) {
-      p.computer->SetState(kDisconnected);
-    }
-    pending_.clear();
+    dropped.swap(pending_);
+  }
+  for (const auto& job : dropped) {
+    notify_(JobEvent::Dropped, job);
   }
   // Every worker is waited for: nothing it uses may be freed while it runs.
   join(all);
@@ -240,7 +267,7 @@ int TJobList::WorkerCount() const {
 bool TJobList::IsPending(const TComputer* computer) const {
   std::lock_guard lock(mutex_);
   return std::any_of(pending_.begin(), pending_.end(),
-                     [computer](const Pending& p) { return p.computer == computer; });
+                     [computer](const auto& p) { return p->computer.get() == computer; });
 }
 
 }  // namespace dw

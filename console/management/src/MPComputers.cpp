@@ -5,9 +5,8 @@
 #include <QFile>
 #include <QLocale>
 
-#include "management/RemoteComms.h"
+#include "management/JobClass.h"
 #include "shared/IniFile.h"
-#include "shared/VersionText.h"
 #include "shared/uPCJobs.h"
 #include "store/SqlSupport.h"
 
@@ -71,32 +70,120 @@ QStringList JobSettingsLines(const TFireBirdComputer& computer) {
 TComputer::TComputer(const StoreConnection& source, ComputerOwner& owner)
     : TFireBirdComputer(source),
       owner_(owner),
-      remotePC_(std::make_unique<TRemotePCInfo>(owner.Environment())) {
+      remotePC_(std::make_unique<TRemotePCInfo>(owner.Environment())),
+      firstSeen_(owner.Now()) {
   SetActiveSchemeName(tr("Unknown"));
   SetModified(false);
 }
 
 TComputer::~TComputer() = default;
 
-TRemotePCInfo& TComputer::RemotePC() {
-  syncName();
-  return *remotePC_;
-}
-
-void TComputer::syncName() {
-  if (ComputerName() == syncedName_) {
-    return;
-  }
-  syncedName_ = ComputerName();
-  remotePC_->SetTargetName(syncedName_);
+void TComputer::NameChanged() {
+  remotePC_->SetTargetName(ComputerName());
   const QString temp = QString::fromStdString(owner_.Environment().host->files().tempDirectory());
-  debugPath_ = QDir(temp).filePath(SafeLogFileName(syncedName_));
+  debugPath_ = QDir(temp).filePath(SafeLogFileName(ComputerName()));
   QFile::remove(debugPath_);
-  debugOn_ = owner_.DebugSwitch(syncedName_);
+  debugOn_ = owner_.DebugSwitch(ComputerName());
 }
 
 void TComputer::markDeleting(bool deleting) {
   operation_ = deleting ? kOpDeleting : kOpIdle;
+}
+
+ComputerSnapshot TComputer::TakeForJob(int type, const TPowerSchemes& schemes, quint64 serial,
+                                       const ClosedSlots& closed) {
+  jobSerial_ = serial;
+  state_ = kQueued;
+  operation_ = type == kJobInstall ? kOpInstalling : kOpConnecting;
+  ComputerSnapshot pc;
+  pc.id = ID();
+  pc.name = ComputerName();
+  pc.ipAddress = IPAddress();
+  pc.macAddress = MACAddress();
+  pc.anyDayScheme = AnyDayScheme();
+  pc.schemesToSend = SchemesToSend();
+  pc.weekLines = WeekSettingsLines(*this, schemes, closed);
+  pc.weekHasClosedDay =
+      std::ranges::any_of(closed, [](const auto& slot) { return slot.has_value(); });
+  pc.jobLines = JobSettingsLines(*this);
+  pc.probe = remotePC_->Results();
+  pc.schemesGeneration = SchemesGeneration();
+  pc.jobsGeneration = JobsGeneration();
+  return pc;
+}
+
+void TComputer::JobStarted(const Job& job) {
+  if (job.serial == jobSerial_) {
+    state_ = kWorking;
+  }
+}
+
+bool TComputer::ApplyJob(const Job& job) {
+  if (job.serial != jobSerial_) {
+    return false;
+  }
+  const JobResult& r = job.result;
+  if (r.ipAddress) {
+    SetIPAddress(*r.ipAddress);
+  }
+  if (r.macAddress) {
+    SetMACAddress(*r.macAddress);
+  }
+  if (r.connected) {
+    SetConnected(*r.connected);
+  }
+  if (r.lastCheck) {
+    SetLastCheck(*r.lastCheck);
+  }
+  if (r.activeSchemeName) {
+    SetActiveSchemeName(*r.activeSchemeName);
+  }
+  if (r.activeSchemeDesc) {
+    SetActiveSchemeDesc(*r.activeSchemeDesc);
+  }
+  if (r.installed) {
+    SetIsInstalled(*r.installed);
+  }
+  if (r.supportsSuspend) {
+    SetSupportsSuspend(*r.supportsSuspend);
+  }
+  if (r.execState) {
+    SetExecState(*r.execState);
+  }
+  if (r.lastError) {
+    SetLastError(*r.lastError);
+  }
+  // What was assigned while the job ran has not reached the PC: it stays to be sent.
+  if (r.schemesSent && SchemesGeneration() == job.snapshot.schemesGeneration) {
+    // A week with a closed day stays due at every check (hourly), however seldom the office
+    // checks otherwise: the day after it, its slot must get the normal scheme back.
+    if (job.snapshot.weekHasClosedDay) {
+      KeepSchemesToSend();
+    } else {
+      SetSchemesToSend(false);
+    }
+  }
+  if (r.jobsSent && JobsGeneration() == job.snapshot.jobsGeneration) {
+    SetJobsToSend(false);
+  }
+  if (r.schemesToSend) {
+    SetSchemesToSend(*r.schemesToSend);
+  }
+  if (r.responded) {
+    SetModified(true);
+  }
+  remotePC_->SetResults(r.probe);
+  keyRefused_ = r.keyRefused;
+  state_ = r.state;
+  operation_ = kOpIdle;
+  jobSerial_ = 0;
+  return true;
+}
+
+void TComputer::ForgetJob() {
+  jobSerial_ = 0;
+  state_ = kDisconnected;
+  operation_ = kOpIdle;
 }
 
 QString TComputer::StatusText() const {
@@ -136,23 +223,16 @@ QString TComputer::StatusText() const {
 
 void TComputer::AddStatus(const QString& text) {
   WriteDebug(text);
-  StatusEntry entry{text, owner_.Now()};
-  std::function<void(const TComputer&, const StatusEntry&)> onStatus;
-  {
-    std::lock_guard lock(historyMutex_);
-    history_.push_back(entry);
-    while (history_.size() > static_cast<std::size_t>(kMaxHistory)) {
-      history_.pop_front();
-    }
-    onStatus = onStatus_;
+  history_.push_back({text, owner_.Now()});
+  while (history_.size() > static_cast<std::size_t>(kMaxHistory)) {
+    history_.pop_front();
   }
-  if (onStatus) {
-    onStatus(*this, entry);
+  if (onStatus_) {
+    onStatus_(*this, history_.back());
   }
 }
 
 void TComputer::WriteDebug(const QString& text) {
-  syncName();
   if (!debugOn_) {
     return;
   }
@@ -168,289 +248,33 @@ void TComputer::WriteDebug(const QString& text) {
 }
 
 int TComputer::HistoryCount() const {
-  std::lock_guard lock(historyMutex_);
   return static_cast<int>(history_.size());
 }
 
 std::optional<StatusEntry> TComputer::History(int index) const {
-  std::lock_guard lock(historyMutex_);
-  if (index < 0 || index >= static_cast<int>(history_.size())) {
+  if (index < 0 || index >= HistoryCount()) {
     return std::nullopt;
   }
   return history_[static_cast<std::size_t>(index)];
 }
 
-std::vector<StatusEntry> TComputer::HistoryEntries() const {
-  std::lock_guard lock(historyMutex_);
-  return {history_.begin(), history_.end()};
-}
-
 void TComputer::ClearHistory() {
-  std::lock_guard lock(historyMutex_);
   history_.clear();
 }
 
 void TComputer::SetOnStatus(std::function<void(const TComputer&, const StatusEntry&)> onStatus) {
-  std::lock_guard lock(historyMutex_);
   onStatus_ = std::move(onStatus);
 }
 
 QString TComputer::ConnectionAddress() const {
-  const QString& name = ComputerName();
-  if (name.contains(QLatin1Char('.')) && !name.contains(QLatin1Char('\\'))) {
-    return name;
-  }
-  if (IsKnownAddress(IPAddress())) {
-    return IPAddress();
-  }
-  return QString(name).remove(QLatin1Char('\\'));
+  return dw::ConnectionAddress(ComputerName(), IPAddress());
 }
 
 QString TComputer::DebugLogPath() const {
   return debugPath_;
 }
 
-void TComputer::CancelComms() {
-  std::lock_guard lock(commsMutex_);
-  if (comms_) {
-    comms_->Cancel();
-  }
-}
-
-void TComputer::RunCheck() {
-  syncName();
-  keyRefused_ = false;
-  AddStatus(tr("Attempting to Connect"));
-  SetLastCheck(owner_.Now());
-  TRemotePCInfo& pc = *remotePC_;
-  pc.Probe();
-  const PCProbeResults probe = pc.Results();
-  if (!IsKnownAddress(MACAddress()) && probe.macAddress != MACAddress()) {
-    SetMACAddress(probe.macAddress);
-  }
-  if (!IsKnownAddress(IPAddress())) {
-    SetIPAddress(probe.ipAddress);
-    if (!IsKnownAddress(IPAddress())) {
-      AddStatus(tr("Cannot establish IP Address"));
-    }
-  }
-  if (probe.responds != Tristate::Yes) {
-    AddStatus(tr("PC is not responding"));
-    state_ = kDisconnected;
-    operation_ = kOpIdle;
-    return;
-  }
-  SetModified(true);
-  if (probe.agentStatus != kAgentRunning) {
-    AddStatus(tr("Agent is not running"));
-    state_ = kConnected;
-    operation_ = kOpIdle;
-    SetLastCheck(owner_.Now());
-    return;
-  }
-  agentConversation();
-}
-
-void TComputer::endAfterFailure(const QString& error) {
-  SetLastCheck(owner_.Now());
-  state_ = kDisconnected;
-  operation_ = kOpIdle;
-  SetLastError(error);
-}
-
-void TComputer::agentConversation() {
-  AddStatus(tr("Reading the current Power Scheme"));
-  const ConsoleEnvironment& environment = owner_.Environment();
-  TRemoteCommsClass comms;
-  environment.PrepareAgentClient(comms, ConnectionAddress());
-  comms.Keys = environment.siteKeys;
-  {
-    std::lock_guard lock(commsMutex_);
-    comms_ = &comms;
-  }
-  struct Detach {
-    TComputer& computer;
-    ~Detach() {
-      std::lock_guard lock(computer.commsMutex_);
-      computer.comms_ = nullptr;
-    }
-  } detach{*this};
-
-  if (!comms.ConnectToAgent()) {
-    if (comms.KeyRefused()) {
-      keyRefused_ = true;
-      AddStatus(KeyRefusedText());
-    } else {
-      AddStatus(tr("Cannot connect.  Error is: %1").arg(comms.LastError()));
-    }
-    endAfterFailure(comms.LastError());
-    return;
-  }
-  if (CompareVersions(environment.shippedAgentVersion.toStdString(),
-                      comms.AgentVersion().toStdString()) == 1) {
-    const QString older = tr("An older Agent version is installed (%1)").arg(comms.AgentVersion());
-    AddStatus(older);
-    SetLastError(older);
-    operation_ = kOpIdle;
-    state_ = kConnected;
-    return;
-  }
-  SetIsInstalled(true);
-  SetLastError(QString());
-  if (!IsKnownAddress(MACAddress())) {
-    AddStatus(tr("Requesting Mac Address"));
-    SetMACAddress(comms.GetMacAddress());
-  }
-  QString importError;
-  if (!importEvents(comms, importError)) {
-    AddStatus(tr("Error receiving Power events.  Error is: %1").arg(importError));
-    endAfterFailure(importError);
-    return;
-  }
-  AddStatus(tr("Setting the Power Scheme"));
-  sendSchemes(comms);
-  AddStatus(tr("Sending Job Information"));
-  sendJobs(comms);
-
-  AddStatus(tr("Requesting Scheme Details"));
-  QString name;
-  QString description;
-  if (!comms.GetActiveScheme(name, description)) {
-    AddStatus(tr("Unexpected disconnection: %1").arg(comms.LastError()));
-    endAfterFailure(comms.LastError());
-    return;
-  }
-  AddStatus(tr("Power Scheme in use: ") + name);
-  SetActiveSchemeName(name);
-  SetActiveSchemeDesc(description);
-  const auto connected = [this] {
-    state_ = kConnected;
-    SetConnected(owner_.Now());
-    operation_ = kOpIdle;
-    SetLastError(QString());
-  };
-  connected();
-
-  int flags = 0;
-  bool supportsSuspend = true;
-  if (!comms.GetSuspendState(flags, supportsSuspend)) {
-    AddStatus(
-        tr("Unexpected disconnection getting system capabilities: %1").arg(comms.LastError()));
-    endAfterFailure(comms.LastError());
-    return;
-  }
-  SetSupportsSuspend(supportsSuspend);
-  SetExecState(static_cast<quint32>(flags));
-  if (supportsSuspend) {
-    if (flags & 1) {
-      AddStatus(tr("The PC is currently blocking suspends"));
-    }
-    if (flags & 2) {
-      AddStatus(tr("The PC is currently blocking display suspends"));
-    }
-  } else {
-    AddStatus(tr("The PC does not support suspend power management"));
-  }
-  connected();
-}
-
-bool TComputer::importEvents(TRemoteCommsClass& comms, QString& error) {
-  const DateTime since = LastEventTime();
-  QByteArray stream;
-  QString status;
-  if (!comms.GetEvents(since, stream, status)) {
-    error = comms.LastError();
-    return false;
-  }
-  if (status != QStringLiteral("OK")) {
-    return true;
-  }
-  // The whole log or nothing: an invalid log or a time the database cannot hold stores no row.
-  const EventImportResult result =
-      ImportEvents(std::span(reinterpret_cast<const std::uint8_t*>(stream.constData()),
-                             static_cast<std::size_t>(stream.size())),
-                   since);
-  if (!result.ok) {
-    error = result.error;
-    return false;
-  }
-  if (const QString skipped = result.skippedText(); !skipped.isEmpty()) {
-    AddStatus(skipped);
-  }
-  return true;
-}
-
-void TComputer::sendSchemes(TRemoteCommsClass& comms) {
-  if (!AnyDayScheme() && !SchemesToSend()) {
-    return;
-  }
-  // Without the calendar the PC could be sent its working week for a closed day: it keeps the
-  // week it has until the next check.
-  ClosedSlots closed;
-  QString error;
-  if (!ReadClosedWeek(CalendarDay(owner_.Now()), closed, error)) {
-    AddStatus(tr("Cannot read the closed days: %1").arg(error));
-    return;
-  }
-  AddStatus(tr("Sending the expected Power Scheme details"));
-  WriteDebug(tr("Collating the Power Schemes for this PC"));
-  QStringList lines;
-  owner_.ReadSchemes(
-      [&](const TPowerSchemes& schemes) { lines = WeekSettingsLines(*this, schemes, closed); });
-  if (lines.isEmpty() && !SchemesToSend()) {
-    return;
-  }
-  WriteDebug(tr("Transmitting Scheme Data"));
-  if (lines.isEmpty()) {
-    lines << QString();
-  }
-  if (comms.SendSchemes(QStringLiteral("All"), QStringLiteral("All Schemes"), lines)) {
-    WriteDebug(tr("Transmitted ok"));
-    // A week with a closed day stays due at every check (hourly), however seldom the office
-    // checks otherwise: the day after it, its slot must get the normal scheme back.
-    SetSchemesToSend(
-        std::ranges::any_of(closed, [](const auto& slot) { return slot.has_value(); }));
-  } else {
-    AddStatus(tr("Unexpected error: %1").arg(comms.LastError()));
-    SetLastError(comms.LastError());
-  }
-}
-
-void TComputer::sendJobs(TRemoteCommsClass& comms) {
-  AddStatus(tr("Sending job details"));
-  if (comms.SendJobs(JobSettingsLines(*this))) {
-    SetJobsToSend(false);
-  } else {
-    AddStatus(tr("Unexpected error: %1").arg(comms.LastError()));
-  }
-}
-
-void TComputer::RunInstall() {
-  syncName();
-  AddStatus(tr("Installing Agent"));
-  RunCheck();
-  operation_ = kOpInstalling;
-  state_ = kWorking;
-  TRemotePCInfo& pc = *remotePC_;
-  if (pc.InstallAgent()) {
-    AddStatus(tr("Agent Installed"));
-    SetIsInstalled(true);
-    operation_ = kOpIdle;
-    state_ = kConnected;
-    SetLastCheck(owner_.Now());
-    SetConnected(owner_.Now());
-    SetLastError(QString());
-    SetSchemesToSend(true);
-    SetModified(true);
-  } else {
-    const QString error = pc.Results().errorText;
-    AddStatus(tr("Failed Installing Agent:  %1").arg(error));
-    endAfterFailure(error);
-  }
-}
-
 void TComputer::RemoveAgent() {
-  syncName();
   state_ = kWorking;
   operation_ = kOpRemoving;
   AddStatus(tr("Uninstalling Agent"));
@@ -485,14 +309,11 @@ bool TComputer::CheckDue() const {
   return ActiveSchemeName().isEmpty() || JobsToSend();
 }
 
-DateTime TComputer::NextCheckTime() {
+DateTime TComputer::NextCheckTime() const {
   if (Connected() != 0) {
     return Connected() + owner_.CheckFrequency();
   }
-  if (LastCheck() == 0) {
-    SetLastCheck(owner_.Now() - kHour / 2);
-  }
-  return LastCheck() + kHour;
+  return (LastCheck() == 0 ? firstSeen_ - kHour / 2 : LastCheck()) + kHour;
 }
 
 int TComputer::ScheduleForToday() const {

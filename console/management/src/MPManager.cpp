@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "management/ComputerCheck.h"
 #include "management/RemoteComms.h"
 #include "management/uWakeOnLan.h"
 #include "shared/ClockDateTime.h"
@@ -16,6 +17,23 @@ namespace dw {
 namespace {
 
 constexpr const char* kDatabaseFile = "Dozewell.fdb";
+
+// A job's lines, into its record's history on the record's own thread.
+class JobLog : public ComputerCheck::Log {
+ public:
+  JobLog(OwnerQueue& owner, std::shared_ptr<TComputer> computer)
+      : owner_(owner), computer_(std::move(computer)) {}
+  void Status(const QString& text) override {
+    owner_.Post([computer = computer_, text] { computer->AddStatus(text); });
+  }
+  void Debug(const QString& text) override {
+    owner_.Post([computer = computer_, text] { computer->WriteDebug(text); });
+  }
+
+ private:
+  OwnerQueue& owner_;
+  const std::shared_ptr<TComputer> computer_;
+};
 
 }  // namespace
 
@@ -46,18 +64,18 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
       computers_(
           dataModule_.ZConnection1(), [this] { return Now(); },
           [this](const StoreConnection& source) {
-            return std::make_unique<TComputer>(source, *this);
+            auto computer = std::make_shared<TComputer>(source, *this);
+            computer->UseStoreThread(&storeThread_);
+            return computer;
           }),
       schemes_(dataModule_.ZConnection1()),
       storeThread_(dataModule_.ZConnection1()),
       jobs_(std::make_unique<TJobList>(
           JobLimits::Load(environment_.programFolder),
-          [this] {
-            return [this](TComputer& computer, int type, const std::function<bool()>& stop) {
-              runJob(computer, type, stop);
-            };
-          },
-          [this](JobEvent) { notify(); })) {
+          [this] { return [this](Job& job) { runJob(job); }; },
+          [this](JobEvent event, const std::shared_ptr<Job>& job) {
+            owner_.Post([this, event, job] { jobEvent(event, *job); });
+          })) {
   autoCheckTimer_.setInterval(kAutoCheckIntervalMs);
   connect(&autoCheckTimer_, &QTimer::timeout, this, &TMPManager::AutoCheck);
 }
@@ -99,10 +117,8 @@ void TMPManager::startWakes() {
   wake.agentPort = environment_.commsPort;
   // Outcomes and found addresses reach the records on the console's thread.
   wakeSender_ = std::make_unique<WakeSender>(
-      environment_.host->network(), wake, [this](const WakeReport& report) {
-        QMetaObject::invokeMethod(
-            this, [this, report] { wakeReported(report); }, Qt::QueuedConnection);
-      });
+      environment_.host->network(), wake,
+      [this](const WakeReport& report) { owner_.Post([this, report] { wakeReported(report); }); });
   wakeSender_->SetRelay([this](const QString& address, const QString& macAddress) {
     return relayWake(address, macAddress);
   });
@@ -110,27 +126,21 @@ void TMPManager::startWakes() {
       dataModule_.ZConnection1(), environment_.host->network(), [this] { return Now(); },
       // The relays come from the records, which live on the console's thread.
       [this](std::vector<WakeRequest> wakes) {
-        QMetaObject::invokeMethod(
-            this, [this, wakes = std::move(wakes)]() mutable { sendWakes(std::move(wakes)); },
-            Qt::QueuedConnection);
+        owner_.Post([this, wakes = std::move(wakes)]() mutable { sendWakes(std::move(wakes)); });
       },
       [this](qint64 id, const QString& mac) {
-        QMetaObject::invokeMethod(
-            this, [this, id, mac] { macFound(id, mac); }, Qt::QueuedConnection);
+        owner_.Post([this, id, mac] { macFound(id, mac); });
       });
   wakeThread_->SetOnClosed([this](qint64 id, const QString& note) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, note] {
-          if (TComputer* computer = computerByID(id)) {
-            computer->AddStatus(
-                QCoreApplication::translate("TWakeThread", "Closed: %1")
-                    .arg(note.isEmpty() ? QCoreApplication::translate("TWakeThread", "closed day")
-                                        : note));
-            notify();
-          }
-        },
-        Qt::QueuedConnection);
+    owner_.Post([this, id, note] {
+      if (TComputer* computer = computerByID(id)) {
+        computer->AddStatus(QCoreApplication::translate("TWakeThread", "Closed: %1")
+                                .arg(note.isEmpty()
+                                         ? QCoreApplication::translate("TWakeThread", "closed day")
+                                         : note));
+        emit ComputersChanged();
+      }
+    });
   });
 }
 
@@ -151,6 +161,10 @@ QString TMPManager::LastWake(const QString& computerName) const {
   IniFile wakes;
   (void)wakes.loadFromFile(WakesFile().toStdString());
   return QString::fromStdString(wakes.readString("Last Wake", computerName.toStdString(), ""));
+}
+
+ClosedSlots TMPManager::closedWeek(const TComputer& computer) const {
+  return ClosedWeek(holidays_.Items(), holidays_.Schemes(), computer.GroupID(), CalendarDay(Now()));
 }
 
 bool TMPManager::relayWake(const QString& address, const QString& macAddress) const {
@@ -223,14 +237,13 @@ void TMPManager::wakeReported(const WakeReport& report) {
   wakes.writeString("Last Wake", report.pc.name.toStdString(),
                     (outcome + QStringLiteral(", ") + shortDateTimeText(Now())).toStdString());
   (void)wakes.saveToFile(WakesFile().toStdString());
-  notify();
+  emit ComputersChanged();
   emit WakeEnded(report.pc.computerID, report.outcome == WakeReport::Woken);
 }
 
 void TMPManager::macFound(qint64 computerID, const QString& mac) {
   TComputer* computer = computerByID(computerID);
-  if (computer && computer->MACAddress().trimmed().isEmpty() && !computer->isBusy() &&
-      computer->State() != kWorking) {
+  if (computer && computer->MACAddress().trimmed().isEmpty() && !computer->isBusy()) {
     computer->SetMACAddress(mac);
     (void)computers_.Save(*computer);
   }
@@ -239,8 +252,12 @@ void TMPManager::macFound(qint64 computerID, const QString& mac) {
 void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
   std::vector<WakeRequest> wakes;
   for (TComputer* computer : computers) {
-    WakeRequest wake{computer->ID(), computer->ComputerName(), computer->IPAddress(),
-                     computer->MACAddress()};
+    WakeRequest wake{computer->ID(),
+                     computer->ComputerName(),
+                     computer->IPAddress(),
+                     computer->MACAddress(),
+                     {},
+                     {}};
     if (auto mac = CompleteWakeRequest(environment_.host->network(), wake)) {
       macFound(computer->ID(), *mac);
     }
@@ -262,29 +279,71 @@ void TMPManager::BeginAutoChecks() {
   autoCheckTimer_.start();
 }
 
-void TMPManager::notify() {
-  // Workers never wait for the console's thread: the signal goes out from there, later.
-  QMetaObject::invokeMethod(
-      this, [this] { emit ComputersChanged(); }, Qt::QueuedConnection);
+void TMPManager::runJob(Job& job) {
+  JobLog log(owner_, job.computer);
+  ComputerCheck check(
+      environment_, storeThread_, [this] { return Now(); }, log, job.stop);
+  job.result = job.type == kJobInstall ? check.Install(job.snapshot) : check.Check(job.snapshot);
 }
 
-void TMPManager::runJob(TComputer& computer, int type, const std::function<bool()>& stop) {
-  TRemotePCInfo& pc = computer.RemotePC();
-  pc.CancelTest = stop;
-  computer.UseStoreThread(&storeThread_);
-  if (!stop()) {
-    if (type == kJobInstall) {
-      computer.RunInstall();
-    } else if (type == kJobCommunicate) {
-      computer.RunCheck();
-    }
+void TMPManager::jobEvent(JobEvent event, const Job& job) {
+  switch (event) {
+    case JobEvent::Started:
+      job.computer->JobStarted(job);
+      break;
+    case JobEvent::Dropped:
+      if (job.computer->JobSerial() == job.serial) {
+        job.computer->ForgetJob();
+      }
+      break;
+    case JobEvent::Finished:
+      jobFinished(job);
+      break;
+  }
+  emit ComputersChanged();
+}
+
+void TMPManager::jobFinished(const Job& job) {
+  TComputer& computer = *job.computer;
+  if (!computer.ApplyJob(job)) {
+    return;
   }
   if (!computers_.Save(computer)) {
     computer.WriteDebug(QStringLiteral("Saving failed: ") +
                         computer.TFireBirdComputer::LastError());
   }
-  computer.UseStoreThread(nullptr);
-  pc.CancelTest = {};
+  // What was assigned while the job ran reaches the PC now, not at the next day's check.
+  const bool newWeek =
+      computer.SchemesToSend() && computer.SchemesGeneration() != job.snapshot.schemesGeneration;
+  const bool newJobs =
+      computer.JobsToSend() && computer.JobsGeneration() != job.snapshot.jobsGeneration;
+  if (newWeek || newJobs) {
+    (void)addJob(kJobCommunicate, computer);
+  }
+}
+
+bool TMPManager::addJob(int type, TComputer& computer) {
+  if (shuttingDown_ || computer.isBusy()) {
+    return false;
+  }
+  const quint64 serial = ++lastJobSerial_;
+  auto job = std::make_shared<Job>(
+      type, computer.shared_from_this(),
+      computer.TakeForJob(type, schemes_, serial, closedWeek(computer)), serial);
+  if (!jobs_->AddJob(std::move(job))) {
+    computer.ForgetJob();
+    return false;
+  }
+  emit ComputersChanged();
+  return true;
+}
+
+int TMPManager::JobsUnderWay() const {
+  int count = 0;
+  for (int i = 0; i < computers_.Count(); ++i) {
+    count += Computer(i)->JobSerial() != 0;
+  }
+  return count;
 }
 
 void TMPManager::AutoCheck() {
@@ -297,18 +356,21 @@ void TMPManager::AutoCheck() {
         MinuteOfDay(Now()) != wakeThread_->LastMinute()) {
       wakeThread_->Resume();
     }
+    // Closed days another console entered reach the weeks sent from now on; a failed read keeps
+    // the calendar as it was.
+    (void)holidays_.Load();
     for (int i = 0; i < computers_.Count() && !stopping_ && !shuttingDown_; ++i) {
       TComputer* computer = Computer(i);
-      if (!computer->CheckDue() || computer->RemotePC().Busy()) {
+      if (!computer->CheckDue() || computer->isBusy()) {
         continue;
       }
       if (computer->State() == kDisconnected) {
-        jobs_->AddJob(kJobCommunicate, computer);
+        (void)addJob(kJobCommunicate, *computer);
       } else if (computer->State() == kConnected) {
         if (computer->RemotePC().Results().agentStatus != kAgentNotInstalled) {
-          jobs_->AddJob(kJobCommunicate, computer);
+          (void)addJob(kJobCommunicate, *computer);
         } else if (settings_.autoInstall) {
-          jobs_->AddJob(kJobInstall, computer);
+          (void)addJob(kJobInstall, *computer);
         }
       }
     }
@@ -319,41 +381,42 @@ void TMPManager::AutoCheck() {
 }
 
 bool TMPManager::RequestCheck(TComputer* computer) {
-  if (!computer || computer->State() != kDisconnected) {
-    return false;
-  }
-  jobs_->AddJob(kJobCommunicate, computer);
-  return computer->State() != kDisconnected;
+  return computer && computer->State() == kDisconnected && addJob(kJobCommunicate, *computer);
+}
+
+bool TMPManager::QueueCheck(TComputer* computer) {
+  return computer && addJob(kJobCommunicate, *computer);
 }
 
 bool TMPManager::RequestInstall(TComputer* computer) {
-  if (!computer || computer->isBusy() || computer->RemotePC().Busy() ||
-      computer->State() == kQueued || computer->State() == kWorking ||
+  if (!computer || computer->isBusy() || computer->State() == kQueued ||
+      computer->State() == kWorking ||
       computer->RemotePC().Results().agentStatus == kAgentRunning) {
     return false;
   }
-  jobs_->AddJob(kJobInstall, computer);
-  return true;
+  return addJob(kJobInstall, *computer);
 }
 
 bool TMPManager::RequestRemoveAgent(TComputer* computer) {
-  if (!computer || computer->isBusy() || computer->RemotePC().Busy() ||
-      computer->State() == kQueued || computer->State() == kWorking) {
+  if (!computer || computer->isBusy() || computer->State() == kQueued ||
+      computer->State() == kWorking) {
     return false;
   }
   computer->RemoveAgent();
   (void)computers_.Save(*computer);
-  notify();
+  emit ComputersChanged();
   return true;
 }
 
 bool TMPManager::RemoveComputer(TComputer* computer) {
-  jobs_->RemovePending(computer);
-  if (computer && computer->State() == kQueued) {
-    computer->SetState(kDisconnected);
+  if (!computer) {
+    return false;
   }
+  // Its job never touches the record, but neither may it import into a row that is gone.
+  jobs_->Cancel(computer);
+  computer->ForgetJob();
   const bool removed = computers_.DeleteComputer(computer);
-  notify();
+  emit ComputersChanged();
   return removed;
 }
 
@@ -364,7 +427,7 @@ std::pair<TComputer*, bool> TMPManager::FoundComputer(const QString& name,
     return {existing, false};
   }
   auto& added = static_cast<TComputer&>(computers_.AddComputer(name, ipAddress));
-  notify();
+  emit ComputersChanged();
   return {&added, true};
 }
 
@@ -379,6 +442,8 @@ void TMPManager::Shutdown() {
     jobs_->SetShuttingDown();
     jobs_->CancelAll();
   }
+  // The results of the jobs cut off are stored still.
+  owner_.Run();
 }
 
 TComputer* TMPManager::Computer(int index) const {

@@ -15,14 +15,14 @@ QString tr(const char* text) {
 
 }  // namespace
 
-QString OverviewStatusText(TComputer& computer) {
+QString OverviewStatusText(const TComputer& computer) {
   if (computer.State() == kQueued || computer.State() == kWorking) {
     return computer.StatusText();
   }
   if (computer.KeyRefused()) {
     return KeyRefusedText();
   }
-  TRemotePCInfo& pc = computer.RemotePC();
+  const TRemotePCInfo& pc = computer.RemotePC();
   const PCProbeResults probe = pc.Results();
   const QString older =
       tr("An older Agent version is running (%1)").arg(probe.installedAgentVersion);

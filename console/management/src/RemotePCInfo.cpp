@@ -105,6 +105,16 @@ bool IsKnownAddress(const QString& address) {
   return !address.isEmpty() && address != QStringLiteral("Error");
 }
 
+QString ConnectionAddress(const QString& name, const QString& ipAddress) {
+  if (name.contains(QLatin1Char('.')) && !name.contains(QLatin1Char('\\'))) {
+    return name;
+  }
+  if (IsKnownAddress(ipAddress)) {
+    return ipAddress;
+  }
+  return QString(name).remove(QLatin1Char('\\'));
+}
+
 bool IsKindWithoutServiceManager(int windowsKind) {
   return windowsKind == 0 || (windowsKind >= 2 && windowsKind <= 4) ||
          windowsKind == kWindowsKind9xRemote;
@@ -123,21 +133,26 @@ int WindowsKindOfServer(std::uint32_t major, std::uint32_t minor, std::uint32_t 
   return major == 6 && minor == 0 ? 10 : 0;
 }
 
-// Marks the record busy for one operation and gives it back as it was (the job queue may hold it).
-class TRemotePCInfo::BusyScope {
+// Ends an operation's progress texts with an empty one, however it ends.
+class TRemotePCInfo::ProgressScope {
  public:
-  explicit BusyScope(TRemotePCInfo& info) : info_(info), was_(info.busy_.exchange(true)) {}
-  ~BusyScope() {
-    info_.setProgress(QString());
-    info_.busy_ = was_;
-  }
+  explicit ProgressScope(TRemotePCInfo& info) : info_(info) {}
+  ~ProgressScope() { info_.setProgress(QString()); }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
 
  private:
   TRemotePCInfo& info_;
-  bool was_;
 };
 
 TRemotePCInfo::TRemotePCInfo(const ConsoleEnvironment& environment) : environment_(environment) {}
+
+TRemotePCInfo::TRemotePCInfo(const ConsoleEnvironment& environment, const QString& name,
+                             const PCProbeResults& results)
+    : environment_(environment) {
+  SetTargetName(name);
+  SetResults(results);
+}
 
 template <class Change>
 void TRemotePCInfo::update(Change change) {
@@ -163,9 +178,7 @@ void TRemotePCInfo::SetTargetName(const QString& name) {
     return;
   }
   targetName_ = target;
-  if (!busy_) {
-    results_ = PCProbeResults{};
-  }
+  results_ = PCProbeResults{};
 }
 
 QString TRemotePCInfo::TargetName() const {
@@ -178,8 +191,10 @@ PCProbeResults TRemotePCInfo::Results() const {
   return results_;
 }
 
-bool TRemotePCInfo::TryMarkBusy() {
-  return !busy_.exchange(true);
+void TRemotePCInfo::SetResults(const PCProbeResults& results) {
+  std::lock_guard lock(mutex_);
+  results_ = results;
+  results_.progressText.clear();
 }
 
 bool TRemotePCInfo::IsLocalPC() const {
@@ -206,7 +221,7 @@ void TRemotePCInfo::ForgetAgentVersion() {
 }
 
 void TRemotePCInfo::Probe() {
-  BusyScope busy(*this);
+  ProgressScope progress(*this);
   setProgress(tr("Interrogating PC"));
   Network& network = environment_.host->network();
   if (IsLocalPC()) {
@@ -459,7 +474,7 @@ bool TRemotePCInfo::refusedByHost() {
 }
 
 bool TRemotePCInfo::InstallAgent() {
-  BusyScope busy(*this);
+  ProgressScope progress(*this);
   setError(QString());
   if (refusedByHost()) {
     return false;
@@ -579,7 +594,7 @@ int TRemotePCInfo::waitWhileStarting(ServiceManager& manager) {
 }
 
 bool TRemotePCInfo::UninstallAgent() {
-  BusyScope busy(*this);
+  ProgressScope progress(*this);
   setError(QString());
   if (refusedByHost()) {
     return false;

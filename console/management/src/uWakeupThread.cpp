@@ -134,7 +134,7 @@ void TWakeThread::RunPass() {
       }
       continue;
     }
-    WakeRequest wake{row.computerID, row.name, row.ipAddress, row.macAddress};
+    WakeRequest wake{row.computerID, row.name, row.ipAddress, row.macAddress, {}, {}};
     if (auto mac = CompleteWakeRequest(network_, wake); mac && macFound_) {
       macFound_(row.computerID, *mac);
     }

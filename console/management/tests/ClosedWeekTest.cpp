@@ -67,16 +67,14 @@ TEST(ClosedWeekTest, ClosedDaysTakeTheirSlotsForTheNextSevenDaysOnly) {
        "Weekend Work Work Work Work Weekend Weekend"},
       {"the group's chosen scheme", &pc, 5, QDate(2026, 12, 21),
        "Shut Work Work Shut Shut Weekend Weekend"},
-      {"a PC without a Sunday scheme", &noSunday, 4, QDate(2026, 12, 21),
-       "Work - Work - - - -"},
+      {"a PC without a Sunday scheme", &noSunday, 4, QDate(2026, 12, 21), "Work - Work - - - -"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ClosedSlots closed = ClosedWeek(calendar, chosen, c.group, c.today);
     EXPECT_EQ(weekNames(WeekSettingsLines(*c.pc, schemes, closed)), c.week);
   }
-  EXPECT_EQ(weekNames(WeekSettingsLines(pc, schemes)),
-            "Work Work Work Work Work Weekend Weekend");
+  EXPECT_EQ(weekNames(WeekSettingsLines(pc, schemes)), "Work Work Work Work Work Weekend Weekend");
 }
 
 }  // namespace

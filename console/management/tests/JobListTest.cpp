@@ -15,34 +15,34 @@
 namespace dw {
 namespace {
 
-// A console with nothing but an environment, a fixed clock and no schemes.
+// A console with nothing but an environment and a fixed clock.
 class FixedOwner : public ComputerOwner {
  public:
   explicit FixedOwner(ConsoleEnvironment environment) : environment_(std::move(environment)) {}
   const ConsoleEnvironment& Environment() const override { return environment_; }
   int CheckFrequency() const override { return frequency; }
-  void ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const override {
-    reader(schemes);
-  }
   bool DebugSwitch(const QString&) const override { return false; }
   DateTime Now() const override { return now; }
 
   DateTime now = 45000.5;
   int frequency = 1;
-  TPowerSchemes schemes;
 
  private:
   ConsoleEnvironment environment_;
 };
 
-// Jobs that run until released, noting which computers ran which job.
+// Jobs that run until released or stopped, noting which computers ran which job.
 class Gate {
  public:
-  void run(TComputer& computer, int type, const std::function<bool()>& stop) {
+  void run(Job& job) {
     std::unique_lock lock(mutex_);
-    started_.push_back({computer.ComputerName().toStdString(), type});
+    started_.push_back({job.snapshot.name.toStdString(), job.type});
     changed_.notify_all();
-    changed_.wait(lock, [&] { return released_.count(&computer) || stop(); });
+    // A stop comes without a word to this gate: it is looked for now and then.
+    while (!released_.count(job.computer.get()) && !job.stop.Requested()) {
+      changed_.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    stopped_ += job.stop.Requested();
   }
   void release(TComputer& computer) {
     std::lock_guard lock(mutex_);
@@ -55,32 +55,43 @@ class Gate {
     changed_.wait_for(lock, std::chrono::seconds(10), [&] { return started_.size() >= count; });
     return started_;
   }
-  // Wakes waiting jobs so that they look at their stop flag.
-  void poke() { changed_.notify_all(); }
+  int stopped() {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+  }
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::pair<std::string, int>> started_;
   std::set<TComputer*> released_;
+  int stopped_ = 0;
 };
 
 class JobListTest : public ::testing::Test {
  protected:
   TComputer& computer(const char* name) {
-    computers_.push_back(std::make_unique<TComputer>(connection_, owner_));
+    computers_.push_back(std::make_shared<TComputer>(connection_, owner_));
     computers_.back()->SetComputerName(QString::fromLatin1(name));
     return *computers_.back();
   }
+  // A job for the computer, as its owner hands it out.
+  std::shared_ptr<Job> job(int type, TComputer& pc) {
+    ++serial_;
+    return std::make_shared<Job>(type, pc.shared_from_this(),
+                                 pc.TakeForJob(type, schemes_, serial_), serial_);
+  }
   std::unique_ptr<TJobList> jobs(JobLimits limits) {
     return std::make_unique<TJobList>(
-        limits,
-        [this] {
-          return [this](TComputer& c, int type, const std::function<bool()>& stop) {
-            gate_.run(c, type, stop);
-          };
-        },
-        [](JobEvent) {});
+        limits, [this] { return [this](Job& j) { gate_.run(j); }; },
+        [this](JobEvent event, const std::shared_ptr<Job>& j) {
+          std::lock_guard lock(eventsMutex_);
+          events_.push_back({event, j->snapshot.name.toStdString()});
+        });
+  }
+  std::vector<std::pair<JobEvent, std::string>> events() {
+    std::lock_guard lock(eventsMutex_);
+    return events_;
   }
   // Waits (bounded) until the computer's job has ended and the list took note.
   static void waitIdle(const TJobList& jobs, int running) {
@@ -93,8 +104,12 @@ class JobListTest : public ::testing::Test {
   testing::SimOffice office_;
   FixedOwner owner_{office_.environment()};
   StoreConnection connection_;
-  std::vector<std::unique_ptr<TComputer>> computers_;
+  TPowerSchemes schemes_;
+  quint64 serial_ = 0;
+  std::vector<std::shared_ptr<TComputer>> computers_;
   Gate gate_;
+  std::mutex eventsMutex_;
+  std::vector<std::pair<JobEvent, std::string>> events_;
 };
 
 TEST_F(JobListTest, TheThreadLimitQueuesTheThirdCheck) {
@@ -105,21 +120,32 @@ TEST_F(JobListTest, TheThreadLimitQueuesTheThirdCheck) {
   TComputer& b = computer("B");
   TComputer& c = computer("C");
   for (TComputer* pc : {&a, &b, &c}) {
-    list->AddJob(kJobCommunicate, pc);
+    EXPECT_TRUE(list->AddJob(job(kJobCommunicate, *pc)));
   }
   EXPECT_EQ(gate_.started(2).size(), 2u);
-  EXPECT_EQ(c.State(), kQueued);
-  EXPECT_EQ(c.StatusText(), QStringLiteral("Queued (Initialising)"));
-  EXPECT_EQ(a.StatusText(), QStringLiteral("Connecting"));
+  EXPECT_TRUE(list->IsPending(&c));
+  EXPECT_EQ(list->RunningCount(), 2);
   gate_.release(a);
   const auto started = gate_.started(3);
   ASSERT_EQ(started.size(), 3u);
   EXPECT_EQ(started[2].first, "C");
-  EXPECT_EQ(c.State(), kWorking);
+  EXPECT_FALSE(list->IsPending(&c));
   gate_.release(b);
   gate_.release(c);
   waitIdle(*list, 0);
-  EXPECT_FALSE(a.RemotePC().Busy());
+  // Each job told its start before its end, and the list never touched a record.
+  const auto told = events();
+  for (const char* name : {"A", "B", "C"}) {
+    SCOPED_TRACE(name);
+    std::vector<JobEvent> own;
+    for (const auto& [event, pc] : told) {
+      if (pc == name) {
+        own.push_back(event);
+      }
+    }
+    EXPECT_EQ(own, (std::vector<JobEvent>{JobEvent::Started, JobEvent::Finished}));
+  }
+  EXPECT_EQ(a.State(), kQueued);
 }
 
 TEST_F(JobListTest, AWaitingInstallDoesNotHoldUpACheck) {
@@ -130,18 +156,18 @@ TEST_F(JobListTest, AWaitingInstallDoesNotHoldUpACheck) {
   TComputer& first = computer("FIRST");
   TComputer& second = computer("SECOND");
   TComputer& check = computer("CHECK");
-  list->AddJob(kJobInstall, &first);
-  list->AddJob(kJobInstall, &second);
-  list->AddJob(kJobCommunicate, &check);
+  list->AddJob(job(kJobInstall, first));
+  list->AddJob(job(kJobInstall, second));
+  list->AddJob(job(kJobCommunicate, check));
   // Both run at once, in whichever order their threads get going.
   auto running = gate_.started(2);
   std::sort(running.begin(), running.end());
   EXPECT_EQ(running, (std::vector<std::pair<std::string, int>>{{"CHECK", kJobCommunicate},
                                                                {"FIRST", kJobInstall}}));
-  EXPECT_EQ(second.StatusText(), QStringLiteral("Queued (Initialising)"));
+  EXPECT_TRUE(list->IsPending(&second));
   gate_.release(check);
   waitIdle(*list, 1);
-  EXPECT_EQ(second.State(), kQueued);  // its type is still at its limit
+  EXPECT_TRUE(list->IsPending(&second));  // its type is still at its limit
   gate_.release(first);
   EXPECT_EQ(gate_.started(3).back(), (std::pair<std::string, int>{"SECOND", kJobInstall}));
   gate_.release(second);
@@ -155,37 +181,46 @@ TEST_F(JobListTest, ZeroIsNoLimitAndShutdownEndsEveryJob) {
   auto list = jobs(limits);
   const char* names[] = {"P1", "P2", "P3", "P4", "P5"};
   for (const char* name : names) {
-    list->AddJob(kJobCommunicate, &computer(name));
+    list->AddJob(job(kJobCommunicate, computer(name)));
   }
   EXPECT_EQ(gate_.started(5).size(), 5u);
   EXPECT_EQ(list->PendingCount(), 0);
   // Nothing released: cancelling must end them all and wait for each.
-  std::thread poker([this] {
-    for (int i = 0; i < 20; ++i) {
-      gate_.poke();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  });
   list->SetShuttingDown();
   list->CancelAll();
-  poker.join();
   EXPECT_EQ(list->RunningCount(), 0);
+  EXPECT_EQ(gate_.stopped(), 5);
+  EXPECT_FALSE(list->AddJob(job(kJobCommunicate, computer("LATE"))));
 }
 
-TEST_F(JobListTest, RemovingAQueuedComputerDropsItsJob) {
+// Cancelling a computer's job drops it from the queue, or stops it where it runs and returns once
+// it has ended; the others go on.
+TEST_F(JobListTest, CancellingAComputersJobDropsOrStopsItAndWaitsForItsEnd) {
   JobLimits limits;
-  limits.maxThreads = 1;
+  limits.maxThreads = 2;
   auto list = jobs(limits);
   TComputer& running = computer("RUNNING");
+  TComputer& other = computer("OTHER");
   TComputer& queued = computer("QUEUED");
-  list->AddJob(kJobCommunicate, &running);
-  list->AddJob(kJobCommunicate, &queued);
+  list->AddJob(job(kJobCommunicate, running));
+  list->AddJob(job(kJobCommunicate, other));
+  list->AddJob(job(kJobCommunicate, queued));
+  ASSERT_EQ(gate_.started(2).size(), 2u);
   ASSERT_TRUE(list->IsPending(&queued));
-  list->RemovePending(&queued);
+
+  list->Cancel(&queued);
   EXPECT_FALSE(list->IsPending(&queued));
-  gate_.release(running);
+  EXPECT_EQ(events().back(), (std::pair<JobEvent, std::string>{JobEvent::Dropped, "QUEUED"}));
+
+  list->Cancel(&running);
+  EXPECT_EQ(gate_.stopped(), 1);
+  EXPECT_EQ(list->RunningCount(), 1);
+  gate_.release(other);
   waitIdle(*list, 0);
-  EXPECT_EQ(gate_.started(1).size(), 1u);
+  // The dropped job never ran.
+  for (const auto& [name, type] : gate_.started(2)) {
+    EXPECT_NE(name, "QUEUED");
+  }
 }
 
 // Jobs that end at once, many after one another on few threads: a worker that ends while
@@ -197,8 +232,8 @@ TEST_F(JobListTest, ManyInstantJobsAllEnd) {
   std::condition_variable changed;
   int finished = 0;
   TJobList list(
-      limits, [] { return [](TComputer&, int, const std::function<bool()>&) {}; },
-      [&](JobEvent event) {
+      limits, [] { return [](Job&) {}; },
+      [&](JobEvent event, const std::shared_ptr<Job>&) {
         if (event == JobEvent::Finished) {
           std::lock_guard lock(mutex);
           ++finished;
@@ -206,14 +241,14 @@ TEST_F(JobListTest, ManyInstantJobsAllEnd) {
         }
       });
   constexpr int kJobs = 2000;
-  std::vector<TComputer*> pcs;
+  std::vector<std::shared_ptr<Job>> all;
   for (int i = 0; i < kJobs; ++i) {
-    pcs.push_back(&computer("PC"));
+    all.push_back(job(kJobCommunicate, computer("PC")));
   }
   // Queued from a thread of its own, since a stuck list holds up the one that adds.
   std::thread adder([&] {
-    for (TComputer* pc : pcs) {
-      list.AddJob(kJobCommunicate, pc);
+    for (auto& j : all) {
+      list.AddJob(std::move(j));
     }
   });
   std::unique_lock lock(mutex);
@@ -250,7 +285,7 @@ TEST_F(JobListTest, AWorkerKeepsItsRunnerForAllOfItsJobs) {
         std::lock_guard lock(kept->mutex);
         kept->dropped.push_back(std::this_thread::get_id());
       });
-      return [kept, own](TComputer&, int, const std::function<bool()>&) {
+      return [kept, own](Job&) {
         std::unique_lock lock(kept->mutex);
         kept->opened.wait_for(lock, std::chrono::seconds(10), [&] { return kept->open; });
         kept->ran.push_back(std::this_thread::get_id());
@@ -258,10 +293,10 @@ TEST_F(JobListTest, AWorkerKeepsItsRunnerForAllOfItsJobs) {
       };
     };
     auto list = std::make_unique<TJobList>(
-        limits, factory, [](JobEvent) {},
+        limits, factory, [](JobEvent, const std::shared_ptr<Job>&) {},
         endsIdle ? std::chrono::milliseconds(20) : TJobList::kIdleWorkerLife);
     for (const char* name : {"A", "B", "C"}) {
-      list->AddJob(kJobCommunicate, &computer(name));
+      list->AddJob(job(kJobCommunicate, computer(name)));
     }
     {
       std::unique_lock lock(kept->mutex);
@@ -323,11 +358,66 @@ TEST_F(JobListTest, CheckDueAndNextCheckTime) {
     pc.SetLastCheck(c.lastCheck);
     EXPECT_EQ(pc.CheckDue(), c.due);
   }
+  // Half an hour after the console first saw the record, however often and late it is asked;
+  // asking changes nothing.
   TComputer& fresh = computer("FRESH");
+  fresh.SetModified(false);
+  owner_.now = now + kHour;
   EXPECT_DOUBLE_EQ(fresh.NextCheckTime(), now + 0.5 * kHour);
-  EXPECT_DOUBLE_EQ(fresh.LastCheck(), now - 0.5 * kHour);
+  EXPECT_DOUBLE_EQ(fresh.NextCheckTime(), now + 0.5 * kHour);
+  EXPECT_DOUBLE_EQ(fresh.LastCheck(), 0);
+  EXPECT_FALSE(fresh.Modified());
   fresh.SetConnected(now - 0.25);
   EXPECT_DOUBLE_EQ(fresh.NextCheckTime(), now + 0.75);
+}
+
+// A job's result lands on the record as it is when the job ends: what was assigned or asked for
+// meanwhile stays to be sent, and a job the record has since given up changes nothing.
+TEST_F(JobListTest, AJobsResultKeepsWhatChangedWhileItRan) {
+  const struct {
+    const char* label;
+    std::function<void(TComputer&)> meanwhile;
+    bool schemesSent;
+    bool jobsSent;
+    bool schemesToSend;
+    bool jobsToSend;
+  } cases[] = {
+      {"both sent, nothing changed", [](TComputer&) {}, true, true, false, false},
+      {"a day assigned", [](TComputer& pc) { pc.SetDayScheme(2, 9); }, true, true, true, false},
+      {"a send asked for", [](TComputer& pc) { pc.SetSchemesToSend(true); }, true, true, true,
+       false},
+      {"a defrag frequency set", [](TComputer& pc) { pc.SetJobFrequency(0, kJobWeekly); }, true,
+       true, false, true},
+      {"nothing sent", [](TComputer&) {}, false, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TComputer& pc = computer("PC");
+    pc.SetDayScheme(1, 7);
+    pc.SetJobFrequency(0, kJobDaily);
+    const auto running = job(kJobCommunicate, pc);
+    EXPECT_TRUE(pc.isBusy());
+    c.meanwhile(pc);
+    running->result.state = kConnected;
+    running->result.schemesSent = c.schemesSent;
+    running->result.jobsSent = c.jobsSent;
+    running->result.activeSchemeName = QStringLiteral("Office");
+    EXPECT_TRUE(pc.ApplyJob(*running));
+    EXPECT_EQ(pc.SchemesToSend(), c.schemesToSend);
+    EXPECT_EQ(pc.JobsToSend(), c.jobsToSend);
+    EXPECT_EQ(pc.ActiveSchemeName(), QStringLiteral("Office"));
+    EXPECT_EQ(pc.State(), kConnected);
+    EXPECT_FALSE(pc.isBusy());
+  }
+
+  TComputer& pc = computer("GIVEN UP");
+  const auto stale = job(kJobCommunicate, pc);
+  pc.ForgetJob();
+  stale->result.state = kConnected;
+  stale->result.activeSchemeName = QStringLiteral("Office");
+  EXPECT_FALSE(pc.ApplyJob(*stale));
+  EXPECT_EQ(pc.State(), kDisconnected);
+  EXPECT_NE(pc.ActiveSchemeName(), QStringLiteral("Office"));
 }
 
 TEST_F(JobListTest, StatusTextsOfTheQueueAndTheWork) {

@@ -9,8 +9,7 @@
 #include <thread>
 
 #include "FakeAgent.h"
-#include "SettleJobs.h"
-#include "SimOffice.h"
+#include "ManagerFixture.h"
 #include "management/MPManager.h"
 #include "management/OverviewStatus.h"
 #include "management/RemoteComms.h"
@@ -21,8 +20,6 @@
 
 namespace dw {
 namespace {
-
-using testing::SimOffice;
 
 std::vector<std::string> historyOf(const TComputer& computer) {
   std::vector<std::string> lines;
@@ -36,36 +33,13 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-class ManagerTest : public ::testing::Test {
+class ManagerTest : public testing::ManagerFixture {
  protected:
   void SetUp() override {
     // Hostile agents cost their PC this long and no longer.
     std::ofstream(office_.dataFolder() / "Config.ini") << "[Settings]\nAgent Read Timeout=1\n";
-    ManagerOptions options;
-    options.dataFolder = QString::fromStdString(office_.dataFolder().string());
-    options.programFolder =
-        QString::fromStdString(std::filesystem::path(DW_CONSOLE_AGENT).parent_path().string());
-    manager_ = std::make_unique<TMPManager>(office_.consoleHost(), options);
-    ASSERT_TRUE(manager_->Start()) << manager_->StartError().toStdString();
+    ManagerFixture::SetUp();
   }
-
-  void settle() { SettleJobs(*manager_); }
-
-  // A scheme whose tasks suspend the PC at 18:00, stored.
-  qint32 addScheme(const std::string& name) {
-    std::lock_guard lock(manager_->SchemesLock());
-    auto scheme = manager_->Schemes().NewScheme();
-    scheme->SetName(name);
-    scheme->SetDescription(name + " for the office");
-    scheme->SetVideoTimeoutAC(300);
-    scheme->SetIdleTimeoutAC(1200);
-    TPowerScheme& added = manager_->Schemes().Add(std::move(scheme));
-    EXPECT_TRUE(manager_->Schemes().SaveSchemes()) << manager_->Schemes().LastError().toStdString();
-    return added.ID();
-  }
-
-  SimOffice office_;
-  std::unique_ptr<TMPManager> manager_;
 };
 
 TEST_F(ManagerTest, ACheckImportsTheEventsAndSendsTheWeek) {
@@ -357,7 +331,7 @@ TEST_F(ManagerTest, ASecondRoundRunsOnTheWaitingWorkersAndShutdownEndsThem) {
     SCOPED_TRACE(round);
     // As the automatic check asks a connected PC again.
     for (TComputer* pc : computers) {
-      manager_->Jobs().AddJob(kJobCommunicate, pc);
+      EXPECT_TRUE(manager_->QueueCheck(pc));
     }
     settle();
     EXPECT_GE(manager_->Jobs().WorkerCount(), 1);

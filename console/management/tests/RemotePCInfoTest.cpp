@@ -157,7 +157,6 @@ TEST_F(RemotePCInfoTest, ProbeTellsPCsApart) {
     EXPECT_EQ(r.agentStatus, c.status);
     EXPECT_EQ(r.adminShare, c.adminShare);
     EXPECT_TRUE(r.progressText.isEmpty());
-    EXPECT_FALSE(info->Busy());
     EXPECT_EQ(r.installedAgentVersion,
               c.status == kAgentRunning ? QStringLiteral("5.3.2.0") : QString());
     // The name service knows a PC that is off; address resolution does not.

@@ -9,16 +9,15 @@
 
 namespace dw {
 
-// Runs the console's events until no job of the manager runs or waits (bounded).
+// Runs the console's events until every job of the manager has ended and its result is applied
+// (bounded).
 inline void SettleJobs(TMPManager& manager) {
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < 60000 &&
-         (manager.Jobs().RunningCount() > 0 || manager.Jobs().PendingCount() > 0)) {
+  while (timer.elapsed() < 60000 && manager.JobsUnderWay() > 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
-  QCoreApplication::processEvents();
-  ASSERT_EQ(manager.Jobs().RunningCount(), 0);
+  ASSERT_EQ(manager.JobsUnderWay(), 0);
 }
 
 }  // namespace dw

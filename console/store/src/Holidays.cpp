@@ -96,8 +96,7 @@ bool THolidayCalendar::Load() {
   QSqlDatabase db = connection_.database();
   std::vector<ClosedDays> items;
   ClosedDaySchemes schemes;
-  if (!db.isOpen() ||
-      !FindClosedDays(db, QDate(1, 1, 1), QDate(9999, 12, 31), items, error) ||
+  if (!db.isOpen() || !FindClosedDays(db, QDate(1, 1, 1), QDate(9999, 12, 31), items, error) ||
       !FindClosedDaySchemes(db, schemes, error)) {
     lastError_ = storeText("Cannot access holidays table (%1)").arg(error);
     return false;
@@ -110,7 +109,8 @@ bool THolidayCalendar::Load() {
 bool THolidayCalendar::Add(ClosedDays& days) {
   QSqlQuery query(connection_.database());
   QString error;
-  const QVariant group = days.groupID ? QVariant(*days.groupID) : QVariant(QMetaType::fromType<qint64>());
+  const QVariant group =
+      days.groupID ? QVariant(*days.groupID) : QVariant(QMetaType::fromType<qint64>());
   if (!runSql(query,
               QStringLiteral("INSERT INTO HOLIDAYS (FIRSTDAY, LASTDAY, GROUPID, NOTE) VALUES (?, "
                              "?, ?, ?) RETURNING HOLIDAYID"),

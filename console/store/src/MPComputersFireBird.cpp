@@ -80,6 +80,64 @@ bool writeJob(QSqlQuery& query, qint32 id, const TPCJobInfo& job, QString& error
              {id, job.JobType(), job.Frequency()}, error);
 }
 
+// Runs work on the store of the caller (alone: in a transaction of its own, run once).
+using RunWork = std::function<bool(const StoreThread::Work& work, QString& error, bool alone)>;
+
+// Start time of the computer's newest stored power event, or 0.
+DateTime newestEventTime(qint32 id, const RunWork& run) {
+  DateTime newest = 0;
+  QString error;
+  (void)run(
+      [&](QSqlDatabase& db, QString& e) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!runSql(query,
+                    QStringLiteral("SELECT FIRST 1 SLEEPDATETIME FROM PWREVENTS WHERE COMPUTERID "
+                                   "= ? ORDER BY SLEEPDATETIME DESC"),
+                    {id}, e)) {
+          return false;
+        }
+        newest = query.next() ? dateTimeValue(query.value(0)).value_or(0) : 0;
+        return true;
+      },
+      error, false);
+  return newest;
+}
+
+// All rows in one transaction: a failed import leaves no rows behind, so the next import (of
+// everything newer than the newest stored start) repeats it whole.
+EventImportResult storeEventRows(qint32 id, const DecodedEvents& decoded, const RunWork& run) {
+  EventImportResult result;
+  result.records = decoded.records;
+  switch (decoded.fault) {
+    case EventLogFault::InvalidLog:
+      result.error = storeText("Invalid power action file received");
+      break;
+    case EventLogFault::TimeOutOfRange:
+      result.error = storeText(
+                         "Power event %1 of %2 has a time outside the database's range (start "
+                         "%3, wake %4); no events were imported")
+                         .arg(decoded.faultIndex + 1)
+                         .arg(decoded.records)
+                         .arg(fromUtf8(dateTimeToText(decoded.faultRecord.actionTime)),
+                              fromUtf8(dateTimeToText(decoded.faultRecord.wakeTime)));
+      break;
+    case EventLogFault::None:
+      // The rows go in a transaction of their own, run once.
+      result.ok = decoded.rows.empty() ||
+                  run([&](QSqlDatabase& db,
+                          QString& e) { return insertEventRows(db, id, decoded.rows, e); },
+                      result.error, true);
+      break;
+  }
+  if (result.ok) {
+    result.imported = decoded.rows.size();
+    result.alreadyStored = decoded.alreadyStored;
+    result.withoutStartTime = decoded.withoutStartTime;
+  }
+  return result;
+}
+
 }  // namespace
 
 const char* const TFireBirdComputer::kLoadColumns =
@@ -105,7 +163,10 @@ void TFireBirdComputer::change(T& field, const T& value) {
 }
 
 void TFireBirdComputer::SetComputerName(const QString& name) {
-  change(name_, name);
+  if (name != name_) {
+    change(name_, name);
+    NameChanged();
+  }
 }
 void TFireBirdComputer::SetIPAddress(const QString& address) {
   change(ipAddress_, address);
@@ -141,6 +202,7 @@ void TFireBirdComputer::SetDayScheme(int day, qint32 schemeID) {
   if (field != schemeID) {
     field = schemeID;
     modified_ = true;
+    ++schemesGeneration_;
     if (schemeID != kNoScheme) {
       schemesToSend_ = true;
     }
@@ -149,6 +211,20 @@ void TFireBirdComputer::SetDayScheme(int day, qint32 schemeID) {
 
 void TFireBirdComputer::SetSchemesToSend(bool send) {
   change(schemesToSend_, send);
+  if (send) {
+    ++schemesGeneration_;
+  }
+}
+
+void TFireBirdComputer::KeepSchemesToSend() {
+  change(schemesToSend_, true);
+}
+
+void TFireBirdComputer::SetJobsToSend(bool send) {
+  jobsToSend_ = send;
+  if (send) {
+    ++jobsGeneration_;
+  }
 }
 void TFireBirdComputer::SetExecState(quint32 state) {
   change(execState_, state);
@@ -185,7 +261,7 @@ void TFireBirdComputer::SetJobFrequency(std::size_t index, std::uint8_t frequenc
   jobs_[index].SetFrequency(frequency);
   modified_ = true;
   jobsChanged_ = true;
-  jobsToSend_ = true;
+  SetJobsToSend(true);
 }
 
 void TFireBirdComputer::loadRow(const QSqlQuery& q) {
@@ -213,6 +289,7 @@ void TFireBirdComputer::loadRow(const QSqlQuery& q) {
   wakeTime_ = trimPadding(q.value(23).toString());
   groupID_ = q.value(24).toLongLong();
   modified_ = false;
+  NameChanged();
 }
 
 bool TFireBirdComputer::runWork(const StoreThread::Work& work, QString& error, bool alone) {
@@ -348,38 +425,9 @@ bool TFireBirdComputer::LoadJobs() {
 }
 
 DateTime TFireBirdComputer::LastEventTime() {
-  DateTime newest = 0;
-  QString error;
-  (void)runWork(
-      [&](QSqlDatabase& db, QString& e) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!runSql(query,
-                    QStringLiteral("SELECT FIRST 1 SLEEPDATETIME FROM PWREVENTS WHERE COMPUTERID "
-                                   "= ? ORDER BY SLEEPDATETIME DESC"),
-                    {id_}, e)) {
-          return false;
-        }
-        newest = query.next() ? dateTimeValue(query.value(0)).value_or(0) : 0;
-        return true;
-      },
-      error);
-  return newest;
-}
-
-bool TFireBirdComputer::ReadClosedWeek(QDate today, ClosedSlots& week, QString& error) {
-  std::vector<ClosedDays> calendar;
-  ClosedDaySchemes schemes;
-  if (!runWork(
-          [&](QSqlDatabase& db, QString& e) {
-            return FindClosedDays(db, today, today.addDays(6), calendar, e) &&
-                   FindClosedDaySchemes(db, schemes, e);
-          },
-          error)) {
-    return false;
-  }
-  week = ClosedWeek(calendar, schemes, groupID_, today);
-  return true;
+  return newestEventTime(id_, [this](const StoreThread::Work& work, QString& error, bool alone) {
+    return runWork(work, error, alone);
+  });
 }
 
 QString EventImportResult::skippedText() const {
@@ -414,44 +462,37 @@ bool TFireBirdComputer::StoreEvents(const TActionLogReader& log) {
   return log.Count() == 0 || ImportEvents(log, 0).ok;
 }
 
-// All rows in one transaction: a failed import leaves no rows behind, so the next import (of
-// everything newer than the newest stored start) repeats it whole.
 EventImportResult TFireBirdComputer::storeDecoded(const DecodedEvents& decoded) {
-  EventImportResult result;
-  result.records = decoded.records;
-  switch (decoded.fault) {
-    case EventLogFault::InvalidLog:
-      result.error = storeText("Invalid power action file received");
-      break;
-    case EventLogFault::TimeOutOfRange:
-      result.error = storeText(
-                         "Power event %1 of %2 has a time outside the database's range (start "
-                         "%3, wake %4); no events were imported")
-                         .arg(decoded.faultIndex + 1)
-                         .arg(decoded.records)
-                         .arg(fromUtf8(dateTimeToText(decoded.faultRecord.actionTime)),
-                              fromUtf8(dateTimeToText(decoded.faultRecord.wakeTime)));
-      break;
-    case EventLogFault::None:
-      // The rows go in a transaction of their own, run once.
-      result.ok = decoded.rows.empty() ||
-                  runWork([&](QSqlDatabase& db,
-                              QString& e) { return insertEventRows(db, id_, decoded.rows, e); },
-                          result.error, true);
-      break;
-  }
+  const EventImportResult result = storeEventRows(
+      id_, decoded, [this](const StoreThread::Work& work, QString& error, bool alone) {
+        return runWork(work, error, alone);
+      });
   if (!result.ok) {
     lastError_ = result.error;
     WriteDebug(QStringLiteral("Power events not imported: ") + result.error);
-    return result;
-  }
-  result.imported = decoded.rows.size();
-  result.alreadyStored = decoded.alreadyStored;
-  result.withoutStartTime = decoded.withoutStartTime;
-  if (const QString skipped = result.skippedText(); !skipped.isEmpty()) {
+  } else if (const QString skipped = result.skippedText(); !skipped.isEmpty()) {
     WriteDebug(skipped);
   }
   return result;
+}
+
+TComputerEvents::TComputerEvents(StoreThread& store, qint32 computerID)
+    : store_(store), computerID_(computerID) {}
+
+bool TComputerEvents::run(const StoreThread::Work& work, QString& error, bool alone) {
+  return alone ? store_.RunAlone(work, error) : store_.Run(work, error);
+}
+
+DateTime TComputerEvents::LastEventTime() {
+  return newestEventTime(computerID_, [this](const StoreThread::Work& work, QString& error,
+                                             bool alone) { return run(work, error, alone); });
+}
+
+EventImportResult TComputerEvents::ImportEvents(std::span<const std::uint8_t> log, DateTime since) {
+  return storeEventRows(computerID_, DecodeEvents(log, since),
+                        [this](const StoreThread::Work& work, QString& error, bool alone) {
+                          return run(work, error, alone);
+                        });
 }
 
 bool TFireBirdComputer::ReadHistory(TActionLogReader& log) {
@@ -494,8 +535,8 @@ TFirebirdComputerList::TFirebirdComputerList(const StoreConnection& source, Cloc
   AssignConnection(connection_, source);
 }
 
-std::unique_ptr<TFireBirdComputer> TFirebirdComputerList::make() const {
-  return factory_ ? factory_(connection_) : std::make_unique<TFireBirdComputer>(connection_);
+std::shared_ptr<TFireBirdComputer> TFirebirdComputerList::make() const {
+  return factory_ ? factory_(connection_) : std::make_shared<TFireBirdComputer>(connection_);
 }
 
 bool TFirebirdComputerList::Load() {
@@ -514,7 +555,7 @@ bool TFirebirdComputerList::Load() {
       lastError_ = storeText("Cannot access computers table (%1)").arg(error);
     }
     while (ok && query.next()) {
-      std::unique_ptr<TFireBirdComputer> computer = make();
+      std::shared_ptr<TFireBirdComputer> computer = make();
       computer->loadRow(query);
       computer->WriteDebug(QStringLiteral("Loading Job info for PC: ") + computer->ComputerName());
       byID.emplace(computer->ID(), computer.get());

@@ -18,9 +18,9 @@ TEST(ClosedOnTest, FindsTheEntryThatClosesTheGroupOnTheDay) {
     qint64 entry;  // 0: open
   };
   const Case cases[] = {
-      {QDate(2026, 12, 23), 5, 0},  {QDate(2026, 12, 24), 5, 1},  {QDate(2026, 12, 26), -1, 1},
-      {QDate(2026, 12, 27), 5, 0},  {QDate(2026, 12, 28), 5, 2},  {QDate(2026, 12, 28), 6, 0},
-      {QDate(2026, 12, 28), -1, 0}, {QDate(2027, 1, 1), -1, 3},   {QDate(2027, 1, 1), 5, 0},
+      {QDate(2026, 12, 23), 5, 0},  {QDate(2026, 12, 24), 5, 1}, {QDate(2026, 12, 26), -1, 1},
+      {QDate(2026, 12, 27), 5, 0},  {QDate(2026, 12, 28), 5, 2}, {QDate(2026, 12, 28), 6, 0},
+      {QDate(2026, 12, 28), -1, 0}, {QDate(2027, 1, 1), -1, 3},  {QDate(2027, 1, 1), 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString() + " group " + std::to_string(c.group));
@@ -90,8 +90,7 @@ TEST_F(HolidaysTest, RangeQueryFindsEveryEntryThatTouchesIt) {
   std::vector<ClosedDays> rows;
   QString error;
   QSqlDatabase db = module_->ZConnection1().database();
-  ASSERT_TRUE(FindClosedDays(db, QDate(2026, 12, 22), QDate(2026, 12, 28),
-                             rows, error))
+  ASSERT_TRUE(FindClosedDays(db, QDate(2026, 12, 22), QDate(2026, 12, 28), rows, error))
       << error.toStdString();
   std::vector<QDate> firsts;
   for (const ClosedDays& days : rows) {

@@ -158,6 +158,7 @@ TSinglePCPage::TSinglePCPage(TMPManager& manager, UserPrompts& prompts, QWidget*
   connect(rates, &QPushButton::clicked, this, &TSinglePCPage::Rates);
   connect(history, &QPushButton::clicked, this, &TSinglePCPage::History);
   connect(configure, &QPushButton::clicked, this, &TSinglePCPage::ConfigureDefrag);
+  connect(&manager_, &TMPManager::ComputersChanged, this, &TSinglePCPage::ComputersChanged);
 
   rates_ = ReadConversionRates(manager_.Environment().dataFolder);
   fillStatistics();
@@ -232,23 +233,33 @@ void TSinglePCPage::Refresh() {
   agentButton_->setVisible(agentHost);
   noAgent_->setVisible(!agentHost);
   TComputer* local = EnsureLocalComputer();
-  if (local != nullptr && status == kAgentRunning) {
-    WaitCursor wait;
-    local->RunCheck();
+  // The check runs on a worker; its end shows the page again.
+  checking_ = local != nullptr && status == kAgentRunning && manager_.QueueCheck(local);
+  showLocal();
+}
+
+void TSinglePCPage::ComputersChanged() {
+  if (checking_ && local_ != nullptr && !local_->isBusy()) {
+    checking_ = false;
+    showLocal();
   }
+}
+
+void TSinglePCPage::showLocal() {
   QString scheme = tr("None");
-  if (local != nullptr) {
-    std::lock_guard lock(manager_.SchemesLock());
-    if (const TPowerScheme* today = manager_.Schemes().FindByID(local->ScheduleForToday())) {
-      scheme = QString::fromStdString(today->Name());
-    }
+  if (local_ != nullptr) {
+    manager_.ReadSchemes([&](const TPowerSchemes& schemes) {
+      if (const TPowerScheme* today = schemes.FindByID(local_->ScheduleForToday())) {
+        scheme = QString::fromStdString(today->Name());
+      }
+    });
   }
   currentScheme_->setText(scheme);
   saved_ = {};
-  if (local != nullptr) {
+  if (local_ != nullptr) {
     WaitCursor wait;
-    TSinglePCQuery query(local->connection());
-    if (!query.Run(local->ID(), saved_)) {
+    TSinglePCQuery query(local_->connection());
+    if (!query.Run(local_->ID(), saved_)) {
       saved_ = {};
     }
   }

@@ -73,6 +73,8 @@ TEST_F(SinglePCPageTest, TheAgentIsInstalledStartedAndRemovedFromThePage) {
   page.Change();
   EXPECT_EQ(local->DayScheme(3), scheme);
   EXPECT_EQ(page.CurrentSchemeText(), QStringLiteral("Quiet"));
+  // The check runs on a worker; the window's thread goes on meanwhile.
+  settle();
   EXPECT_EQ(local->ActiveSchemeName(), QStringLiteral("Quiet"));
 
   stopLocalAgent();

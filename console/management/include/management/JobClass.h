@@ -12,9 +12,12 @@
 #include <mutex>
 #include <thread>
 
+#include "management/ComputerSnapshot.h"
+
 namespace dw {
 
 class TComputer;
+class TRemoteCommsClass;
 
 enum JobType : int { kJobCommunicate = 0, kJobInstall = 1, kJobSetScheme = 2 };
 inline constexpr int kJobTypeCount = 3;
@@ -30,22 +33,53 @@ struct JobLimits {
 
 [[nodiscard]] const char* JobTypeName(int type);
 
-enum class JobEvent { Started, Queued, Finished };
+// Lets others end a running job early: a flag the job reads between its steps, and the agent
+// connection that it cuts at once.
+class JobStop {
+ public:
+  [[nodiscard]] bool Requested() const { return requested_; }
+  // From any thread.
+  void Request();
+  // The job's agent connection while it talks to the agent; nullptr once it no longer does.
+  void Attach(TRemoteCommsClass* comms);
+
+ private:
+  std::atomic<bool> requested_{false};
+  std::mutex mutex_;
+  TRemoteCommsClass* comms_ = nullptr;
+};
+
+// One job: the record it is for, what its owner gave it to work with, and what it found.
+struct Job {
+  Job(int type, std::shared_ptr<TComputer> computer, ComputerSnapshot snapshot, quint64 serial)
+      : type(type), computer(std::move(computer)), snapshot(std::move(snapshot)), serial(serial) {}
+
+  const int type;
+  // Alive until the owner has taken the result, whatever happened to its list meanwhile.
+  const std::shared_ptr<TComputer> computer;
+  const ComputerSnapshot snapshot;
+  // Tells this job from the record's earlier and later ones.
+  const quint64 serial;
+  JobResult result;
+  JobStop stop;
+};
+
+enum class JobEvent { Started, Finished, Dropped };
 
 // The job queue: runs each job on a worker thread within the limits, and queues the rest in
 // arrival order. A worker runs one job at a time and, once its job has ended, waits for the next
-// one for a while before it ends, so that what it keeps (a database connection) serves many
-// jobs. Its lock is never held while a job runs or while it notifies.
+// one for a while before it ends, so that what it keeps serves many jobs. Its lock is never held
+// while a job runs or while it notifies. It never touches a record: it only carries the job.
 class TJobList {
  public:
-  // Runs one job on the worker (and saves the computer); stop() turns true when the worker is
-  // told to end.
-  using Runner = std::function<void(TComputer&, int type, const std::function<bool()>& stop)>;
+  // Runs one job on the worker, filling in its result.
+  using Runner = std::function<void(Job&)>;
   // Called on each new worker's thread: the worker's runner, kept for all of its jobs and
   // dropped on that thread when the worker ends.
   using RunnerFactory = std::function<Runner()>;
-  // Told of every change, on whatever thread made it: it must not block.
-  using Notify = std::function<void(JobEvent)>;
+  // Told that a job started or finished (on its worker's thread, in that order) or was dropped
+  // from the queue unstarted (on the thread that dropped it). It must not block.
+  using Notify = std::function<void(JobEvent, const std::shared_ptr<Job>&)>;
 
   // How long a worker without a job waits for one before it ends.
   static constexpr std::chrono::milliseconds kIdleWorkerLife{60000};
@@ -56,9 +90,11 @@ class TJobList {
   TJobList(const TJobList&) = delete;
   TJobList& operator=(const TJobList&) = delete;
 
-  void AddJob(int type, TComputer* computer);
+  // Starts the job or queues it; false when the list is shutting down and took nothing.
+  bool AddJob(std::shared_ptr<Job> job);
   void StartNext();
-  void RemovePending(TComputer* computer);
+  // Drops the computer's queued job, or stops its running one and waits until it has ended.
+  void Cancel(const TComputer* computer);
   // Tells every worker to end, cuts off its agent, waits until none is left, and drops the queue.
   void CancelAll();
   void SetShuttingDown();
@@ -71,28 +107,24 @@ class TJobList {
 
  private:
   struct Worker {
-    TComputer* computer = nullptr;  // the job; none while the worker waits
-    int type = 0;
+    std::shared_ptr<Job> job;  // none while the worker waits
     std::atomic<bool> terminated{false};
     bool ending = false;  // takes no more jobs
     std::condition_variable wake;
     std::thread thread;
   };
   using Workers = std::list<std::unique_ptr<Worker>>;
-  struct Pending {
-    int type;
-    TComputer* computer;
-  };
 
   [[nodiscard]] bool mayStart(int type) const;
   // Hands the job to a waiting worker, or to a new one, when the thread limit allows; false
   // when it does not.
-  bool startJob(int type, TComputer* computer);
+  bool startJob(const std::shared_ptr<Job>& job);
   void work(Worker& worker);
   // Waits (the lock held) until the worker has a job, true, or is to end, false.
   bool nextJob(Worker& worker, std::unique_lock<std::mutex>& lock);
   void runJob(Worker& worker, const Runner& runner);
   void JobFinished(Worker& worker);
+  [[nodiscard]] bool runs(const TComputer* computer) const;
   static void join(Workers& workers);
 
   const JobLimits limits_;
@@ -100,12 +132,14 @@ class TJobList {
   const Notify notify_;
   const std::chrono::milliseconds idleWorkerLife_;
   mutable std::mutex mutex_;
+  // Told whenever a job ends.
+  std::condition_variable jobEnded_;
   Workers workers_;
   // Workers whose thread is ending, to be joined outside the lock.
   Workers ended_;
   std::array<int, kJobTypeCount> running_{};
   int runningTotal_ = 0;
-  std::deque<Pending> pending_;
+  std::deque<std::shared_ptr<Job>> pending_;
   bool shuttingDown_ = false;
 };
 

@@ -2,22 +2,22 @@
 
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
+#include "management/ComputerSnapshot.h"
 #include "management/ConsoleEnvironment.h"
 #include "management/RemotePCInfo.h"
 #include "shared/DateTime.h"
 #include "shared/uPowerSchemes.h"
+#include "store/Holidays.h"
 #include "store/MPComputersFireBird.h"
 
 namespace dw {
 
-class TRemoteCommsClass;
+struct Job;
 
 // What a computer record needs of the console that owns it (the work manager).
 class ComputerOwner {
@@ -26,15 +26,12 @@ class ComputerOwner {
   [[nodiscard]] virtual const ConsoleEnvironment& Environment() const = 0;
   // The setting "Check Frequency", in days.
   [[nodiscard]] virtual int CheckFrequency() const = 0;
-  // Runs the reader with the scheme list held still (the scheme editor may change it meanwhile).
-  virtual void ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const = 0;
   // The console was started with "Debug-All" or "Debug-" and this name.
   [[nodiscard]] virtual bool DebugSwitch(const QString& name) const = 0;
   // The local date-time of the console's PC.
   [[nodiscard]] virtual DateTime Now() const = 0;
 };
 
-enum ComputerState : int { kDisconnected = 0, kQueued = 1, kConnected = 2, kWorking = 3 };
 enum ComputerOperation : int {
   kOpIdle = 0,  // initialising
   kOpConnecting = 1,
@@ -50,9 +47,10 @@ struct StatusEntry {
 };
 
 // The console's picture of one managed PC: its stored record, what the console last learned from
-// it, what it is doing now, and what happened to it. Workers run the check and the installation
-// on it; the window reads it meanwhile (the history under its own guard).
-class TComputer : public TFireBirdComputer {
+// it, what it is doing now, and what happened to it. It belongs to the thread that runs the
+// console's events: only that thread reads or changes it. A job works on a snapshot of it and
+// hands back a result, which that thread applies once the job has ended.
+class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<TComputer> {
  public:
   // The most recent history entries a record keeps while the console runs for months.
   static constexpr int kMaxHistory = 500;
@@ -60,15 +58,29 @@ class TComputer : public TFireBirdComputer {
   TComputer(const StoreConnection& source, ComputerOwner& owner);
   ~TComputer() override;
 
-  [[nodiscard]] TRemotePCInfo& RemotePC();
+  [[nodiscard]] const TRemotePCInfo& RemotePC() const { return *remotePC_; }
   [[nodiscard]] int State() const { return state_; }
   void SetState(int state) { state_ = state; }
   [[nodiscard]] int Operation() const { return operation_; }
   // The last check found an agent that wants a key and took none of the console's.
   [[nodiscard]] bool KeyRefused() const { return keyRefused_; }
   void SetOperation(int operation) { operation_ = operation; }
-  [[nodiscard]] bool isBusy() const override { return operation_ != kOpIdle; }
+  // Busy from the moment a job is handed out until its result has been applied.
+  [[nodiscard]] bool isBusy() const override { return jobSerial_ != 0 || operation_ != kOpIdle; }
   void markDeleting(bool deleting) override;
+
+  // What a job of the type needs, with the week it is to send (the record is now queued for it).
+  // closed: the slots of the coming week that closed days of the PC's group take.
+  [[nodiscard]] ComputerSnapshot TakeForJob(int type, const TPowerSchemes& schemes, quint64 serial,
+                                            const ClosedSlots& closed = {});
+  [[nodiscard]] quint64 JobSerial() const { return jobSerial_; }
+  // A job the queue was given has started on a worker.
+  void JobStarted(const Job& job);
+  // Takes the job's result; false (and nothing changed) when the record has since been given up
+  // for another job or none.
+  bool ApplyJob(const Job& job);
+  // The record's job is gone without a result (cancelled, or dropped from the queue).
+  void ForgetJob();
 
   [[nodiscard]] QString StatusText() const;
 
@@ -77,50 +89,40 @@ class TComputer : public TFireBirdComputer {
   [[nodiscard]] int HistoryCount() const;
   // Nothing outside 0 .. count-1.
   [[nodiscard]] std::optional<StatusEntry> History(int index) const;
-  [[nodiscard]] std::vector<StatusEntry> HistoryEntries() const;
+  [[nodiscard]] const std::deque<StatusEntry>& HistoryEntries() const { return history_; }
   void ClearHistory();
-  // Told each new history entry, on the thread that adds it.
+  // Told each new history entry.
   void SetOnStatus(std::function<void(const TComputer&, const StatusEntry&)> onStatus);
 
   // The host the agent client connects to.
   [[nodiscard]] QString ConnectionAddress() const;
   [[nodiscard]] QString DebugLogPath() const;
 
-  void RunCheck();
-  void RunInstall();
+  // Takes off the agent (on the calling thread).
   void RemoveAgent();
   [[nodiscard]] bool CheckDue() const;
-  [[nodiscard]] DateTime NextCheckTime();
+  [[nodiscard]] DateTime NextCheckTime() const;
   [[nodiscard]] int ScheduleForToday() const;
   [[nodiscard]] bool AnyDayScheme() const;
-  // Ends a check's wait for its agent at once (the console shuts down); from any thread.
-  void CancelComms();
+
+ protected:
+  void NameChanged() override;
 
  private:
-  void syncName();
-  void agentConversation();
-  bool importEvents(TRemoteCommsClass& comms, QString& error);
-  void sendSchemes(TRemoteCommsClass& comms);
-  void sendJobs(TRemoteCommsClass& comms);
-  void endAfterFailure(const QString& error);
-
   ComputerOwner& owner_;
   std::unique_ptr<TRemotePCInfo> remotePC_;
-  std::atomic<int> state_{kDisconnected};
-  std::atomic<int> operation_{kOpIdle};
-  std::atomic<bool> keyRefused_{false};  // the last check's agent took none of the site's keys
-  QString syncedName_;
+  // When the console first saw the record: a never-checked record is due half an hour later.
+  const DateTime firstSeen_;
+  int state_ = kDisconnected;
+  int operation_ = kOpIdle;
+  bool keyRefused_ = false;  // the last check's agent took none of the site's keys
+  quint64 jobSerial_ = 0;    // the job handed out and not yet applied; 0 for none
   QString debugPath_;
   bool debugOn_ = false;
 
-  mutable std::mutex historyMutex_;
   std::deque<StatusEntry> history_;
   std::function<void(const TComputer&, const StatusEntry&)> onStatus_;
-
-  std::mutex commsMutex_;
-  TRemoteCommsClass* comms_ = nullptr;  // while a check talks to the agent
 };
-
 // The week a PC receives: for each day with a known scheme, the scheme and its tasks under the
 // section of the day's number; a closed slot takes the closed-day scheme instead.
 [[nodiscard]] QStringList WeekSettingsLines(const TFireBirdComputer& computer,

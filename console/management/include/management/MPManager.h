@@ -12,6 +12,7 @@
 #include "management/ConsoleEnvironment.h"
 #include "management/JobClass.h"
 #include "management/MPComputers.h"
+#include "management/OwnerQueue.h"
 #include "management/WakeSender.h"
 #include "management/uWakeupThread.h"
 #include "store/Holidays.h"
@@ -34,8 +35,9 @@ struct ManagerOptions {
 
 // The console's central object: settings, database, computers, groups and schemes, and the job
 // machinery that checks PCs and installs agents on worker threads. Lives on the thread that runs
-// the console's event loop; ComputersChanged is emitted there whenever a job starts, waits or
-// ends.
+// the console's events, which owns every record: a job works on a snapshot of its record, and its
+// result is applied here once it has ended. ComputersChanged is emitted here whenever a job is
+// queued, starts or ends.
 class TMPManager : public QObject, public ComputerOwner {
   Q_OBJECT
 
@@ -53,8 +55,11 @@ class TMPManager : public QObject, public ComputerOwner {
   void AutoCheck();
 
   [[nodiscard]] bool RequestCheck(TComputer* computer);
+  // A check of the computer whatever its state, unless it has a job already.
+  [[nodiscard]] bool QueueCheck(TComputer* computer);
   [[nodiscard]] bool RequestInstall(TComputer* computer);
   [[nodiscard]] bool RequestRemoveAgent(TComputer* computer);
+  // Deletes the computer; its job, if it has one, is dropped or stopped and waited for first.
   [[nodiscard]] bool RemoveComputer(TComputer* computer);
   // The record of a PC that discovery found, and whether it is new.
   std::pair<TComputer*, bool> FoundComputer(const QString& name, const QString& ipAddress);
@@ -82,13 +87,16 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] std::mutex& SchemesLock() const { return schemesMutex_; }
   [[nodiscard]] TRODavoSettings& Settings() { return settings_; }
   [[nodiscard]] TJobList& Jobs() { return *jobs_; }
+  // Computers whose job has been handed out and whose result is not applied yet.
+  [[nodiscard]] int JobsUnderWay() const;
   [[nodiscard]] QString ConfigFile() const;
   [[nodiscard]] QString AgentSettingsFile() const;
 
   // ComputerOwner
   [[nodiscard]] const ConsoleEnvironment& Environment() const override { return environment_; }
   [[nodiscard]] int CheckFrequency() const override { return settings_.checkFrequency; }
-  void ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const override;
+  // Runs the reader with the scheme list held still.
+  void ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const;
   [[nodiscard]] bool DebugSwitch(const QString& name) const override;
   [[nodiscard]] DateTime Now() const override;
 
@@ -98,10 +106,14 @@ class TMPManager : public QObject, public ComputerOwner {
   void WakeEnded(qint64 computerID, bool woken);
 
  private:
-  void runJob(TComputer& computer, int type, const std::function<bool()>& stop);
-  void notify();
+  [[nodiscard]] bool addJob(int type, TComputer& computer);
+  void runJob(Job& job);
+  void jobEvent(JobEvent event, const Job& job);
+  void jobFinished(const Job& job);
   void startWakes();
   void wakeReported(const WakeReport& report);
+  // The slots of the computer's coming week that closed days take, from the calendar as loaded.
+  [[nodiscard]] ClosedSlots closedWeek(const TComputer& computer) const;
   // Hands the wakes to the sender, those of PCs on other subnets with their relays.
   void sendWakes(std::vector<WakeRequest> wakes);
   [[nodiscard]] bool relayWake(const QString& address, const QString& macAddress) const;
@@ -118,8 +130,11 @@ class TMPManager : public QObject, public ComputerOwner {
   TFirebirdComputerList computers_;
   TPowerSchemesDB schemes_;
   mutable std::mutex schemesMutex_;
-  // The workers' reads and writes, on one connection; it outlives the workers.
+  // The records' reads and writes, on one connection; it outlives the workers.
   StoreThread storeThread_;
+  // What the workers hand to this thread; it outlives them too.
+  OwnerQueue owner_;
+  quint64 lastJobSerial_ = 0;
   std::unique_ptr<TJobList> jobs_;
   std::unique_ptr<WakeSender> wakeSender_;
   std::unique_ptr<TWakeThread> wakeThread_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -33,6 +32,10 @@ inline constexpr int kWindowsKind9xRemote = 8;
 // An address text that a lookup filled in: not empty, and not the "Error" a failed one leaves.
 [[nodiscard]] bool IsKnownAddress(const QString& address);
 
+// The host an agent client connects to for a PC of this name and address: the name itself when
+// it is a DNS name, else the address when it is known, else the name.
+[[nodiscard]] QString ConnectionAddress(const QString& name, const QString& ipAddress);
+
 // What a probe found out about a PC. Probe results stay until the target name changes.
 struct PCProbeResults {
   QString progressText;
@@ -51,25 +54,26 @@ struct PCProbeResults {
 };
 
 // Finds out whether a PC answers, its addresses and Windows kind, and its agent's state, and
-// installs or removes the agent there. Runs on the worker of its computer's job; the results may
-// be read from other threads at any time.
+// installs or removes the agent there. A job has one of its own; the results may be read from
+// other threads at any time.
 class TRemotePCInfo {
  public:
   explicit TRemotePCInfo(const ConsoleEnvironment& environment);
+  // For the PC of that name, starting from what an earlier probe found.
+  TRemotePCInfo(const ConsoleEnvironment& environment, const QString& name,
+                const PCProbeResults& results);
 
   // Asked between steps; true stops the work there.
   std::function<bool()> CancelTest;
   // Told every new progress text (and an empty one when the work ends).
   std::function<void(const QString&)> OnProgress;
 
-  // The PC name in UNC form ("\\NAME"); a change clears the results unless busy.
+  // The PC name in UNC form ("\\NAME"); a change clears the results.
   void SetTargetName(const QString& name);
   [[nodiscard]] QString TargetName() const;
   [[nodiscard]] PCProbeResults Results() const;
-  [[nodiscard]] bool Busy() const { return busy_; }
-  // The job queue holds a record busy while its job waits; false when it was busy already.
-  [[nodiscard]] bool TryMarkBusy();
-  void ClearBusy() { busy_ = false; }
+  // What a job's probe found (the progress text left out).
+  void SetResults(const PCProbeResults& results);
   [[nodiscard]] bool IsLocalPC() const;
 
   void Probe();
@@ -85,7 +89,7 @@ class TRemotePCInfo {
   void UninstallLocalAgent(UserPrompts& prompts);
 
  private:
-  class BusyScope;
+  class ProgressScope;
 
   bool cancelled() const { return CancelTest && CancelTest(); }
   void setProgress(const QString& text);
@@ -114,7 +118,6 @@ class TRemotePCInfo {
   mutable std::mutex mutex_;
   QString targetName_;
   PCProbeResults results_;
-  std::atomic<bool> busy_{false};
 };
 
 // The Windows kind that a PC's server information gives (0 when unknown).

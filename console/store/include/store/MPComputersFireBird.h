@@ -12,7 +12,6 @@
 #include "shared/PowerActions.h"
 #include "shared/uPCJobs.h"
 #include "store/EventDecoding.h"
-#include "store/Holidays.h"
 #include "store/StoreConnection.h"
 #include "store/StoreThread.h"
 
@@ -72,6 +71,12 @@ class TFireBirdComputer {
   void SetDayScheme(int day, qint32 schemeID);
   [[nodiscard]] bool SchemesToSend() const { return schemesToSend_; }
   void SetSchemesToSend(bool send);
+  // Leaves the week to be sent at the next check without counting a new reason to send it.
+  void KeepSchemesToSend();
+  // Counts the reasons given to send the schemes (a day assigned, a send asked for), and the jobs:
+  // a send that started before the latest reason must leave its flag set.
+  [[nodiscard]] quint64 SchemesGeneration() const { return schemesGeneration_; }
+  [[nodiscard]] quint64 JobsGeneration() const { return jobsGeneration_; }
   [[nodiscard]] quint32 ExecState() const { return execState_; }
   void SetExecState(quint32 state);
   [[nodiscard]] bool SupportsSuspend() const { return supportsSuspend_; }
@@ -98,7 +103,7 @@ class TFireBirdComputer {
   void SetJobFrequency(std::size_t index, std::uint8_t frequency);
   [[nodiscard]] bool JobsChanged() const { return jobsChanged_; }
   [[nodiscard]] bool JobsToSend() const { return jobsToSend_; }
-  void SetJobsToSend(bool send) { jobsToSend_ = send; }
+  void SetJobsToSend(bool send);
 
   [[nodiscard]] bool Modified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
@@ -131,9 +136,6 @@ class TFireBirdComputer {
   // ImportEvents(log, 0), false with LastError(); a log without records stores nothing and
   // succeeds.
   [[nodiscard]] bool StoreEvents(const TActionLogReader& log);
-  // The slots of the week that closed days of the record's group take, seen from today, as
-  // stored now (another console may have changed them); false with error.
-  [[nodiscard]] bool ReadClosedWeek(QDate today, ClosedSlots& week, QString& error);
   // Rebuilds an action log from the stored event rows.
   [[nodiscard]] bool ReadHistory(TActionLogReader& log);
 
@@ -150,6 +152,10 @@ class TFireBirdComputer {
   virtual void WriteDebug(const QString& /*text*/) {}
 
   static const char* const kLoadColumns;
+
+ protected:
+  // Told when the record takes a new name (a load included).
+  virtual void NameChanged() {}
 
  private:
   template <typename T>
@@ -173,6 +179,8 @@ class TFireBirdComputer {
   std::array<qint32, 7> daySchemes_{kNoScheme, kNoScheme, kNoScheme, kNoScheme,
                                     kNoScheme, kNoScheme, kNoScheme};
   bool schemesToSend_ = false;
+  quint64 schemesGeneration_ = 0;
+  quint64 jobsGeneration_ = 0;
   quint32 execState_ = 0;
   bool supportsSuspend_ = true;
   bool isInstalled_ = false;
@@ -189,12 +197,29 @@ class TFireBirdComputer {
   QString lastError_;
 };
 
+// The power events of one computer, read and stored through the store thread: for a job, which
+// works on what it was given of the record and never on the record itself.
+class TComputerEvents {
+ public:
+  TComputerEvents(StoreThread& store, qint32 computerID);
+
+  // As the record's own.
+  [[nodiscard]] DateTime LastEventTime();
+  [[nodiscard]] EventImportResult ImportEvents(std::span<const std::uint8_t> log, DateTime since);
+
+ private:
+  bool run(const StoreThread::Work& work, QString& error, bool alone);
+
+  StoreThread& store_;
+  const qint32 computerID_;
+};
+
 // The managed computers of the COMPUTERS table, in load order.
 class TFirebirdComputerList {
  public:
   using Clock = std::function<DateTime()>;
   // Makes the records, so that the console's computer model can be stored.
-  using Factory = std::function<std::unique_ptr<TFireBirdComputer>(const StoreConnection&)>;
+  using Factory = std::function<std::shared_ptr<TFireBirdComputer>(const StoreConnection&)>;
 
   TFirebirdComputerList(const StoreConnection& source, Clock now, Factory factory = {});
 
@@ -217,12 +242,13 @@ class TFirebirdComputerList {
   void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
  private:
-  [[nodiscard]] std::unique_ptr<TFireBirdComputer> make() const;
+  [[nodiscard]] std::shared_ptr<TFireBirdComputer> make() const;
 
   StoreConnection connection_;
   Clock now_;
   Factory factory_;
-  std::vector<std::unique_ptr<TFireBirdComputer>> items_;
+  // Shared: a job keeps its record alive until its result is applied, even once deleted here.
+  std::vector<std::shared_ptr<TFireBirdComputer>> items_;
   QString lastError_;
   std::function<void()> onChange_;
 };

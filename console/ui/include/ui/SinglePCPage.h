@@ -76,7 +76,10 @@ class TSinglePCPage : public QWidget {
   [[nodiscard]] QGroupBox* DefragBox() const { return defragBox_; }
 
  public slots:
+  // Shows the agent's state at once and asks for a check of the PC, whose end shows it again.
   void Refresh();
+  // The manager's records changed (a job of the local PC may have ended).
+  void ComputersChanged();
   // Refreshes about a second after a resume, once the PC's services are back.
   void PowerResumed();
   void Install();
@@ -92,6 +95,8 @@ class TSinglePCPage : public QWidget {
   [[nodiscard]] bool agentRunning();
   void markInstalled(bool installed);
   void fillStatistics();
+  // The scheme for today and the savings of the local PC, as stored now.
+  void showLocal();
   [[nodiscard]] std::unique_ptr<TRemotePCInfo> localPC() const;
 
   TMPManager& manager_;
@@ -101,6 +106,7 @@ class TSinglePCPage : public QWidget {
   ConversionRates rates_;
   SinglePCSavings saved_;
   TComputer* local_ = nullptr;
+  bool checking_ = false;  // a check of the local PC was asked for and has not ended
   int agentStatus_ = kAgentUnknown;
   QLabel* agentState_;
   QLabel* noAgent_ = nullptr;
