@@ -39,7 +39,7 @@ int checkCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   console.settle();
   int failed = 0;
   for (TComputer* computer : targets) {
-    const QString status = OverviewStatusText(*computer);
+    const QString status = OverviewStatusText(*computer, manager.Now());
     failed += status != QStringLiteral("Scheme applied");
     writer.line(text(computer->ComputerName()) + ": " + text(status));
   }
@@ -89,7 +89,7 @@ int serveCommand(Session& session, std::ostream& out) {
   QObject::connect(&manager, &TMPManager::ComputersChanged, [&] {
     for (int i = 0; i < manager.ComputerCount(); ++i) {
       TComputer* computer = manager.Computer(i);
-      const QString status = OverviewStatusText(*computer);
+      const QString status = OverviewStatusText(*computer, manager.Now());
       if (shown[computer] != status) {
         shown[computer] = status;
         writer.line(text(computer->ComputerName()) + " is now: " + text(status));

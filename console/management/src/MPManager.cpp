@@ -6,6 +6,7 @@
 
 #include "management/ComputerCheck.h"
 #include "management/RemoteComms.h"
+#include "management/UnreachableFile.h"
 #include "management/uWakeOnLan.h"
 #include "shared/ClockDateTime.h"
 #include "shared/IniFile.h"
@@ -106,6 +107,10 @@ bool TMPManager::Start() {
     startError_ = holidays_.LastError();
     return false;
   }
+  const UnreachableFile unreachable(UnreachableFileName());
+  for (int i = 0; i < computers_.Count(); ++i) {
+    Computer(i)->SetNotResponding(unreachable.Read(Computer(i)->ComputerName()));
+  }
   startWakes();
   return true;
 }
@@ -155,6 +160,10 @@ TComputer* TMPManager::computerByID(qint64 id) const {
 
 QString TMPManager::WakesFile() const {
   return environment_.dataFolder + QStringLiteral("Wakes.ini");
+}
+
+QString TMPManager::UnreachableFileName() const {
+  return environment_.dataFolder + QStringLiteral("Unreachable.ini");
 }
 
 QString TMPManager::LastWake(const QString& computerName) const {
@@ -312,6 +321,7 @@ void TMPManager::jobFinished(const Job& job) {
     computer.WriteDebug(QStringLiteral("Saving failed: ") +
                         computer.TFireBirdComputer::LastError());
   }
+  UnreachableFile(UnreachableFileName()).Write(computer.ComputerName(), computer.NotResponding());
   // What was assigned while the job ran reaches the PC now, not at the next day's check.
   const bool newWeek =
       computer.SchemesToSend() && computer.SchemesGeneration() != job.snapshot.schemesGeneration;

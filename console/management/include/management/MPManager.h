@@ -120,6 +120,7 @@ class TMPManager : public QObject, public ComputerOwner {
   void macFound(qint64 computerID, const QString& mac);
   [[nodiscard]] TComputer* computerByID(qint64 id) const;
   [[nodiscard]] QString WakesFile() const;
+  [[nodiscard]] QString UnreachableFileName() const;
 
   ManagerOptions options_;
   ConsoleEnvironment environment_;
