@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "management/ComputerCheck.h"
+#include "management/RemoteComms.h"
 #include "management/UnreachableFile.h"
 #include "management/uWakeOnLan.h"
 #include "shared/ClockDateTime.h"
@@ -60,6 +61,7 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
                 PasswordCipher(LoadPasswordKey(environment_.programFolder))),
       dataModule_(ConsoleStorage(environment_)),
       groups_(dataModule_.ZConnection1()),
+      holidays_(dataModule_.ZConnection1()),
       computers_(
           dataModule_.ZConnection1(), [this] { return Now(); },
           [this](const StoreConnection& source) {
@@ -101,6 +103,10 @@ bool TMPManager::Start() {
   if (!OpenStore(dataModule_, groups_, computers_, schemes_, startError_)) {
     return false;
   }
+  if (!holidays_.Load()) {
+    startError_ = holidays_.LastError();
+    return false;
+  }
   const UnreachableFile unreachable(UnreachableFileName());
   for (int i = 0; i < computers_.Count(); ++i) {
     Computer(i)->SetNotResponding(unreachable.Read(Computer(i)->ComputerName()));
@@ -118,12 +124,29 @@ void TMPManager::startWakes() {
   wakeSender_ = std::make_unique<WakeSender>(
       environment_.host->network(), wake,
       [this](const WakeReport& report) { owner_.Post([this, report] { wakeReported(report); }); });
+  wakeSender_->SetRelay([this](const QString& address, const QString& macAddress) {
+    return relayWake(address, macAddress);
+  });
   wakeThread_ = std::make_unique<TWakeThread>(
       dataModule_.ZConnection1(), environment_.host->network(), [this] { return Now(); },
-      [this](std::vector<WakeRequest> wakes) { wakeSender_->Wake(std::move(wakes)); },
+      // The relays come from the records, which live on the console's thread.
+      [this](std::vector<WakeRequest> wakes) {
+        owner_.Post([this, wakes = std::move(wakes)]() mutable { sendWakes(std::move(wakes)); });
+      },
       [this](qint64 id, const QString& mac) {
         owner_.Post([this, id, mac] { macFound(id, mac); });
       });
+  wakeThread_->SetOnClosed([this](qint64 id, const QString& note) {
+    owner_.Post([this, id, note] {
+      if (TComputer* computer = computerByID(id)) {
+        computer->AddStatus(QCoreApplication::translate("TWakeThread", "Closed: %1")
+                                .arg(note.isEmpty()
+                                         ? QCoreApplication::translate("TWakeThread", "closed day")
+                                         : note));
+        emit ComputersChanged();
+      }
+    });
+  });
 }
 
 TComputer* TMPManager::computerByID(qint64 id) const {
@@ -149,6 +172,51 @@ QString TMPManager::LastWake(const QString& computerName) const {
   return QString::fromStdString(wakes.readString("Last Wake", computerName.toStdString(), ""));
 }
 
+ClosedSlots TMPManager::closedWeek(const TComputer& computer) const {
+  return ClosedWeek(holidays_.Items(), holidays_.Schemes(), computer.GroupID(), CalendarDay(Now()));
+}
+
+bool TMPManager::relayWake(const QString& address, const QString& macAddress) const {
+  TRemoteCommsClass comms;
+  environment_.PrepareAgentClient(comms, address);
+  comms.Keys = environment_.siteKeys;
+  // A relay that does not answer at once is passed over for the next: the wave waits meanwhile.
+  comms.ConnectTimeout = std::min(comms.ConnectTimeout, std::chrono::milliseconds(2000));
+  comms.ReadTimeout = std::min(comms.ReadTimeout, std::chrono::milliseconds(5000));
+  const bool sent = comms.SendWake(macAddress);
+  comms.CloseConnection();
+  return sent;
+}
+
+void TMPManager::sendWakes(std::vector<WakeRequest> wakes) {
+  std::vector<QString> own;
+  for (const std::string& address : environment_.host->network().localAddresses()) {
+    own.push_back(SubnetOf(QString::fromStdString(address)));
+  }
+  for (WakeRequest& wake : wakes) {
+    const QString subnet = SubnetOf(wake.ipAddress);
+    // Without an address the console cannot tell where the PC is: its own broadcasts it is.
+    if (subnet.isEmpty() || std::ranges::find(own, subnet) != own.end()) {
+      continue;
+    }
+    std::vector<RelayCandidate> candidates;
+    for (int i = 0; i < computers_.Count(); ++i) {
+      const TComputer& pc = *Computer(i);
+      if (pc.ID() != wake.computerID) {
+        candidates.push_back({{pc.ComputerName(), pc.IPAddress().trimmed()},
+                              pc.IsInstalled(),
+                              pc.Connected(),
+                              pc.LastCheck()});
+      }
+    }
+    wake.relaySubnet = subnet;
+    wake.relays = ChooseRelays(subnet, std::move(candidates));
+  }
+  if (wakeSender_) {
+    wakeSender_->Wake(std::move(wakes));
+  }
+}
+
 void TMPManager::wakeReported(const WakeReport& report) {
   const auto tr = [](const char* text) { return QCoreApplication::translate("TWakeThread", text); };
   QString outcome;
@@ -165,6 +233,9 @@ void TMPManager::wakeReported(const WakeReport& report) {
     case WakeReport::SendFailed:
       outcome = tr("Wake packets could not be sent: %1").arg(report.error);
       break;
+  }
+  if (!report.relay.isEmpty()) {
+    outcome = tr("%1, sent through the relay %2").arg(outcome, report.relay);
   }
   if (TComputer* computer = computerByID(report.pc.computerID)) {
     computer->AddStatus(outcome);
@@ -191,8 +262,12 @@ void TMPManager::macFound(qint64 computerID, const QString& mac) {
 void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
   std::vector<WakeRequest> wakes;
   for (TComputer* computer : computers) {
-    WakeRequest wake{computer->ID(), computer->ComputerName(), computer->IPAddress(),
-                     computer->MACAddress()};
+    WakeRequest wake{computer->ID(),
+                     computer->ComputerName(),
+                     computer->IPAddress(),
+                     computer->MACAddress(),
+                     {},
+                     {}};
     if (auto mac = CompleteWakeRequest(environment_.host->network(), wake)) {
       macFound(computer->ID(), *mac);
     }
@@ -208,9 +283,7 @@ void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
     computer->SetWakeStatus(waking);
     wakes.push_back(std::move(wake));
   }
-  if (wakeSender_) {
-    wakeSender_->Wake(std::move(wakes));
-  }
+  sendWakes(std::move(wakes));
   emit ComputersChanged();
 }
 
@@ -270,8 +343,9 @@ bool TMPManager::addJob(int type, TComputer& computer) {
     return false;
   }
   const quint64 serial = ++lastJobSerial_;
-  auto job = std::make_shared<Job>(type, computer.shared_from_this(),
-                                   computer.TakeForJob(type, schemes_, serial), serial);
+  auto job = std::make_shared<Job>(
+      type, computer.shared_from_this(),
+      computer.TakeForJob(type, schemes_, serial, closedWeek(computer)), serial);
   if (!jobs_->AddJob(std::move(job))) {
     computer.ForgetJob();
     return false;
@@ -302,6 +376,9 @@ void TMPManager::AutoCheck() {
         MinuteOfDay(Now()) != wakeThread_->LastMinute()) {
       wakeThread_->Resume();
     }
+    // Closed days another console entered reach the weeks sent from now on; a failed read keeps
+    // the calendar as it was.
+    (void)holidays_.Load();
     for (int i = 0; i < computers_.Count() && !stopping_ && !shuttingDown_; ++i) {
       TComputer* computer = Computer(i);
       if (!computer->CheckDue() || computer->isBusy()) {

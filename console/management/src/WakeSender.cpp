@@ -25,6 +25,31 @@ std::optional<QString> CompleteWakeRequest(Network& network, WakeRequest& wake) 
   return mac;
 }
 
+QString SubnetOf(const QString& address) {
+  const QString trimmed = address.trimmed();
+  if (!IsIpv4Literal(trimmed)) {
+    return {};
+  }
+  return trimmed.left(trimmed.lastIndexOf(QLatin1Char('.')) + 1) + QStringLiteral("0/24");
+}
+
+std::vector<WakeRelay> ChooseRelays(const QString& subnet, std::vector<RelayCandidate> candidates) {
+  // A check that came after the last answer went unanswered.
+  std::erase_if(candidates, [&](const RelayCandidate& c) {
+    return SubnetOf(c.relay.address) != subnet || !c.agentInstalled || c.answered <= 0 ||
+           c.lastCheck > c.answered;
+  });
+  std::ranges::stable_sort(candidates, std::ranges::greater{}, &RelayCandidate::answered);
+  std::vector<WakeRelay> relays;
+  for (const RelayCandidate& c : candidates) {
+    if (relays.size() == WakeSender::kMaxRelays) {
+      break;
+    }
+    relays.push_back(c.relay);
+  }
+  return relays;
+}
+
 std::vector<std::chrono::milliseconds> WakeSchedule(std::chrono::milliseconds answerTimeout,
                                                     int tries) {
   tries = std::max(tries, 1);
@@ -101,14 +126,21 @@ void WakeSender::start(const std::shared_ptr<Attempt>& wake) {
 void WakeSender::send(const std::shared_ptr<Attempt>& wake) {
   const WakeRequest& pc = wake->report.pc;
   ++wake->report.tries;
-  auto sent = SendWakeToSubnet(network_, pc.ipAddress, pc.macAddress);
-  if (sent) {
-    sent = SendWakeBroadcast(network_, pc.macAddress);
-  }
-  if (!sent) {
-    wake->report.error = QString::fromStdString(errorText(sent.error()));
-    finish(wake, WakeReport::SendFailed);
-    return;
+  if (!pc.relaySubnet.isEmpty()) {
+    if (!sendThroughRelay(wake->report)) {
+      finish(wake, WakeReport::SendFailed);
+      return;
+    }
+  } else {
+    auto sent = SendWakeToSubnet(network_, pc.ipAddress, pc.macAddress);
+    if (sent) {
+      sent = SendWakeBroadcast(network_, pc.macAddress);
+    }
+    if (!sent) {
+      wake->report.error = QString::fromStdString(errorText(sent.error()));
+      finish(wake, WakeReport::SendFailed);
+      return;
+    }
   }
   // The next try, if one is left before the end of the wait.
   const auto index = static_cast<std::size_t>(wake->report.tries - 1);
@@ -120,6 +152,18 @@ void WakeSender::send(const std::shared_ptr<Attempt>& wake) {
       }
     });
   }
+}
+
+bool WakeSender::sendThroughRelay(WakeReport& report) {
+  const WakeRequest& pc = report.pc;
+  for (std::size_t i = 0; i < pc.relays.size() && i < kMaxRelays; ++i) {
+    if (relay_ && relay_(pc.relays[i].address, pc.macAddress)) {
+      report.relay = pc.relays[i].name;
+      return true;
+    }
+  }
+  report.error = QStringLiteral("No relay on %1 answered").arg(pc.relaySubnet);
+  return false;
 }
 
 void WakeSender::probe(const std::shared_ptr<Attempt>& wake) {

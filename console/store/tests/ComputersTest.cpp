@@ -19,7 +19,7 @@ class ComputersTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    openAt(11);
+    openAt(12);
   }
   std::unique_ptr<TFirebirdComputerList> list() {
     return std::make_unique<TFirebirdComputerList>(module_->ZConnection1(), [] { return kNow; });

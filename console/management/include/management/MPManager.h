@@ -15,6 +15,7 @@
 #include "management/OwnerQueue.h"
 #include "management/WakeSender.h"
 #include "management/uWakeupThread.h"
+#include "store/Holidays.h"
 #include "store/StoreThread.h"
 #include "store/dmFireBird.h"
 #include "store/uGroupsFirebird.h"
@@ -79,6 +80,8 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] TComputer* FindComputer(const QString& name) const;
   [[nodiscard]] TFirebirdComputerList& Computers() { return computers_; }
   [[nodiscard]] TFirebirdGroupList& Groups() { return groups_; }
+  // The closed days as loaded; Load() again for changes another console made.
+  [[nodiscard]] THolidayCalendar& Holidays() { return holidays_; }
   // The scheme list; the main thread changes it only while holding SchemesLock().
   [[nodiscard]] TPowerSchemesDB& Schemes() { return schemes_; }
   [[nodiscard]] std::mutex& SchemesLock() const { return schemesMutex_; }
@@ -109,6 +112,11 @@ class TMPManager : public QObject, public ComputerOwner {
   void jobFinished(const Job& job);
   void startWakes();
   void wakeReported(const WakeReport& report);
+  // The slots of the computer's coming week that closed days take, from the calendar as loaded.
+  [[nodiscard]] ClosedSlots closedWeek(const TComputer& computer) const;
+  // Hands the wakes to the sender, those of PCs on other subnets with their relays.
+  void sendWakes(std::vector<WakeRequest> wakes);
+  [[nodiscard]] bool relayWake(const QString& address, const QString& macAddress) const;
   void macFound(qint64 computerID, const QString& mac);
   [[nodiscard]] TComputer* computerByID(qint64 id) const;
   [[nodiscard]] QString WakesFile() const;
@@ -119,6 +127,7 @@ class TMPManager : public QObject, public ComputerOwner {
   TRODavoSettings settings_;
   TFirebirdDataModule dataModule_;
   TFirebirdGroupList groups_;
+  THolidayCalendar holidays_;
   TFirebirdComputerList computers_;
   TPowerSchemesDB schemes_;
   mutable std::mutex schemesMutex_;
