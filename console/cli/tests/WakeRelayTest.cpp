@@ -41,8 +41,8 @@ TEST_F(WakeRelayTest, APCUpstairsIsWokenThroughAnAgentUpstairs) {
   office_.dwsim({"power", office_.fleet(), "RELAY", "off"});
   const Ran alone = dwctl({"wake", "SLEEPER"});
   EXPECT_EQ(alone.code, 1);
-  EXPECT_TRUE(has(alone.out, "SLEEPER: Wake packets could not be sent: No relay on " + subnet +
-                                 " answered"))
+  EXPECT_TRUE(has(alone.out,
+                  "SLEEPER: Wake packets could not be sent: No relay on " + subnet + " answered"))
       << alone.out;
   io.stop();
   receiving.join();
