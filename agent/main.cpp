@@ -47,12 +47,14 @@ int runService(dw::Host& host, const std::string& program) {
        .jobsFile = paths.jobsFile,
        .sessionFile = paths.hostDataFolder / "Session.ini",
        .actionLog = std::filesystem::path(host.files().windowsDirectory()) / "DWActions.dat",
+       .awakeLog = std::filesystem::path(host.files().windowsDirectory()) / "DWAwake.dat",
+       .ownProgram = dw::SystemFileName(program),
        .now = [&host] { return dw::LocalDateTimeOf(host.clock().localTime()); },
        .today = today,
        .log = toLog,
        .windowsFamily = windowsFamily},
       {host.powerControl(), host.powerProfile(), host.identity(), host.session(), host.network(),
-       host.files(), host.processes(), schemes.Idle()});
+       host.files(), host.processes(), schemes.Idle(), schemes.Impersonations()});
   dw::SchemeServiceWork work(power, schemes, loop);
   const auto schemeCommands = power.withTasks(schemes.Commands());
   dw::TdwAgentServ service(host, paths, loop, log, day, work, *schemeCommands, power.power(),

@@ -47,6 +47,12 @@ struct QuietPower : dw::PowerCommands {
   }
   void clearEvents() override {}
   std::string wake(std::string_view) override { return "OK"; }
+  std::vector<std::string> awake(std::string_view since) override {
+    if (!dw::dateTimeFromText(since)) {
+      return {};
+    }
+    return {"46000\t46000.01\tunknown"};
+  }
 };
 
 struct QuietJobs : dw::JobCommands {

@@ -75,6 +75,13 @@ struct FakePower : PowerCommands {
     t.note("wake " + std::string(mac));
     return "OK";
   }
+  std::vector<std::string> awake(std::string_view since) override {
+    t.note("awake " + std::string(since));
+    if (since == "99999") {
+      return {};
+    }
+    return {"46000\t46000.5\tprogram Updater.exe", "46001\t46001.5\tunknown"};
+  }
 };
 
 struct FakeJobs : JobCommands {
@@ -153,7 +160,8 @@ TEST_F(AgentCommandsTest, RepliesAsEachCommandPrescribes) {
       {"supports in table order", "supports\r\n",
        "BYE\r\nGETACTIVESCHEME\r\nCONFIGSCHEME\r\nACTIVATESCHEME\r\nGetSchemeNames\r\n"
        "GetSchemeSettings\r\nSupports\r\nGetLoggedOnSchemeNames\r\nSUSPENDSTATE\r\nGETMAC\r\n"
-       "POWEROFF\r\nEVENTS\r\nDEFRAG\r\nCLEAR EVENTS\r\nCONFIGJOBS\r\nHIBERNATE\r\nWAKE\r\n"},
+       "POWEROFF\r\nEVENTS\r\nDEFRAG\r\nCLEAR EVENTS\r\nCONFIGJOBS\r\nHIBERNATE\r\nWAKE\r\n"
+       "AWAKE\r\n"},
       {"active scheme", "GETACTIVESCHEME\r\n", "Office\r\nNone\r\n"},
       {"config scheme, count 0", "CONFIGSCHEME\r\nAll\r\nAll Schemes\r\n\0\0\0\0"s, "OK\r\n"},
       {"config scheme waits for its block", "CONFIGSCHEME\r\nAll\r\nAll Schemes\r\n\0\0"s, ""},
@@ -179,6 +187,13 @@ TEST_F(AgentCommandsTest, RepliesAsEachCommandPrescribes) {
       {"log off", "log.off\r\n", "OK, Logging Disabled\r\n"},
       {"log on", "LOG.ON\r\n", "OK, logging to /data/dwAgent.log\r\n"},
       {"wake takes the rest of its line", "wake 00-16-3e-0a-bc-ff\r\n", "OK\r\n"},
+      {"awake entries framed as the events are", "AWAKE 45999.5\r\n",
+       "OK\r\n\0\0\0\2"
+       "46000\t46000.5\tprogram Updater.exe\r\n46001\t46001.5\tunknown\r\nOK\r\n"s},
+      {"no awake entries", "awake 99999\r\n", "NONE\r\n"},
+      {"awake is no wake", "AWAKE\r\nVER\r\n",
+       "OK\r\n\0\0\0\2"
+       "46000\t46000.5\tprogram Updater.exe\r\n46001\t46001.5\tunknown\r\nOK\r\n5.3.2.0\r\n"s},
   };
   for (const auto& [name, input, sent] : cases) {
     SCOPED_TRACE(name);
@@ -211,6 +226,12 @@ TEST_F(AgentCommandsTest, WakeHandsOnWhatFollowsTheWord) {
   EXPECT_EQ(transcript_.events,
             (std::vector<std::string>{"wake 00-16-3E-0A-BC-FF", "send:OK\r\n", "wake ",
                                       "send:OK\r\n", "wake  x y", "send:OK\r\n"}));
+}
+
+TEST_F(AgentCommandsTest, AwakeHandsOnWhatFollowsTheWord) {
+  run("AWAKE 46000.25\r\nAWAKE\r\n");
+  EXPECT_EQ(transcript_.events.at(0), "awake 46000.25");
+  EXPECT_EQ(transcript_.events.at(2), "awake ");
 }
 
 TEST_F(AgentCommandsTest, ActionsRunAfterTheirReplyIsSent) {

@@ -113,9 +113,12 @@ TEST_F(AgentProcessAuthTest, RefusesEveryGuardedCommandUnauthenticatedAndChanges
   EXPECT_EQ(raw->line(), std::string(kVersion));
   raw->sendLine("TEST");
   EXPECT_EQ(raw->line(), "Test OK");
+  // What kept the PC awake is for anyone who may ask the PC's state.
+  raw->sendLine("AWAKE 0");
+  EXPECT_EQ(raw->line(), "NONE");
   raw->sendLine("Supports");
-  const auto supported = raw->lines(18);
-  ASSERT_EQ(supported.size(), 18u);
+  const auto supported = raw->lines(19);
+  ASSERT_EQ(supported.size(), 19u);
   EXPECT_EQ(supported.back(), "AUTH");
   EXPECT_EQ(state(), before);
   EXPECT_EQ(powerState(), "PC on\n");

@@ -29,6 +29,9 @@ TEST(CommandTable, MatchesWordOrWordAndBlankInTableOrder) {
       {"CLEAR  EVENTS", std::nullopt},
       {"EVENTS 45000.5", Command::Events},
       {"hibernate", Command::Hibernate},
+      {"WAKE 00-16-3e-0a-bc-ff", Command::Wake},
+      {"awake 46000.5", Command::Awake},
+      {"AWAKEN", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& [line, command] : cases) {

@@ -212,6 +212,8 @@ class FakePowerProfile : public PowerProfile {
     return {};
   }
   Result<std::uint32_t> systemExecutionState() override { return 0u; }
+  Result<std::vector<PowerRequest>> powerRequests() override { return requests; }
+  Result<bool> runsOnBattery() override { return onBattery; }
 
   int revisionMismatches = 0;
   std::optional<std::uint32_t> activateError;
@@ -220,6 +222,8 @@ class FakePowerProfile : public PowerProfile {
   std::optional<std::uint32_t> adminReadError;
   std::optional<std::uint32_t> adminWriteError;
   int adminWrites = 0;
+  std::vector<PowerRequest> requests;
+  bool onBattery = false;
 
  private:
   FakeThread& thread_;

@@ -223,5 +223,46 @@ TEST_F(PowerEventsTest, MacAddressIsTheFirstAdapterInLowerCase) {
   EXPECT_EQ(events.macAddress(), "00-1a-2b-3c-4d-ef");
 }
 
+TEST_F(PowerEventsTest, AwakeHandsOverTheEntriesEndingAfterTheSinceTime) {
+  AwakeLog awake(folder / "DWAwake.dat", nullptr);
+  PowerEvents withAwake{{.log = log.writer(),
+                         .engine = engine,
+                         .power = power,
+                         .info = info,
+                         .actions = actions,
+                         .awake = &awake}};
+  const DateTime first = At(2026, 12, 14, 22, 1);
+  awake.AddMinute(first, {"program Updater.exe"});
+  awake.AddMinute(first + 60 * kSecond, {"program Updater.exe"});
+  awake.AddMinute(first + 120 * kSecond, {"remote carol"});
+  // Each line handed over as the cause of its entry.
+  const auto causesOf = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> causes;
+    for (const auto& line : lines) {
+      const auto entry = parseAwakeEntryLine(line);
+      causes.push_back(entry ? entry->causes.at(0) : "not an entry: " + line);
+    }
+    return causes;
+  };
+  const std::string updater = "program Updater.exe";
+  const std::string carol = "remote carol";
+  struct Case {
+    std::string since;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"0", {updater, carol}},
+      {"not a date", {updater, carol}},
+      {dateTimeToText(first), {updater, carol}},
+      {dateTimeToText(first + 60 * kSecond), {carol}},
+      {dateTimeToText(first + 120 * kSecond), {}},
+  };
+  for (const auto& [since, expected] : cases) {
+    EXPECT_EQ(causesOf(withAwake.awake(since)), expected) << since;
+  }
+  // An agent with no awake log has nothing to hand over.
+  EXPECT_TRUE(events.awake("0").empty());
+}
+
 }  // namespace
 }  // namespace dw

@@ -139,11 +139,13 @@ class FakeSession : public InteractiveSession {
     grantedTo.push_back(token.userSid());
     return {};
   }
+  Result<std::vector<OtherSession>> otherSessions() override { return others; }
 
   std::optional<std::chrono::milliseconds> idle = std::chrono::milliseconds(0);
   std::vector<std::string> keys;
   std::optional<std::uint32_t> desktopError;
   std::vector<std::string> grantedTo;
+  std::vector<OtherSession> others;
 };
 
 // Records each start; a started program has ended when waited for.

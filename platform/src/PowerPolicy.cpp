@@ -174,4 +174,14 @@ std::optional<PowerPolicy> PowerPolicy::fromBytes(std::span<const std::uint8_t> 
                      *MachinePowerPolicy::fromBytes(bytes.subspan(UserPowerPolicy::kSize))};
 }
 
+std::optional<IdleSleep> idleSleepOf(const UserPowerPolicy& policy, bool onBattery) {
+  const PowerActionPolicy& action = onBattery ? policy.IdleDc : policy.IdleAc;
+  const std::uint32_t seconds = onBattery ? policy.IdleTimeoutDc : policy.IdleTimeoutAc;
+  if (seconds == 0 ||
+      (action.Action != PowerActionSleep && action.Action != PowerActionHibernate)) {
+    return std::nullopt;
+  }
+  return IdleSleep{seconds, action.Action == PowerActionHibernate};
+}
+
 }  // namespace dw

@@ -72,5 +72,33 @@ TEST(PowerPolicy, DefaultSchemesAreTheSixOfAFreshProfile) {
   }
 }
 
+TEST(PowerPolicy, IdleSleepFollowsThePowerSourceInUse) {
+  UserPowerPolicy policy;
+  policy.IdleAc = {PowerActionSleep, 0, 0};
+  policy.IdleDc = {PowerActionHibernate, 0, 0};
+  policy.IdleTimeoutAc = 1800;
+  policy.IdleTimeoutDc = 600;
+  UserPowerPolicy never = policy;
+  never.IdleTimeoutAc = 0;
+  UserPowerPolicy shutsDown = policy;
+  shutsDown.IdleAc.Action = PowerActionShutdownOff;
+  struct Case {
+    const char* name;
+    const UserPowerPolicy& policy;
+    bool onBattery;
+    std::optional<IdleSleep> expected;
+  };
+  const Case cases[] = {
+      {"standby on mains", policy, false, IdleSleep{1800, false}},
+      {"hibernate on battery", policy, true, IdleSleep{600, true}},
+      {"no time-out on mains", never, false, std::nullopt},
+      {"battery unaffected by the mains time-out", never, true, IdleSleep{600, true}},
+      {"an action that is no sleep", shutsDown, false, std::nullopt},
+  };
+  for (const auto& [name, policyOf, onBattery, expected] : cases) {
+    EXPECT_EQ(idleSleepOf(policyOf, onBattery), expected) << name;
+  }
+}
+
 }  // namespace
 }  // namespace dw

@@ -66,6 +66,34 @@ std::vector<std::array<std::uint8_t, 6>> PlatformPowerInfo::MacAddresses() {
   return network_.localMacAddresses();
 }
 
+PlatformAwakeSources::PlatformAwakeSources(PowerProfile& profile, InteractiveSession& session,
+                                           ImpersonationFactory& impersonations)
+    : profile_(profile), session_(session), impersonations_(impersonations) {}
+
+std::optional<std::uint32_t> PlatformAwakeSources::IdleSleepSeconds() {
+  Result<PowerPolicy> policy = sysError(errc::FileNotFound);
+  {
+    const auto impersonation = impersonations_.NewImpersonation();
+    (void)impersonation->Start();
+    if (const auto active = profile_.activeScheme()) {
+      policy = profile_.readScheme(active.value());
+    }
+  }
+  if (!policy) {
+    return std::nullopt;
+  }
+  const auto sleep = idleSleepOf(policy.value().user, profile_.runsOnBattery().valueOr(false));
+  return sleep ? std::optional<std::uint32_t>(sleep->seconds) : std::nullopt;
+}
+
+std::vector<PowerRequest> PlatformAwakeSources::PowerRequests() {
+  return profile_.powerRequests().valueOr({});
+}
+
+std::vector<OtherSession> PlatformAwakeSources::OtherSessions() {
+  return session_.otherSessions().valueOr({});
+}
+
 PlatformDefragMachine::PlatformDefragMachine(PowerControl& control, Files& files)
     : control_(control), files_(files) {}
 

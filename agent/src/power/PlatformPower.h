@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PowerRoles.h"
+#include "UserSessions.h"
 #include "platform/Files.h"
 #include "platform/Network.h"
 #include "platform/Power.h"
@@ -51,6 +52,23 @@ class PlatformDefragMachine : public DefragMachine {
  private:
   PowerControl& control_;
   Files& files_;
+};
+
+// The scheme in force is the logged-on user's (the system account's with nobody logged on), read
+// as that user.
+class PlatformAwakeSources : public AwakeSources {
+ public:
+  PlatformAwakeSources(PowerProfile& profile, InteractiveSession& session,
+                       ImpersonationFactory& impersonations);
+
+  std::optional<std::uint32_t> IdleSleepSeconds() override;
+  std::vector<PowerRequest> PowerRequests() override;
+  std::vector<OtherSession> OtherSessions() override;
+
+ private:
+  PowerProfile& profile_;
+  InteractiveSession& session_;
+  ImpersonationFactory& impersonations_;
 };
 
 // Starts the program as the agent itself; progress and failures go to the log as "RunAs: " lines.

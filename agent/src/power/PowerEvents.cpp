@@ -106,6 +106,17 @@ std::optional<std::string> PowerEvents::macAddress() {
   return first;
 }
 
+std::vector<std::string> PowerEvents::awake(std::string_view since) {
+  c_.log("Received Awake Command");
+  std::vector<std::string> lines;
+  if (c_.awake != nullptr) {
+    for (const auto& entry : c_.awake->EntriesSince(EventsSince(since))) {
+      lines.push_back(awakeEntryLine(entry));
+    }
+  }
+  return lines;
+}
+
 std::string PowerEvents::wake(std::string_view macText) {
   const auto mac = StrictMacFromText(macText);
   if (!mac) {

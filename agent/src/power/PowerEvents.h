@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "AwakeLog.h"
 #include "CommandRoles.h"
 #include "PowerRoles.h"
 #include "PowerTaskEngine.h"
@@ -30,6 +31,8 @@ class PowerEvents : public PowerCommands {
     bool powerStateQueryable = true;
     // Where wakes for other PCs go out; none refuses them.
     Network* network = nullptr;
+    // The awake minutes handed over; none has none.
+    AwakeLog* awake = nullptr;
   };
 
   explicit PowerEvents(Collaborators collaborators);
@@ -44,6 +47,7 @@ class PowerEvents : public PowerCommands {
   std::optional<std::string> events(std::string_view since) override;
   void clearEvents() override;
   std::string wake(std::string_view macText) override;
+  std::vector<std::string> awake(std::string_view since) override;
 
  private:
   Collaborators c_;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Power.h"
+#include "platform/Sessions.h"
 #include "shared/LogCallback.h"
 
 namespace dw {
@@ -53,6 +55,19 @@ class MachinePowerInfo {
   virtual bool CanSleep() = 0;
   // The adapters' MAC addresses, first adapter first.
   virtual std::vector<std::array<std::uint8_t, 6>> MacAddresses() = 0;
+};
+
+// What may keep the machine on past its idle time-out.
+class AwakeSources {
+ public:
+  virtual ~AwakeSources() = default;
+  // The user idle seconds after which the scheme in force puts the machine to sleep on the power
+  // source in use; none when it never does or cannot be read.
+  virtual std::optional<std::uint32_t> IdleSleepSeconds() = 0;
+  // The programs that hold power requests now (an empty name where the system does not say).
+  virtual std::vector<PowerRequest> PowerRequests() = 0;
+  // Users connected remotely, or disconnected with their programs left running.
+  virtual std::vector<OtherSession> OtherSessions() = 0;
 };
 
 }  // namespace dw

@@ -1,5 +1,6 @@
 #include "PowerWork.h"
 
+#include "AwakeWatch.h"
 #include "MaintenanceJobs.h"
 #include "PlatformPower.h"
 #include "PowerEvents.h"
@@ -52,6 +53,8 @@ struct AgentPowerWork::Parts {
         powerInfo(platform.powerProfile, platform.network),
         defragMachine(platform.powerControl, platform.files),
         actions(setup.actionLog, now),
+        awake(setup.awakeLog, log),
+        awakeSources(platform.powerProfile, platform.session, platform.impersonations),
         session(setup.sessionFile, log),
         engine({.weekFile = setup.weekFile,
                 .now = now,
@@ -70,7 +73,8 @@ struct AgentPowerWork::Parts {
                 .actions = actions,
                 .powerStateQueryable =
                     setup.windowsFamily != kWin95 && !isNt4OrOlder(setup.windowsFamily),
-                .network = &platform.network}),
+                .network = &platform.network,
+                .awake = &awake}),
         runner(platform.processes,
                [this](std::string_view text) { log("Defrag: " + std::string(text)); }),
         defrag(defragMachine, runner, log, IsWindows9x(setup.windowsFamily)),
@@ -78,7 +82,14 @@ struct AgentPowerWork::Parts {
               .now = now,
               .jobsFile = setup.jobsFile,
               .session = session,
-              .defrag = defrag}) {}
+              .defrag = defrag}),
+        watch({.now = now,
+               .idle = platform.idle,
+               .sources = awakeSources,
+               .log = awake,
+               .jobRunning = [this] { return defrag.Busy(); },
+               .lastResume = [this] { return engine.LastResume(); },
+               .ownProgram = std::move(setup.ownProgram)}) {}
 
   LogCallback log;
   DateTimeClock now;
@@ -86,12 +97,15 @@ struct AgentPowerWork::Parts {
   PlatformPowerInfo powerInfo;
   PlatformDefragMachine defragMachine;
   TActionLogFileWriter actions;
+  AwakeLog awake;
+  PlatformAwakeSources awakeSources;
   SessionFile session;
   PowerTaskEngine engine;
   PowerEvents events;
   PlatformProgramRunner runner;
   TDefragThread defrag;
   MaintenanceJobs jobs;
+  AwakeWatch watch;
 };
 
 AgentPowerWork::AgentPowerWork(PowerWorkSetup setup, PowerWorkPlatform platform)
@@ -134,6 +148,7 @@ void AgentPowerWork::autoOverrideTimer() {
 
 void AgentPowerWork::dailyTimer() {
   parts_->jobs.CheckJobs();
+  parts_->watch.Tick();
 }
 
 void AgentPowerWork::newDay() {

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "CommandRoles.h"
 #include "PowerRoles.h"
 #include "ServiceWork.h"
+#include "UserSessions.h"
 #include "platform/Files.h"
 #include "platform/Network.h"
 #include "platform/Power.h"
@@ -23,6 +25,8 @@ struct PowerWorkSetup {
   std::filesystem::path jobsFile;     // the jobs file
   std::filesystem::path sessionFile;  // Session.ini in the data folder
   std::filesystem::path actionLog;    // DWActions.dat in the Windows folder
+  std::filesystem::path awakeLog;     // DWAwake.dat beside it
+  std::string ownProgram;             // the agent's program file name
   // The local date-time in its stored form (days since 1899-12-30).
   std::function<double()> now;
   // The service's current day (1 = Monday ... 7 = Sunday).
@@ -41,6 +45,7 @@ struct PowerWorkPlatform {
   Files& files;
   ProcessLauncher& processes;
   UserIdle& idle;  // the logged-on user's idle time
+  ImpersonationFactory& impersonations;
 };
 
 // The task engine, the power events and the maintenance jobs, assembled on the platform: the

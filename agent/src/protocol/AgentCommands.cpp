@@ -9,6 +9,13 @@ void addSchemeNames(CommandReply& reply, const std::vector<SchemeName>& names) {
   }
 }
 
+// The argument of a command that takes one on its own line: the rest after the word and its blank.
+std::string_view argumentOf(const CommandRequest& request) {
+  const std::string_view line = request.line;
+  const auto word = kCommandTable[static_cast<std::size_t>(request.command)].word;
+  return line.size() > word.size() ? line.substr(word.size() + 1) : std::string_view();
+}
+
 }  // namespace
 
 AgentCommands::AgentCommands(HostCommands& host, SchemeCommands& schemes, PowerCommands& power,
@@ -111,13 +118,21 @@ CommandReply AgentCommands::handleCommand(const CommandRequest& request) {
       jobs_.configureJobs(request.block);
       reply.line("OK");
       break;
-    case Command::Wake: {
-      // The argument is the rest of the line after the word and its blank.
-      const std::string_view line = request.line;
-      const auto word = kCommandTable[static_cast<std::size_t>(Command::Wake)].word;
-      reply.line(power_.wake(line.size() > word.size() ? line.substr(word.size() + 1) : ""));
+    case Command::Wake:
+      reply.line(power_.wake(argumentOf(request)));
       break;
-    }
+    case Command::Awake:
+      // Framed as the events are: "NONE", or "OK", the entries as a counted line block, "OK".
+      if (const auto entries = power_.awake(argumentOf(request)); !entries.empty()) {
+        std::string block;
+        AppendLine(block, "OK");
+        AppendLineBlock(block, entries);
+        AppendLine(block, "OK");
+        reply.bytes(std::move(block));
+      } else {
+        reply.line("NONE");
+      }
+      break;
   }
   return reply;
 }

@@ -48,6 +48,9 @@ class PowerCommands {
   // Sends the magic packets for the MAC text on the PC's own subnets, for a PC the console cannot
   // reach with a broadcast of its own: "OK", or the reason nothing (or not all) was sent.
   virtual std::string wake(std::string_view macText) = 0;
+  // The awake entries (their line form) that end after the date-time text; a text that is no
+  // date-time asks for all.
+  virtual std::vector<std::string> awake(std::string_view since) = 0;
 };
 
 class JobCommands {

@@ -21,7 +21,7 @@ struct CommandSpec {
 };
 
 // The server's handlers in matching order, which is also the order "Supports" reports.
-inline constexpr std::array<CommandSpec, 17> kCommandTable{{
+inline constexpr std::array<CommandSpec, 18> kCommandTable{{
     {"BYE", "BYECommand", {}},
     {"GETACTIVESCHEME", "GetCurrentSchemeInfo", {}},
     {"CONFIGSCHEME", "ConfigureScheme", {.lines = 2, .lineBlock = true}},
@@ -40,6 +40,8 @@ inline constexpr std::array<CommandSpec, 17> kCommandTable{{
     {"HIBERNATE", "Hibernate", {}},
     // "WAKE <MAC>": the agent as the console's relay to a subnet its broadcasts do not reach.
     {"WAKE", "Wake", {}},
+    // "AWAKE <since>": the minutes the PC stayed on past its idle time-out, and why.
+    {"AWAKE", "Awake", {}},
 }};
 
 // Positions in kCommandTable, for the handlers' switch.
@@ -61,6 +63,7 @@ enum class Command : std::size_t {
   ConfigJobs,
   Hibernate,
   Wake,
+  Awake,
 };
 
 // The first command whose word equals the line, or begins it followed by one blank, ignoring

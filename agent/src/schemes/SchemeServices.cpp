@@ -48,6 +48,10 @@ SchemeConfiguration& SchemeServices::Schemes() {
   return parts_->schemes;
 }
 
+ImpersonationFactory& SchemeServices::Impersonations() {
+  return parts_->impersonations;
+}
+
 UserIdle& SchemeServices::Idle() {
   return parts_->idler;
 }

@@ -15,6 +15,7 @@ class io_context;
 
 namespace dw {
 
+class ImpersonationFactory;
 class LoggedOnUser;
 class SchemeConfiguration;
 class UserIdle;
@@ -49,6 +50,7 @@ class SchemeServices : public SchemeApplier {
   [[nodiscard]] SchemeConfiguration& Schemes();
   [[nodiscard]] UserIdle& Idle();
   [[nodiscard]] LoggedOnUser& User();
+  [[nodiscard]] ImpersonationFactory& Impersonations();
 
   void ApplyCorrectScheme() override;
 

@@ -5,6 +5,7 @@
 
 #include "Output.h"
 #include "management/MPManager.h"
+#include "reports/AwakeReport.h"
 #include "reports/ReportData.h"
 #include "reports/ReportExport.h"
 #include "reports/Savings.h"
@@ -52,6 +53,12 @@ class ReportCommand {
     if (exports > 1) {
       throw Failure("one of --csv, --text and --pdf at a time");
     }
+    if (what == "awake") {
+      if (powerTasks) {
+        throw Failure("--power-tasks is for hours, cost and carbon");
+      }
+      return awake(a, out);
+    }
     if (what == "schemes" || what == "pcs") {
       if (powerTasks) {
         throw Failure("--power-tasks is for hours, cost and carbon");
@@ -71,7 +78,7 @@ class ReportCommand {
         {"hours", ReportKind::Hours}, {"cost", ReportKind::Cost}, {"carbon", ReportKind::Carbon}};
     const auto kind = kinds.find(what);
     if (kind == kinds.end()) {
-      throw Failure("report hours|cost|carbon|pcs|schemes, not " + what);
+      throw Failure("report hours|cost|carbon|pcs|schemes|awake, not " + what);
     }
     return savings(static_cast<ReportKind>(static_cast<int>(kind->second) + (powerTasks ? 1 : 0)),
                    a, out);
@@ -114,6 +121,36 @@ class ReportCommand {
     if (!note.isEmpty()) {
       out << text(note) << "\n";
     }
+    return 0;
+  }
+
+  // The causes that kept PCs on past their idle time-out, the largest first.
+  int awake(const Args& a, std::ostream& out) {
+    const ConversionRates rates = ReadConversionRates(manager_.Environment().dataFolder);
+    const AwakeReport report = LoadAwakeReport(store(), rates, period_);
+    if (!report.error.isEmpty()) {
+      throw Failure(text(report.error));
+    }
+    if (exported(a, PrepareAwakeReport(report), {})) {
+      return 0;
+    }
+    std::vector<std::vector<std::string>> rows{
+        {text(reporttext::Cause()), text(reporttext::AwakeHours()), text(reporttext::Kwh()),
+         text(reporttext::Cost()), text(reporttext::Carbon()), text(reporttext::PCs()),
+         text(reporttext::Advice())}};
+    const QLocale locale;
+    for (const AwakeCauseRow& row : report.causes) {
+      rows.push_back({text(reporttext::AwakeCause(row.cause)), text(AwakeTimeText(row.hours)),
+                      text(locale.toString(row.value.kwh, 'f', 2)),
+                      text(CostText(row.value.cost, locale)),
+                      text(CarbonText(row.value.co2Kg, locale)),
+                      text(row.computers.join(QStringLiteral(", "))),
+                      text(reporttext::AwakeAdvice(row.cause))});
+    }
+    out << text(reporttext::AwakeHeading()) << "\n";
+    printTable(out, rows);
+    out << text(reporttext::RunningTotal()) << " " << report.pcs.size() << " computers, "
+        << text(AwakeTimeText(report.totalHours)) << "\n";
     return 0;
   }
 
@@ -193,10 +230,12 @@ std::vector<cli::Command> reportCommands(Session& session) {
       {"report",
        1,
        1,
-       "report hours|cost|carbon|pcs|schemes [--power-tasks] [--from DATE] [--to DATE]\n"
+       "report hours|cost|carbon|pcs|schemes|awake [--power-tasks] [--from DATE] [--to DATE]\n"
        "                                  [--csv FILE | --text FILE | --pdf FILE]  the savings\n"
-       "                                  reports of the days from and to (YYYY-MM-DD), or their\n"
-       "                                  printed pages exported",
+       "                                  reports, or what kept PCs awake past their idle "
+       "time-out,\n"
+       "                                  of the days from and to (YYYY-MM-DD), or their printed\n"
+       "                                  pages exported",
        {"--csv", "--text", "--pdf", "--from", "--to"},
        {"--power-tasks"},
        [&session](const Args& a, std::ostream& out, std::ostream&) {

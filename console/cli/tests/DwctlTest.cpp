@@ -9,6 +9,7 @@
 #include "FakeAgent.h"
 #include "platform/Services.h"
 #include "shared/CommandTable.h"
+#include "shared/DateTime.h"
 #include "store/SqlSupport.h"
 
 namespace dw {
@@ -317,7 +318,8 @@ TEST_F(DwctlTest, ReportsListAndExportTheSavings) {
       {{"report", "schemes", "--csv", "x.csv"}, "the schemes list has no printed report"},
       {{"report", "hours", "--csv", "x", "--text", "y"}, "one of --csv, --text and --pdf"},
       {{"report", "pcs", "--power-tasks"}, "--power-tasks is for hours, cost and carbon"},
-      {{"report", "watts"}, "report hours|cost|carbon|pcs|schemes, not watts"},
+      {{"report", "watts"}, "report hours|cost|carbon|pcs|schemes|awake, not watts"},
+      {{"report", "awake", "--power-tasks"}, "--power-tasks is for hours, cost and carbon"},
       {{"report", "hours", "--pdf", "x.pdf"}, "this dwctl cannot print PDF files"},
   };
   for (const auto& refusal : refusals) {
@@ -328,4 +330,37 @@ TEST_F(DwctlTest, ReportsListAndExportTheSavings) {
 }
 
 }  // namespace
+// The agent's awake minutes reach the console with each check, once, and the report names what
+// kept the PC on with its time and money.
+TEST_F(DwctlTest, WhatKeptAPCAwakeIsImportedOnceAndRankedInMoney) {
+  office_.addPC("DESK", {}, true);
+  std::ofstream(office_.dataFolder() / "defaults.ini")
+      << "[Conversions]\nWattagePerPC=1000\nCostPerKwh=1\nDefraCO2ConversionFactor=0.5\n";
+  // As the agent keeps them: 90 minutes held by a program, then 30 with a remote session too.
+  const double evening = 46370.75;
+  const double minute = 1.0 / 1440;
+  const auto line = [](double start, double end, const std::string& causes) {
+    return dateTimeToText(start) + "\t" + dateTimeToText(end) + "\t" + causes + "\r\n";
+  };
+  std::ofstream(office_.root("DESK") / "C" / "WINDOWS" / "DWAwake.dat")
+      << line(evening, evening + 90 * minute, "program Updater.exe")
+      << line(evening + 90 * minute, evening + 120 * minute, "program Updater.exe\tremote carol");
+  runSteps({
+      {{"add", "DESK"}, 0, "Added DESK"},
+      {{"check", "DESK"}, 0, "DESK"},
+      {{"check", "DESK"}, 0, "DESK"},
+      {{"report", "awake"}, 0, "Updater.exe           2 hrs"},
+      {{"report", "awake"}, 0, "Remote session of carol  30 mins"},
+      {{"report", "awake"}, 0, "Log off idle sessions"},
+      {{"report", "awake"}, 0, "Running total: 1 computers, 2 hrs"},
+  });
+  const auto csv = office_.dataFolder() / "awake.csv";
+  ASSERT_EQ(dwctl({"report", "awake", "--csv", csv.string()}).code, 0);
+  // 2 hours at 1 kW and 1 a kWh: 2 kWh, 2.00 and 1 kg of CO2.
+  EXPECT_TRUE(has(fileText(csv), "Updater.exe,2 hrs,2.0,")) << fileText(csv);
+  EXPECT_TRUE(has(fileText(csv), "1.00 kgCO2,1: DESK")) << fileText(csv);
+  const Ran other = dwctl({"report", "awake", "--from", "2026-12-16"});
+  EXPECT_FALSE(has(other.out, "Updater.exe")) << other.out;
+}
+
 }  // namespace dw

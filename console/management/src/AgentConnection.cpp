@@ -154,4 +154,8 @@ bool AgentConnection::readByteBlock(std::string& bytes) {
   return read([&bytes](FrameReader& reader) { return reader.readByteBlock(bytes); });
 }
 
+bool AgentConnection::readLineBlock(std::vector<std::string>& lines) {
+  return read([&lines](FrameReader& reader) { return reader.readLineBlock(lines); });
+}
+
 }  // namespace dw

@@ -5,6 +5,7 @@
 #include "management/JobClass.h"
 #include "management/RemoteComms.h"
 #include "shared/VersionText.h"
+#include "store/AwakeStore.h"
 #include "store/MPComputersFireBird.h"
 
 namespace dw {
@@ -156,6 +157,11 @@ void ComputerCheck::conversation(const ComputerSnapshot& pc) {
     endAfterFailure(importError);
     return;
   }
+  if (!importAwake(comms, pc.id, importError)) {
+    log_.Status(tr("Error receiving awake times.  Error is: %1").arg(importError));
+    endAfterFailure(importError);
+    return;
+  }
   log_.Status(tr("Setting the Power Scheme"));
   sendSchemes(pc, comms);
   log_.Status(tr("Sending Job Information"));
@@ -221,6 +227,30 @@ bool ComputerCheck::importEvents(TRemoteCommsClass& comms, TComputerEvents& even
   }
   if (const QString skipped = result.skippedText(); !skipped.isEmpty()) {
     log_.Status(skipped);
+  }
+  return true;
+}
+
+bool ComputerCheck::importAwake(TRemoteCommsClass& comms, qint32 computerID, QString& error) {
+  TComputerAwake awake(store_, computerID);
+  std::vector<std::string> lines;
+  if (!comms.GetAwake(awake.LastAwakeTime(), lines)) {
+    error = comms.LastError();
+    return false;
+  }
+  std::vector<AwakeEntry> entries;
+  for (const auto& line : lines) {
+    if (auto entry = parseAwakeEntryLine(line)) {
+      entries.push_back(std::move(*entry));
+    }
+  }
+  // The times stay on the PC until they are stored: the next check asks for them again.
+  QString storeError;
+  if (!awake.ImportAwake(entries, storeError)) {
+    log_.Status(tr("Awake times not stored: %1").arg(storeError));
+  } else if (entries.size() < lines.size()) {
+    log_.Debug(
+        QStringLiteral("Awake lines that are no entries: %1").arg(lines.size() - entries.size()));
   }
   return true;
 }

@@ -300,6 +300,41 @@ bool TRemoteCommsClass::GetEvents(double since, QByteArray& stream, QString& sta
   return true;
 }
 
+bool TRemoteCommsClass::GetAwake(double since, std::vector<std::string>& entries) {
+  entries.clear();
+  // "VER" behind it: an agent without the command answers nothing to it, and then the version.
+  QString status;
+  if (!ConnectToAgent() ||
+      !sendLines({QStringLiteral("AWAKE ") + EventsSinceText(since), QStringLiteral("VER")}) ||
+      !readLine(status)) {
+    return false;
+  }
+  if (status == agentVersion_) {
+    return true;
+  }
+  std::vector<std::string> lines;
+  if (status == QStringLiteral("OK")) {
+    QString closing;
+    if (!connection_.readLineBlock(lines)) {
+      return connectionFailed();
+    }
+    if (!readLine(closing)) {
+      return false;
+    }
+    if (closing != QStringLiteral("OK")) {
+      return failWith(closing);
+    }
+  } else if (status != QStringLiteral("NONE")) {
+    return failWith(status);
+  }
+  QString version;
+  if (!readLine(version)) {
+    return false;
+  }
+  entries = std::move(lines);
+  return true;
+}
+
 bool TRemoteCommsClass::SendSchemes(const QString& section, const QString& description,
                                     const QStringList& lines) {
   QString reply;

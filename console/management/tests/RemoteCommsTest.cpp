@@ -152,6 +152,43 @@ TEST_F(RemoteCommsTest, EventsAreTakenWholeOrNotAtAll) {
   }
 }
 
+// How an agent answers "AWAKE" (then "VER"), and what the console makes of it.
+TEST_F(RemoteCommsTest, AwakeEntriesAreTakenWholeAndAnAgentWithoutThemHasNone) {
+  const std::string block = counted(2, "") + "a\r\nb\r\n";
+  struct Case {
+    const char* label;
+    std::string reply;  // to "AWAKE"
+    bool ok;
+    std::vector<std::string> entries;
+    const char* error;  // a part of the last error; empty when none is set
+  };
+  const Case cases[] = {
+      {"none", "NONE\r\n5.3.2.0\r\n", true, {}, ""},
+      {"entries", "OK\r\n" + block + "OK\r\n5.3.2.0\r\n", true, {"a", "b"}, ""},
+      {"an agent without the command answers only the version", "5.3.2.0\r\n", true, {}, ""},
+      {"failed send", "OK\r\n" + block + "FAIL disk\r\n", false, {}, "FAIL disk"},
+      {"another status", "BUSY\r\n", false, {}, "BUSY"},
+      {"cut short", "OK\r\n" + counted(3, "") + "a\r\n", false, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto& comms = clientOf([&c](FakePeer& peer) {
+      peer.greet();
+      EXPECT_EQ(peer.readLine(), "AWAKE 45000.25");
+      EXPECT_EQ(peer.readLine(), "VER");
+      peer.send(c.reply);
+    });
+    std::vector<std::string> entries{"left over"};
+    EXPECT_EQ(comms.GetAwake(45000.25, entries), c.ok);
+    EXPECT_EQ(entries, c.entries);
+    if (*c.error) {
+      EXPECT_TRUE(comms.LastError().contains(QLatin1String(c.error)))
+          << comms.LastError().toStdString();
+    }
+    TearDown();
+  }
+}
+
 TEST_F(RemoteCommsTest, RefusedSettingsNameTheirReply) {
   const struct {
     const char* configReply;

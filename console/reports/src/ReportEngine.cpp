@@ -84,6 +84,24 @@ ReportTemplate pcRep() {
           {}};
 }
 
+// What keeps PCs awake: a line per cause, the PCs it kept awake under it.
+ReportTemplate awakeRep() {
+  const double width = kA4Long;
+  return {QStringLiteral("AwakeRep"),
+          {kA4Long, kA4Short},
+          header(width, "[AwakeReportTitle]",
+                 {cell(18, 0, 300, "[CauseTitle]"), cell(322, 0, 100, "[HoursTitle]"),
+                  cell(426, 0, 100, "[KwhTitle]"), cell(530, 0, 120, "[CostTitle]"),
+                  cell(654, 0, 110, "[CarbonTitle]"), cell(768, 0, 300, "[PCsTitle]")}),
+          {34,
+           {cell(18, 0, 300, "[Cause]"), cell(322, 0, 100, "[Hours]"), cell(426, 0, 100, "[Kwh]"),
+            cell(530, 0, 120, "[Cost]"), cell(654, 0, 110, "[Carbon]"), cell(768, 0, 300, "[PCs]"),
+            cell(18, 16, 1050, "[Advice]")},
+           {}},
+          {},
+          row({cell(18, 0, 300, "[TotalTitle]"), cell(322, 0, 100, "[TotalHours]")})};
+}
+
 QString fillVariables(const QString& text, const ReportDataSource& source) {
   static const QRegularExpression variable(QStringLiteral("\\[([A-Za-z]+)\\]"));
   QString filled;
@@ -151,6 +169,9 @@ std::optional<ReportTemplate> LoadReportTemplate(const QString& resourceName) {
   }
   if (resourceName == QLatin1String("PCRep")) {
     return pcRep();
+  }
+  if (resourceName == QLatin1String("AwakeRep")) {
+    return awakeRep();
   }
   return std::nullopt;
 }

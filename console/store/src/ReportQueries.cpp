@@ -24,22 +24,25 @@ QVariantList powerTaskValues() {
   return values;
 }
 
-// " AND ..." for the period's ends (calendar fields alone reach the column, as for every
-// timestamp), their values added to values; empty for all days.
 QString periodCondition(const ReportPeriod& period, QVariantList& values) {
+  return PeriodCondition(period, QStringLiteral("PWREvents.SleepDateTime"), values);
+}
+
+}  // namespace
+
+// Calendar fields alone reach the column, as for every timestamp.
+QString PeriodCondition(const ReportPeriod& period, const QString& column, QVariantList& values) {
   QString condition;
   if (period.from.isValid()) {
-    condition += QStringLiteral(" AND (PWREvents.SleepDateTime >= ?)");
+    condition += QStringLiteral(" AND (%1 >= ?)").arg(column);
     values << QDateTime(period.from, QTime(0, 0), Qt::UTC);
   }
   if (period.to.isValid()) {
-    condition += QStringLiteral(" AND (PWREvents.SleepDateTime < ?)");
+    condition += QStringLiteral(" AND (%1 < ?)").arg(column);
     values << QDateTime(period.to.addDays(1), QTime(0, 0), Qt::UTC);
   }
   return condition;
 }
-
-}  // namespace
 
 TQueryBrowser::TQueryBrowser(const StoreConnection& source) {
   AssignConnection(connection_, source);

@@ -54,7 +54,7 @@ QString copyApplySchemeId() {
   return lines.join(QLatin1Char('\n'));
 }
 
-std::array<SchemaStep, 11> makeSteps() {
+std::array<SchemaStep, 12> makeSteps() {
   return {{
       {2,
        {QStringLiteral("CREATE TABLE SYSINT (\"VERSION\" SMALLINT)"),
@@ -151,17 +151,27 @@ std::array<SchemaStep, 11> makeSteps() {
             .join(QLatin1Char('\n'))},
        {},
        {}},
+      // What kept each PC on past its idle time-out: one row per cause of each stretch of
+      // minutes the agent noted, found again by its start when the stretch grows.
+      {13,
+       {QStringLiteral("CREATE TABLE AWAKE (COMPUTERID BIGINT NOT NULL, STARTTIME TIMESTAMP NOT "
+                       "NULL, ENDTIME TIMESTAMP NOT NULL, CAUSE VARCHAR(255) NOT NULL, "
+                       "CONSTRAINT FK_AWAKE_COMPUTERS FOREIGN KEY (COMPUTERID) REFERENCES "
+                       "COMPUTERS(ID) ON DELETE CASCADE)"),
+        QStringLiteral("CREATE INDEX IX_AWAKE_START ON AWAKE (COMPUTERID, STARTTIME)")},
+       {},
+       {}},
   }};
 }
 
 }  // namespace
 
 const SchemaStep* schemaStepFrom(int version) {
-  static const std::array<SchemaStep, 11> steps = makeSteps();
+  static const std::array<SchemaStep, 12> steps = makeSteps();
   if (version == 0 || version == 1) {
     return &steps[0];
   }
-  if (version >= 2 && version <= 11) {
+  if (version >= 2 && version <= 12) {
     return &steps[static_cast<std::size_t>(version - 1)];
   }
   return nullptr;

@@ -140,7 +140,7 @@ TEST_F(DataModuleTest, HostileNamesInExistenceChecksAreOnlyData) {
 
 TEST_F(DataModuleTest, UpgradeFromEachVersionReachesTheFinalSchema) {
   // Version 1 has no state of its own: its step is that of version 0.
-  for (int start : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+  for (int start : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
     SCOPED_TRACE(start);
     freshCopy();
     TFirebirdDataModule& module = openAt(start);
@@ -148,7 +148,7 @@ TEST_F(DataModuleTest, UpgradeFromEachVersionReachesTheFinalSchema) {
     std::vector<std::pair<int, int>> steps;
     ASSERT_TRUE(module.UpgradeDatabase([&](int from, int to) { steps.emplace_back(from, to); }))
         << module.LastError().toStdString();
-    EXPECT_EQ(module.GetDatabaseVersion(), 12);
+    EXPECT_EQ(module.GetDatabaseVersion(), 13);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSINT")).toInt(), 1);
     if (start == 0) {
       EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 2},
@@ -161,16 +161,17 @@ TEST_F(DataModuleTest, UpgradeFromEachVersionReachesTheFinalSchema) {
                                                          {8, 9},
                                                          {9, 10},
                                                          {10, 11},
-                                                         {11, 12}}));
+                                                         {11, 12},
+                                                         {12, 13}}));
     }
-    if (start == 12) {
+    if (start == 13) {
       EXPECT_TRUE(steps.empty());
     }
   }
 }
 
 TEST_F(DataModuleTest, FinalSchemaHasEveryTableColumnAndObject) {
-  openAt(12);
+  openAt(13);
   EXPECT_THAT(columns(QStringLiteral("COMPUTERS")),
               ElementsAreArray<std::string>({
                   "ID BIGINT NOT NULL",
@@ -254,6 +255,9 @@ TEST_F(DataModuleTest, FinalSchemaHasEveryTableColumnAndObject) {
                   "GROUPID BIGINT", "NOTE VARCHAR(255) DEFAULT '' NOT NULL"));
   EXPECT_THAT(columns(QStringLiteral("CLOSEDSCHEMES")),
               ElementsAre("GROUPID BIGINT NOT NULL", "SCHEMEID BIGINT NOT NULL"));
+  EXPECT_THAT(columns(QStringLiteral("AWAKE")),
+              ElementsAre("COMPUTERID BIGINT NOT NULL", "STARTTIME TIMESTAMP NOT NULL",
+                          "ENDTIME TIMESTAMP NOT NULL", "CAUSE VARCHAR(255) NOT NULL"));
 
   EXPECT_THAT(rows(QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE "
                                   "RDB$SYSTEM_FLAG = 0 ORDER BY 1")),
@@ -274,7 +278,8 @@ TEST_F(DataModuleTest, FinalSchemaHasEveryTableColumnAndObject) {
           "COALESCE(R.RDB$DELETE_RULE, '') FROM RDB$RELATION_CONSTRAINTS C LEFT JOIN "
           "RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME WHERE "
           "C.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'FOREIGN KEY') ORDER BY 1")),
-      ElementsAre("FK_PCJOBS_COMPUTERS PCJOBS FOREIGN KEY CASCADE",
+      ElementsAre("FK_AWAKE_COMPUTERS AWAKE FOREIGN KEY CASCADE",
+                  "FK_PCJOBS_COMPUTERS PCJOBS FOREIGN KEY CASCADE",
                   "FK_PWREVENTS_COMPUTERS PWREVENTS FOREIGN KEY CASCADE",
                   "PK_CLOSEDSCHEMES_GROUPID CLOSEDSCHEMES PRIMARY KEY",
                   "PK_COMPUTERS COMPUTERS PRIMARY KEY", "PK_GROUPS_GROUPID GROUPS PRIMARY KEY",
@@ -283,7 +288,7 @@ TEST_F(DataModuleTest, FinalSchemaHasEveryTableColumnAndObject) {
 }
 
 TEST_F(DataModuleTest, FinalSchemaBehaves) {
-  openAt(12);
+  openAt(13);
   exec(
       QStringLiteral("INSERT INTO COMPUTERS (COMPUTER, DAY1SCHEMEID, DAY2SCHEMEID, DAY3SCHEMEID, "
                      "DAY4SCHEMEID, DAY5SCHEMEID, DAY6SCHEMEID, DAY7SCHEMEID) "
@@ -298,8 +303,12 @@ TEST_F(DataModuleTest, FinalSchemaBehaves) {
   EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(GROUPID) FROM GROUPS")).toLongLong(), 2);
   EXPECT_EQ(scalar(QStringLiteral("SELECT SCHEMETASKID FROM SCHEMETASKS")).toLongLong(), 1);
 
+  exec(QStringLiteral("INSERT INTO AWAKE (COMPUTERID, STARTTIME, ENDTIME, CAUSE) VALUES (?, "
+                      "'2026-12-14 18:00', '2026-12-14 18:30', 'unknown')"),
+       {pc});
   exec(QStringLiteral("DELETE FROM COMPUTERS WHERE ID = ?"), {pc});
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PWREVENTS")).toInt(), 0);
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM AWAKE")).toInt(), 0);
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PCJOBS")).toInt(), 0);
 
   // A group's closed days and closed-day scheme go with the group; the office's stay.
@@ -352,6 +361,8 @@ TEST_F(DataModuleTest, FailedStepLeavesTheVersionAndSchemaUnchanged) {
       {6, "CREATE TABLE SCHEMETASKS (X INTEGER)", "SCHEMETASKS", "SCHEMEID"},
       {9, "CREATE GENERATOR GROUPS_GROUPID_GEN", "COMPUTERS", "GROUPID"},
       {11, "CREATE TABLE CLOSEDSCHEMES (X INTEGER)", "HOLIDAYS", ""},
+      // The index after the table: the table goes back with the step.
+      {12, "CREATE INDEX IX_AWAKE_START ON SCHEMES (ID)", "AWAKE", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -384,11 +395,11 @@ TEST_F(DataModuleTest, EmptySystemTableStopsAtItsCreation) {
 }
 
 TEST_F(DataModuleTest, NewerDatabaseIsRefusedUntouched) {
-  openAt(12);
-  ASSERT_TRUE(module_->SetDatabaseVersion(13));
+  openAt(13);
+  ASSERT_TRUE(module_->SetDatabaseVersion(14));
   EXPECT_FALSE(module_->UpgradeDatabase());
-  EXPECT_THAT(module_->LastError().toStdString(), HasSubstr("version 13"));
-  EXPECT_EQ(versionOnFile(), 13);
+  EXPECT_THAT(module_->LastError().toStdString(), HasSubstr("version 14"));
+  EXPECT_EQ(versionOnFile(), 14);
 }
 
 TEST_F(DataModuleTest, SetDatabaseVersionKeepsOneRow) {

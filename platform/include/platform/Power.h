@@ -36,8 +36,18 @@ namespace execution {
 inline constexpr std::uint32_t SystemRequired = 0x00000001;
 inline constexpr std::uint32_t DisplayRequired = 0x00000002;
 inline constexpr std::uint32_t UserPresent = 0x00000004;
+inline constexpr std::uint32_t AwayModeRequired = 0x00000040;
 inline constexpr std::uint32_t Continuous = 0x80000000;
 }  // namespace execution
+
+// A program's standing request that keeps the machine (or its display) from idling to sleep, or
+// has it run on in away mode instead of sleeping.
+struct PowerRequest {
+  std::string program;     // file name of the program; empty when the system does not say who
+  std::uint32_t what = 0;  // SystemRequired, DisplayRequired and AwayModeRequired of execution
+
+  bool operator==(const PowerRequest&) const = default;
+};
 
 // Power broadcast event codes delivered to programs around sleep and wake.
 namespace powerEvent {
@@ -74,6 +84,10 @@ class PowerProfile {
   virtual Result<void> setAdministratorPolicy(const AdministratorPowerPolicy& policy) = 0;
   // The system execution state (power information level 16).
   virtual Result<std::uint32_t> systemExecutionState() = 0;
+  // The requests that hold the machine awake now, one per program, in program name order.
+  virtual Result<std::vector<PowerRequest>> powerRequests() = 0;
+  // Whether the machine runs on its battery now (a scheme's DC settings apply), not on mains.
+  virtual Result<bool> runsOnBattery() = 0;
 };
 
 struct ShutdownRequest {

@@ -134,6 +134,19 @@ struct AdministratorPowerPolicy {
   bool operator==(const AdministratorPowerPolicy&) const = default;
 };
 
+// Where the system takes itself once its user has been idle long enough: standby or hibernation
+// after the idle time-out of the power source in use.
+struct IdleSleep {
+  std::uint32_t seconds = 0;
+  bool hibernate = false;
+
+  bool operator==(const IdleSleep&) const = default;
+};
+
+// The idle sleep a user policy sets on mains or on battery; nothing when it never sleeps by itself
+// (no time-out, or an idle action other than sleep or hibernate).
+std::optional<IdleSleep> idleSleepOf(const UserPowerPolicy& policy, bool onBattery);
+
 // One of the power schemes a fresh user profile carries: indexes 0 to 5 in order.
 struct DefaultPowerScheme {
   std::string name;

@@ -62,6 +62,15 @@ class Identity {
                                                                std::string_view profilePath) = 0;
 };
 
+// A session beside the console's own that keeps the machine in use: a user connected from another
+// PC, or one who disconnected and left programs running.
+struct OtherSession {
+  std::string user;
+  bool disconnected = false;  // else connected remotely
+
+  bool operator==(const OtherSession&) const = default;
+};
+
 // The interactive session of the machine: its input and desktop.
 class InteractiveSession {
  public:
@@ -73,6 +82,8 @@ class InteractiveSession {
   virtual Result<void> sendKey(std::uint16_t virtualKey, bool keyUp) = 0;
   // Lets the token's logon session use the interactive window station and desktop.
   virtual Result<void> allowDesktopAccess(const AccessToken& token) = 0;
+  // The other sessions with a user: remote ones that are connected, and disconnected ones.
+  virtual Result<std::vector<OtherSession>> otherSessions() = 0;
 };
 
 }  // namespace dw

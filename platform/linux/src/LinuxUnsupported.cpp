@@ -49,6 +49,9 @@ class NoPowerProfile : public PowerProfile {
     return unsupported();
   }
   Result<std::uint32_t> systemExecutionState() override { return unsupported(); }
+  // The console's own PC is never asked what keeps it awake.
+  Result<std::vector<PowerRequest>> powerRequests() override { return std::vector<PowerRequest>{}; }
+  Result<bool> runsOnBattery() override { return false; }
 };
 
 class NoPowerControl : public PowerControl {
@@ -88,6 +91,7 @@ class NoSession : public InteractiveSession {
   Result<std::chrono::milliseconds> inputIdleTime() override { return unsupported(); }
   Result<void> sendKey(std::uint16_t, bool) override { return unsupported(); }
   Result<void> allowDesktopAccess(const AccessToken&) override { return unsupported(); }
+  Result<std::vector<OtherSession>> otherSessions() override { return unsupported(); }
 };
 
 class NoProcessLauncher : public ProcessLauncher {

@@ -14,10 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint32_t kAwayModeRequired = 0x00000040;
 constexpr std::uint32_t kKnownFlags = execution::SystemRequired | execution::DisplayRequired |
                                       execution::UserPresent | execution::Continuous |
-                                      kAwayModeRequired;
+                                      execution::AwayModeRequired;
 
 struct ThreadRequest {
   pid_t pid = 0;
@@ -85,16 +84,24 @@ Result<std::uint32_t> ExecutionRequests::set(std::uint32_t flags) const {
 
 std::uint32_t ExecutionRequests::combined() const {
   std::uint32_t flags = 0;
+  for (const auto& request : held()) {
+    flags |= request.flags;
+  }
+  return flags;
+}
+
+std::vector<HeldRequest> ExecutionRequests::held() const {
+  std::vector<HeldRequest> requests;
   std::error_code ec;
   for (const auto& item : fs::directory_iterator(folder_, ec)) {
     const auto request = readRequest(item.path());
     if (request && alive(*request)) {
-      flags |= request->flags & ~execution::Continuous;
+      requests.push_back({request->pid, request->flags & ~execution::Continuous});
     } else if (request) {
       fs::remove(item.path(), ec);
     }
   }
-  return flags;
+  return requests;
 }
 
 }  // namespace dw::sim

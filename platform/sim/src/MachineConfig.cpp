@@ -1,6 +1,7 @@
 #include "sim/MachineConfig.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 
 #include "sim/Text.h"
@@ -101,6 +102,7 @@ MachineConfig MachineConfig::fromIni(const IniFile& ini) {
   for (const auto& flag : kPowerFlags) {
     c.power.*flag.member = ini.boolean("Power", flag.key, c.power.*flag.member);
   }
+  c.onBattery = ini.boolean("Power", "OnBattery", false);
 
   for (const auto& section : ini.sections()) {
     if (section.size() > kUserPrefix.size() &&
@@ -118,8 +120,12 @@ MachineConfig MachineConfig::fromIni(const IniFile& ini) {
   c.session.shellPid = u32(ini, "Session", "ShellPid", 0);
   c.session.shellImage = ini.value("Session", "ShellImage");
   c.session.lastInputMs = ini.integer("Session", "LastInput", 0);
+  for (const auto& [user, state] : ini.entries("Other Sessions")) {
+    c.otherSessions.push_back({user, iequals(state, "disconnected")});
+  }
   c.clockOffsetMs = ini.integer("Clock", "Offset", 0);
   c.bootedMs = ini.integer("Clock", "Booted", 0);
+  c.resumedMs = ini.integer("Clock", "Resumed", 0);
   return c;
 }
 
@@ -149,6 +155,7 @@ IniFile MachineConfig::toIni() const {
   for (const auto& flag : kPowerFlags) {
     ini.setBoolean("Power", flag.key, power.*flag.member);
   }
+  ini.setBoolean("Power", "OnBattery", onBattery);
 
   for (const auto& user : users) {
     const std::string section = std::string(kUserPrefix) + user.name;
@@ -161,8 +168,12 @@ IniFile MachineConfig::toIni() const {
   ini.setInteger("Session", "ShellPid", session.shellPid);
   ini.set("Session", "ShellImage", session.shellImage);
   ini.setInteger("Session", "LastInput", session.lastInputMs);
+  for (const auto& other : otherSessions) {
+    ini.set("Other Sessions", other.user, other.disconnected ? "disconnected" : "remote");
+  }
   ini.setInteger("Clock", "Offset", clockOffsetMs);
   ini.setInteger("Clock", "Booted", bootedMs);
+  ini.setInteger("Clock", "Resumed", resumedMs);
   return ini;
 }
 
@@ -182,6 +193,11 @@ const SimUser* MachineConfig::findUserBySid(std::string_view sid) const {
     }
   }
   return nullptr;
+}
+
+std::int64_t utcNowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace dw::sim

@@ -148,11 +148,6 @@ std::string findShellProgram(const Machine& machine, const MachineConfig& config
   return {};
 }
 
-std::int64_t utcNowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 Result<void> populateMachine(const Machine& machine) {

@@ -116,10 +116,7 @@ std::vector<ServiceStartFailure> PowerManager::powerOn() {
       return {};
     }
     if (state == PowerState::Off || state == PowerState::ShuttingDown) {
-      const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-      (void)machine_.updateConfig([&](MachineConfig& c) { c.bootedMs = now; });
+      (void)machine_.updateConfig([](MachineConfig& c) { c.bootedMs = utcNowMs(); });
       runtime_.setPowerState(PowerState::On);
       std::vector<std::string> automatic;
       for (const auto& record : runtime_.services().all()) {
@@ -206,6 +203,8 @@ bool PowerManager::wake() {
     if (state != PowerState::Suspended && state != PowerState::Hibernated) {
       return false;
     }
+    // The system's idle timer counts from the wake, as it does from a power-on.
+    (void)machine_.updateConfig([](MachineConfig& c) { c.resumedMs = utcNowMs(); });
     runtime_.processes().signalAll(SIGCONT);
     runtime_.setPowerState(PowerState::On);
   }

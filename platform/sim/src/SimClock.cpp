@@ -9,11 +9,6 @@ namespace dw::sim {
 
 namespace {
 
-std::int64_t utcNowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 // The machine's clock runs at the host's pace, shifted by its offset; its ticks count from the
 // machine's last power-on.
 class SimClock : public Clock {

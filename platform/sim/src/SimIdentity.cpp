@@ -249,11 +249,6 @@ class SimIdentity : public Identity {
   const Machine& machine_;
 };
 
-std::int64_t utcNowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 class SimInteractiveSession : public InteractiveSession {
  public:
   explicit SimInteractiveSession(const Machine& machine) : machine_(machine) {}
@@ -266,6 +261,14 @@ class SimInteractiveSession : public InteractiveSession {
     const auto& c = config.value();
     const std::int64_t last = c.session.lastInputMs != 0 ? c.session.lastInputMs : c.bootedMs;
     return std::chrono::milliseconds(std::max<std::int64_t>(0, utcNowMs() - last));
+  }
+
+  Result<std::vector<OtherSession>> otherSessions() override {
+    auto config = machine_.config();
+    if (!config) {
+      return config.error();
+    }
+    return config.value().otherSessions;
   }
 
   Result<void> sendKey(std::uint16_t, bool) override {

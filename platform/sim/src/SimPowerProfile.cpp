@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "sim/ExecutionState.h"
 #include "sim/RegistryPaths.h"
@@ -12,6 +13,10 @@ namespace dw::sim {
 namespace {
 
 // What the system starts with until an administrator changes it.
+// What keeps the machine from its idle sleep; a user-present request only resets the idle timer.
+constexpr std::uint32_t kHolding =
+    execution::SystemRequired | execution::DisplayRequired | execution::AwayModeRequired;
+
 constexpr AdministratorPowerPolicy kDefaultAdminPolicy{
     PowerSystemSleeping1, PowerSystemHibernate, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF};
 
@@ -177,6 +182,40 @@ class SimPowerProfile : public PowerProfile {
 
   Result<std::uint32_t> systemExecutionState() override {
     return ExecutionRequests(MachineRuntime(machine_.root())).combined();
+  }
+
+  // Each live request under the file name of its program; a thread of a process that is not the
+  // machine's (a test's own) is named by nobody.
+  Result<std::vector<PowerRequest>> powerRequests() override {
+    const MachineRuntime runtime(machine_.root());
+    const auto processes = runtime.processes().list();
+    std::map<std::string, std::uint32_t> byProgram;
+    for (const auto& request : ExecutionRequests(runtime).held()) {
+      const std::uint32_t what = request.flags & kHolding;
+      if (what == 0) {
+        continue;
+      }
+      const auto process = std::find_if(processes.begin(), processes.end(),
+                                        [&](const auto& p) { return p.pid == request.pid; });
+      std::string program;
+      if (process != processes.end()) {
+        program = process->image.substr(process->image.find_last_of('\\') + 1);
+      }
+      byProgram[program] |= what;
+    }
+    std::vector<PowerRequest> requests;
+    for (const auto& [program, what] : byProgram) {
+      requests.push_back({program, what});
+    }
+    return requests;
+  }
+
+  Result<bool> runsOnBattery() override {
+    auto config = machine_.config();
+    if (!config) {
+      return config.error();
+    }
+    return config.value().onBattery;
   }
 
  private:

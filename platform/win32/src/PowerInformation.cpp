@@ -88,4 +88,27 @@ Result<std::uint32_t> PowerInformation::systemExecutionState() {
   return static_cast<std::uint32_t>(state);
 }
 
+Result<std::vector<PowerRequest>> PowerInformation::powerRequests() {
+  auto state = systemExecutionState();
+  if (!state) {
+    return state.error();
+  }
+  constexpr std::uint32_t kHolding =
+      execution::SystemRequired | execution::DisplayRequired | execution::AwayModeRequired;
+  std::vector<PowerRequest> requests;
+  if ((state.value() & kHolding) != 0) {
+    requests.push_back({"", state.value() & kHolding});
+  }
+  return requests;
+}
+
+Result<bool> PowerInformation::runsOnBattery() {
+  SYSTEM_POWER_STATUS status{};
+  if (!GetSystemPowerStatus(&status)) {
+    return lastError();
+  }
+  // 255 (unknown) counts as mains: a desktop without a battery reports that.
+  return status.ACLineStatus == 0;
+}
+
 }  // namespace dw::win32

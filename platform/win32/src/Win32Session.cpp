@@ -2,6 +2,9 @@
 // The security headers need windows.h first.
 #include <aclapi.h>
 #include <sddl.h>
+#include <wtsapi32.h>
+
+#include <cstring>
 
 #include "win32/Win32Host.h"
 #include "win32/Win32Token.h"
@@ -98,6 +101,63 @@ class Win32Session : public InteractiveSession {
     auto result = grantDesktopAccess(sid);
     LocalFree(sid);
     return result;
+  }
+
+  // Through the terminal services' session list: a session of a user that is active over a
+  // remote protocol, or disconnected (its programs go on running).
+  Result<std::vector<OtherSession>> otherSessions() override {
+    WTS_SESSION_INFOA* sessions = nullptr;
+    DWORD count = 0;
+    if (!WTSEnumerateSessionsA(WTS_CURRENT_SERVER_HANDLE, 0, 1, &sessions, &count)) {
+      return lastError();
+    }
+    std::vector<OtherSession> others;
+    for (DWORD i = 0; i < count; ++i) {
+      const WTS_SESSION_INFOA& session = sessions[i];
+      if (session.State != WTSActive && session.State != WTSDisconnected) {
+        continue;
+      }
+      const std::string user = sessionText(session.SessionId, WTSUserName);
+      if (user.empty()) {
+        continue;
+      }
+      if (session.State == WTSDisconnected) {
+        others.push_back({user, true});
+      } else if (sessionProtocol(session.SessionId) != kConsoleProtocol) {
+        others.push_back({user, false});
+      }
+    }
+    WTSFreeMemory(sessions);
+    return others;
+  }
+
+ private:
+  static constexpr USHORT kConsoleProtocol = 0;
+
+  static std::string sessionText(DWORD id, WTS_INFO_CLASS what) {
+    char* buffer = nullptr;
+    DWORD size = 0;
+    if (!WTSQuerySessionInformationA(WTS_CURRENT_SERVER_HANDLE, id, what, &buffer, &size)) {
+      return {};
+    }
+    std::string text = buffer != nullptr ? std::string(buffer) : std::string();
+    WTSFreeMemory(buffer);
+    return text;
+  }
+
+  static USHORT sessionProtocol(DWORD id) {
+    char* buffer = nullptr;
+    DWORD size = 0;
+    if (!WTSQuerySessionInformationA(WTS_CURRENT_SERVER_HANDLE, id, WTSClientProtocolType, &buffer,
+                                     &size)) {
+      return kConsoleProtocol;
+    }
+    USHORT protocol = kConsoleProtocol;
+    if (buffer != nullptr && size >= sizeof protocol) {
+      std::memcpy(&protocol, buffer, sizeof protocol);
+    }
+    WTSFreeMemory(buffer);
+    return protocol;
   }
 };
 

@@ -12,16 +12,19 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/Services.h"
 #include "shared/CommandTable.h"
 #include "sim/FileStore.h"
 #include "sim/Fleet.h"
+#include "sim/IdleSleep.h"
 #include "sim/Ini.h"
 #include "sim/MachineRuntime.h"
 #include "sim/MachineSetup.h"
 #include "sim/PowerManager.h"
 #include "sim/SimHost.h"
+#include "sim/Spawn.h"
 #include "sim/Text.h"
 #include "sim/WakeReceiver.h"
 
@@ -39,6 +42,8 @@ constexpr const char* kAgentDisplayName = "Tollerwick Dozewell Agent";
 constexpr const char* kAgentDescription = kAgentDisplayName;
 constexpr int kDefaultAgentPort = 5960;
 constexpr const char* kDefragProgram = "Defrag.Exe";
+// How often `serve` looks for machines whose idle time-out has passed.
+constexpr auto kIdleSweepPeriod = std::chrono::seconds(5);
 
 using cli::Args;
 using cli::Command;
@@ -72,11 +77,6 @@ Machine openMachine(const std::string& folder, const std::string& name) {
     throw Failure("the fleet " + folder + " has no machine " + name);
   }
   return *machine;
-}
-
-std::int64_t utcNowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 long long parseNumber(const std::string& text, long long low, long long high, const char* what) {
@@ -337,6 +337,130 @@ int idleCommand(const Args& a, std::ostream& out, std::ostream&) {
   return 0;
 }
 
+// Where the stand-ins of programs that hold power requests are installed on a machine.
+constexpr const char* kHolderFolder = "C:\\Program Files\\";
+constexpr const char* kHoldStandIn = "dwsim-hold";
+constexpr int kHoldStartMs = 5000;
+
+// A program name as a file name of a Windows folder: no folder part, no wildcard, not too long.
+const std::string& checkedProgramName(const std::string& name) {
+  const bool fits = !name.empty() && name.size() <= 64 &&
+                    name.find_first_of("\\/:*?\"<>|") == std::string::npos && name != "." &&
+                    name != "..";
+  if (!fits) {
+    throw Failure("not a program file name: " + name);
+  }
+  return name;
+}
+
+std::optional<MachineProcess> runningProgram(const MachineRuntime& runtime,
+                                             const std::string& program) {
+  for (const auto& process : runtime.processes().list()) {
+    if (iequals(process.image.substr(process.image.find_last_of('\\') + 1), program)) {
+      return process;
+    }
+  }
+  return std::nullopt;
+}
+
+// Starts a stand-in program named PROGRAM on the machine that holds a power request until it is
+// released, as a media player or an updater keeps a PC awake.
+int holdCommand(const Args& a, std::ostream& out, std::ostream&) {
+  const Machine machine = openMachine(a.words[0], a.words[1]);
+  const std::string& program = checkedProgramName(a.words[2]);
+  const std::string& kind = a.words[3];
+  if (kind != "system" && kind != "display" && kind != "away") {
+    throw Failure("not a kind of power request (system, display, away): " + kind);
+  }
+  const MachineRuntime runtime(machine.root());
+  if (!runtime.isOn()) {
+    throw Failure(a.words[1] + " is not on");
+  }
+  if (runningProgram(runtime, program)) {
+    throw Failure(program + " already runs on " + a.words[1]);
+  }
+  std::error_code ec;
+  const fs::path standIn = fs::read_symlink("/proc/self/exe", ec).parent_path() / kHoldStandIn;
+  if (ec || !fs::is_regular_file(standIn, ec)) {
+    throw Failure("no power request stand-in at " + standIn.string());
+  }
+  SpawnRequest spawn;
+  spawn.image = standIn;
+  spawn.args = {program, kind};
+  spawn.environment = {{"DOZEWELL_MACHINE", machine.root().string()}, {"DOZEWELL_SID", ""}};
+  const Spawned spawned = spawnDetached(spawn);
+  if (spawned.error != 0) {
+    throw Failure("cannot start " + program + ": " +
+                  errorText(spawnError(spawned.error, standIn.string())));
+  }
+  runtime.processes().add(
+      {spawned.pid, processStartTime(spawned.pid).value_or(0), kHolderFolder + program, "", ""});
+  // Back once the request is in place, so that what follows sees the machine held.
+  auto registry = makeSimRegistry(machine);
+  auto profile = makeSimPowerProfile(machine, *registry);
+  const auto holds = [&] {
+    const auto requests = profile->powerRequests().valueOr({});
+    return std::any_of(requests.begin(), requests.end(),
+                       [&](const PowerRequest& r) { return r.program == program; });
+  };
+  for (int waited = 0; !holds(); waited += 10) {
+    if (waited >= kHoldStartMs || !processStartTime(spawned.pid)) {
+      signalProcess(spawned.pid, SIGKILL);
+      runtime.processes().remove(spawned.pid);
+      throw Failure(program + " did not take its request on " + a.words[1]);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  out << a.words[1] << " " << program << " holds a " << kind << " request\n";
+  return 0;
+}
+
+// A session beside the console's: a user connected from another PC, or disconnected with programs
+// left running; "logoff" ends it.
+int remoteCommand(const Args& a, std::ostream& out, std::ostream&) {
+  const Machine machine = openMachine(a.words[0], a.words[1]);
+  const std::string& user = a.words[2];
+  const std::string& state = a.words[3];
+  if (state != "connect" && state != "disconnect" && state != "logoff") {
+    throw Failure("not a session change (connect, disconnect, logoff): " + state);
+  }
+  if (!MachineRuntime(machine.root()).isOn()) {
+    throw Failure(a.words[1] + " is not on");
+  }
+  if (!orFail(machine.config(), "cannot read " + a.words[1]).findUser(user)) {
+    throw Failure(a.words[1] + " has no user " + user);
+  }
+  orFail(machine.updateConfig([&](MachineConfig& c) {
+    std::erase_if(c.otherSessions, [&](const OtherSession& s) { return iequals(s.user, user); });
+    if (state != "logoff") {
+      c.otherSessions.push_back({user, state == "disconnect"});
+    }
+  }),
+         "cannot change the sessions");
+  out << a.words[1] << " " << user << " "
+      << (state == "connect"      ? "connected remotely"
+          : state == "disconnect" ? "disconnected"
+                                  : "logged off")
+      << "\n";
+  return 0;
+}
+
+int releaseCommand(const Args& a, std::ostream& out, std::ostream&) {
+  const Machine machine = openMachine(a.words[0], a.words[1]);
+  const std::string& program = checkedProgramName(a.words[2]);
+  const MachineRuntime runtime(machine.root());
+  const auto process = runningProgram(runtime, program);
+  if (!process) {
+    throw Failure(program + " does not run on " + a.words[1]);
+  }
+  // Killed, not asked: a program of a sleeping machine is frozen and would not hear a request.
+  signalProcess(process->pid, SIGKILL);
+  waitForExit(process->pid, kHoldStartMs);
+  runtime.processes().remove(process->pid);
+  out << a.words[1] << " " << program << " released\n";
+  return 0;
+}
+
 // The directory server the machine's network has (the URL "none" takes it away).
 int directoryCommand(const Args& a, std::ostream& out, std::ostream&) {
   const Machine machine = openMachine(a.words[0], a.words[1]);
@@ -510,6 +634,23 @@ int serveCommand(const Args& a, std::ostream& out, std::ostream&) {
   }
   asio::signal_set signals(io, SIGINT, SIGTERM);
   signals.async_wait([&](const std::error_code&, int) { io.stop(); });
+  // The office's PCs sleep by themselves when idle; the receiver stands for their hardware.
+  asio::steady_timer idleSweep(io);
+  std::function<void()> sweep = [&] {
+    for (const auto& name : fleet.machineNames()) {
+      const auto machine = fleet.findByName(name);
+      if (const auto slept = machine ? IdleSleeper(*machine).sleepIfIdle() : std::nullopt) {
+        out << name << " " << powerStateName(*slept) << " after its idle time-out" << std::endl;
+      }
+    }
+    idleSweep.expires_after(kIdleSweepPeriod);
+    idleSweep.async_wait([&](const std::error_code& error) {
+      if (!error) {
+        sweep();
+      }
+    });
+  };
+  sweep();
   out << "receiving broadcasts for " << fleet.folder().string() << " on 127.0.0.1 port "
       << receiver->port() << std::endl;
   io.run();
@@ -532,6 +673,9 @@ const std::vector<Command>& commands() {
       {"logon", 3, 3, "logon FLEET NAME USER", {}, {}, logonCommand},
       {"logoff", 2, 2, "logoff FLEET NAME", {}, {}, logoffCommand},
       {"idle", 3, 3, "idle FLEET NAME SECONDS", {}, {}, idleCommand},
+      {"hold", 4, 4, "hold FLEET NAME PROGRAM system|display|away", {}, {}, holdCommand},
+      {"release", 3, 3, "release FLEET NAME PROGRAM", {}, {}, releaseCommand},
+      {"remote", 4, 4, "remote FLEET NAME USER connect|disconnect|logoff", {}, {}, remoteCommand},
       {"directory",
        3,
        3,

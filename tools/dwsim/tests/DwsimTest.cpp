@@ -87,6 +87,12 @@ TEST_F(Dwsim, EveryErrorIsAClearMessageAndANonZeroExit) {
       {{"idle", fleet, "PC01", "-3"}, 1, "not a valid number of seconds: -3"},
       {{"clock", fleet, "PC01", "25:00"}, 1, "not a valid hour: 25"},
       {{"clock", fleet, "PC01", "7:5"}, 1, "not a time of day (HH:MM): 7:5"},
+      {{"hold", fleet, "PC01", "Player.exe", "system"}, 1, "PC01 is not on"},
+      {{"hold", fleet, "PC01", "..\\Player.exe", "system"}, 1, "not a program file name"},
+      {{"hold", fleet, "PC01", "Player.exe", "screen"}, 1, "not a kind of power request"},
+      {{"release", fleet, "PC01", "Player.exe"}, 1, "Player.exe does not run on PC01"},
+      {{"remote", fleet, "PC01", "alice", "connect"}, 1, "PC01 is not on"},
+      {{"remote", fleet, "PC01", "alice", "wave"}, 1, "not a session change"},
       {{"reg", fleet, "PC01", "HKXX\\Software"}, 1, "unknown registry root HKXX"},
       {{"reg", fleet, "PC01", "HKLM\\No\\Such"}, 1, "no registry key HKLM\\No\\Such"},
       {{"reg", fleet, "PC01", "HKCU\\Control Panel"}, 1, "nobody is logged on to PC01"},
@@ -224,6 +230,78 @@ TEST_F(Dwsim, ClockSetsTheTimeOfDayOnTheMachinesOwnDate) {
   const auto shown = localIn(machine.config().value().clockOffsetMs);
   EXPECT_EQ(shown.tm_yday, localIn(kTwoDays).tm_yday);
   EXPECT_EQ(shown.tm_hour, 10);
+}
+
+TEST_F(Dwsim, HoldKeepsAProgramOfTheMachineAskingToStayAwakeUntilReleased) {
+  ASSERT_EQ(dwsim({"create", fleet, "PC01"}).code, 0);
+  ASSERT_EQ(dwsim({"power", fleet, "PC01", "on"}).code, 0);
+  const auto machine = *sim::Fleet::open(fleet_).value().findByName("PC01");
+  const auto requests = [&] {
+    return sim::SimHost(machine).powerProfile().powerRequests().value();
+  };
+  EXPECT_EQ(dwsim({"hold", fleet, "PC01", "Updater.exe", "system"}).out,
+            "PC01 Updater.exe holds a system request\n");
+  EXPECT_EQ(dwsim({"hold", fleet, "PC01", "Player.exe", "away"}).code, 0);
+  EXPECT_EQ(requests(), (std::vector<PowerRequest>{{"Player.exe", execution::AwayModeRequired},
+                                                   {"Updater.exe", execution::SystemRequired}}));
+  EXPECT_NE(dwsim({"hold", fleet, "PC01", "updater.exe", "display"}).err.find("already runs"),
+            std::string::npos);
+  // A sleeping machine's programs are frozen; releasing one still ends it.
+  ASSERT_EQ(dwsim({"power", fleet, "PC01", "suspend"}).code, 0);
+  EXPECT_EQ(dwsim({"release", fleet, "PC01", "Updater.exe"}).out, "PC01 Updater.exe released\n");
+  ASSERT_EQ(dwsim({"power", fleet, "PC01", "wake"}).code, 0);
+  EXPECT_EQ(requests(), (std::vector<PowerRequest>{{"Player.exe", execution::AwayModeRequired}}));
+  // Switching the machine off ends the rest.
+  ASSERT_EQ(dwsim({"power", fleet, "PC01", "off"}).code, 0);
+  EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(Dwsim, RemoteSessionsAreThoseOfTheMachinesUsers) {
+  ASSERT_EQ(dwsim({"create", fleet, "PC01", "--user", "alice", "--user", "carol"}).code, 0);
+  ASSERT_EQ(dwsim({"power", fleet, "PC01", "on"}).code, 0);
+  const auto machine = *sim::Fleet::open(fleet_).value().findByName("PC01");
+  const auto sessions = [&] { return sim::SimHost(machine).session().otherSessions().value(); };
+  EXPECT_EQ(dwsim({"remote", fleet, "PC01", "carol", "connect"}).out,
+            "PC01 carol connected remotely\n");
+  EXPECT_EQ(dwsim({"remote", fleet, "PC01", "alice", "disconnect"}).code, 0);
+  EXPECT_EQ(sessions(), (std::vector<OtherSession>{{"carol", false}, {"alice", true}}));
+  EXPECT_EQ(dwsim({"remote", fleet, "PC01", "carol", "disconnect"}).code, 0);
+  EXPECT_EQ(dwsim({"remote", fleet, "PC01", "alice", "logoff"}).out, "PC01 alice logged off\n");
+  EXPECT_EQ(sessions(), (std::vector<OtherSession>{{"carol", true}}));
+  EXPECT_NE(dwsim({"remote", fleet, "PC01", "mallory", "connect"}).err.find("has no user mallory"),
+            std::string::npos);
+}
+
+TEST_F(Dwsim, ServePutsIdleMachinesToSleepUnlessARequestHoldsThem) {
+  for (const char* name : {"PC01", "PC02"}) {
+    ASSERT_EQ(dwsim({"create", fleet, name}).code, 0);
+    const auto machine = *sim::Fleet::open(fleet_).value().findByName(name);
+    sim::SimHost host(machine);
+    PowerPolicy policy = host.powerProfile().readScheme(0).value();
+    policy.user.IdleAc = {PowerActionSleep, 0, 0};
+    policy.user.IdleTimeoutAc = 30 * 60;
+    ASSERT_TRUE(host.powerProfile().writeScheme(0, "Office", "", policy));
+    ASSERT_EQ(dwsim({"power", fleet, name, "on"}).code, 0);
+    ASSERT_EQ(dwsim({"idle", fleet, name, "1860"}).code, 0);
+  }
+  ASSERT_EQ(dwsim({"hold", fleet, "PC01", "Updater.exe", "system"}).code, 0);
+
+  const pid_t server = ::fork();
+  if (server == 0) {
+    ::execl(DW_DWSIM, "dwsim", "serve", fleet.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(server, 0);
+  const sim::MachineRuntime free(fleet_ / "PC02");
+  for (int i = 0; i < 3000 && free.isOn(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Each pass looks at PC01 before PC02: PC02 asleep means PC01 was passed over.
+  EXPECT_EQ(free.powerState(), sim::PowerState::Suspended);
+  EXPECT_TRUE(sim::MachineRuntime(fleet_ / "PC01").isOn());
+  ::kill(server, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(server, &status, 0), server);
 }
 
 TEST_F(Dwsim, ServeWakesTheMachineOfAMagicPacket) {

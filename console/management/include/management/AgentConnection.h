@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/ProtocolFraming.h"
 
@@ -34,6 +35,7 @@ class AgentConnection {
   [[nodiscard]] bool send(std::string_view bytes);
   [[nodiscard]] bool readLine(std::string& line);
   [[nodiscard]] bool readByteBlock(std::string& bytes);
+  [[nodiscard]] bool readLineBlock(std::vector<std::string>& lines);
 
   // Why the last operation failed.
   [[nodiscard]] const std::string& error() const { return error_; }

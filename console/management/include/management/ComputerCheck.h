@@ -39,6 +39,8 @@ class ComputerCheck {
   void check(const ComputerSnapshot& pc, TRemotePCInfo& info);
   void conversation(const ComputerSnapshot& pc);
   bool importEvents(TRemoteCommsClass& comms, TComputerEvents& events, QString& error);
+  // The awake minutes since the newest stored ones; false when the agent could not be read.
+  bool importAwake(TRemoteCommsClass& comms, qint32 computerID, QString& error);
   void sendSchemes(const ComputerSnapshot& pc, TRemoteCommsClass& comms);
   void sendJobs(const ComputerSnapshot& pc, TRemoteCommsClass& comms);
   void connected();

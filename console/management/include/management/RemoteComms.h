@@ -75,6 +75,9 @@ class TRemoteCommsClass {
   // The actions after since (days since 1899-12-30; 0 for all). status is the agent's first
   // reply line; stream is filled only on success with status "OK".
   [[nodiscard]] bool GetEvents(double since, QByteArray& stream, QString& status);
+  // The awake entries (their line form) that end after since. An agent without the command
+  // answers nothing to it: then true with no entries, as for an agent that has none.
+  [[nodiscard]] bool GetAwake(double since, std::vector<std::string>& entries);
   [[nodiscard]] bool SendSchemes(const QString& section, const QString& description,
                                  const QStringList& lines);
   [[nodiscard]] bool SendJobs(const QStringList& lines);

@@ -50,7 +50,7 @@ struct ReportTemplate {
   ReportBand summary;
 };
 
-// The layouts by resource name: "TimeRep", "CostRep", "PCRep"; none for another name.
+// The layouts by resource name: "TimeRep", "CostRep", "PCRep", "AwakeRep"; none for another name.
 [[nodiscard]] std::optional<ReportTemplate> LoadReportTemplate(const QString& resourceName);
 // Gives every page the paper's size, kept in the layout's orientation.
 void ApplyPaperSize(ReportTemplate& layout, QSizeF paper);

@@ -23,6 +23,11 @@ struct ReportPeriod {
   QDate to;
 };
 
+// " AND ..." that keeps the rows whose timestamp column (a fixed name, never the user's text) lies
+// on the period's days, its values added to values; empty for all days.
+[[nodiscard]] QString PeriodCondition(const ReportPeriod& period, const QString& column,
+                                      QVariantList& values);
+
 // The action codes of power tasks: shutdown, suspend, remote shutdown, hibernate, remote
 // hibernate.
 inline constexpr std::array<int, 5> kPowerTaskActions{0, 1, 2, 8, 9};

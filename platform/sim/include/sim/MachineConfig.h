@@ -8,6 +8,7 @@
 
 #include "platform/Network.h"
 #include "platform/Power.h"
+#include "platform/Sessions.h"
 #include "platform/System.h"
 #include "sim/Ini.h"
 
@@ -48,10 +49,14 @@ struct MachineConfig {
   std::string directoryUrl;
   std::string directoryBindName;
   PowerCapabilities power;
+  bool onBattery = false;  // runs on its battery rather than on mains
   std::vector<SimUser> users;
   SimSession session;
+  // Sessions beside the console's: users connected remotely or disconnected with programs left.
+  std::vector<OtherSession> otherSessions;
   std::int64_t clockOffsetMs = 0;  // machine local time = host local time + offset
   std::int64_t bootedMs = 0;       // UTC milliseconds since 1970 of the last power-on
+  std::int64_t resumedMs = 0;      // UTC milliseconds since 1970 of the last wake from sleep
 
   static MachineConfig fromIni(const IniFile& ini);
   IniFile toIni() const;
@@ -59,6 +64,9 @@ struct MachineConfig {
   const SimUser* findUser(std::string_view name) const;
   const SimUser* findUserBySid(std::string_view sid) const;
 };
+
+// Now in the unit of machine.ini's times: UTC milliseconds since 1970.
+std::int64_t utcNowMs();
 
 // "00-16-3e-01-02-03"; reading accepts any single separator and either letter case.
 std::string macText(const MacAddress& mac);

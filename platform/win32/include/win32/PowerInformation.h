@@ -13,6 +13,12 @@ class PowerInformation : public PowerProfile {
   Result<AdministratorPowerPolicy> administratorPolicy() override;
   Result<void> setAdministratorPolicy(const AdministratorPowerPolicy& policy) override;
   Result<std::uint32_t> systemExecutionState() override;
+  // Windows tells a service what all programs ask for together (the system execution state), not
+  // who asks: the per-process list behind "powercfg /requests" comes through an information level
+  // whose layout is not documented. So this gives at most one request, without a program name,
+  // holding what the execution state holds (system, display, away mode).
+  Result<std::vector<PowerRequest>> powerRequests() override;
+  Result<bool> runsOnBattery() override;
 };
 
 }  // namespace dw::win32
