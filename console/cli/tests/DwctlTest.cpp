@@ -349,14 +349,17 @@ TEST_F(DwctlTest, WhatKeptAPCAwakeIsImportedOnceAndRankedInMoney) {
       {{"add", "DESK"}, 0, "Added DESK"},
       {{"check", "DESK"}, 0, "DESK"},
       {{"check", "DESK"}, 0, "DESK"},
-      {{"report", "awake"}, 0, "Updater.exe           2 hrs"},
-      {{"report", "awake"}, 0, "Remote session of carol  30 mins"},
-      {{"report", "awake"}, 0, "Log off idle sessions"},
+      // 2 hours at 1 kW and 1 a kWh: 2 kWh, 2.00 and 1 kg of CO2.
+      {{"report", "awake"},
+       0,
+       "Updater.exe              2 hrs        2.00  2.00  1.00 kgCO2  DESK"},
+      {{"report", "awake"},
+       0,
+       "Remote session of carol  30 mins      0.50  0.50  0.25 kgCO2  DESK  Log off idle sessions"},
       {{"report", "awake"}, 0, "Running total: 1 computers, 2 hrs"},
   });
   const auto csv = office_.dataFolder() / "awake.csv";
   ASSERT_EQ(dwctl({"report", "awake", "--csv", csv.string()}).code, 0);
-  // 2 hours at 1 kW and 1 a kWh: 2 kWh, 2.00 and 1 kg of CO2.
   EXPECT_TRUE(has(fileText(csv), "Updater.exe,2 hrs,2.0,")) << fileText(csv);
   EXPECT_TRUE(has(fileText(csv), "1.00 kgCO2,1: DESK")) << fileText(csv);
   const Ran other = dwctl({"report", "awake", "--from", "2026-12-16"});

@@ -57,7 +57,7 @@ TEST_F(DwdbTest, ASecondProcessCannotOpenTheFileBesideTheFirst) {
   EXPECT_THAT(refused.err, HasSubstr("Cannot connect to database")) << refused.out;
   module_.reset();
   const Result opened = dwdb({QStringLiteral("version"), file()});
-  EXPECT_EQ(opened.out, "12\n") << opened.err;
+  EXPECT_EQ(opened.out, "13\n") << opened.err;
 }
 
 // Each program run prepares its engine in a folder of its own and removes it when it ends; the
