@@ -45,8 +45,8 @@ QString daysText(const ClosedDays& days) {
   }
   const QString end = locale.toString(last, QStringLiteral("d MMM yyyy"));
   if (first.year() != last.year()) {
-    return QStringLiteral("%1 \u2013 %2").arg(locale.toString(first, QStringLiteral("d MMM yyyy")),
-                                              end);
+    return QStringLiteral("%1 \u2013 %2")
+        .arg(locale.toString(first, QStringLiteral("d MMM yyyy")), end);
   }
   if (first.month() != last.month()) {
     return QStringLiteral("%1 \u2013 %2").arg(locale.toString(first, QStringLiteral("d MMM")), end);
@@ -268,7 +268,9 @@ void THolidaysForm::showScheme() {
     return;
   }
   schemeLabel_->setText(tr("On closed days the PCs of %1 keep:").arg(scopeText(scope)));
-  scheme_->setCurrentIndex(scheme_->findData(manager_.Holidays().Schemes().For(*scope)));
+  // A scheme deleted since it was chosen leaves the group with Sunday's, the first entry.
+  scheme_->setCurrentIndex(
+      std::max(0, scheme_->findData(manager_.Holidays().Schemes().For(*scope))));
 }
 
 void THolidaysForm::schemeChosen() {
@@ -277,8 +279,8 @@ void THolidaysForm::schemeChosen() {
     return;
   }
   if (!manager_.Holidays().SetClosedScheme(*scope, scheme_->currentData().toLongLong())) {
-    prompts_.Error(tr("The closed-day scheme could not be stored:\n%1")
-                       .arg(manager_.Holidays().LastError()));
+    prompts_.Error(
+        tr("The closed-day scheme could not be stored:\n%1").arg(manager_.Holidays().LastError()));
     showScheme();
   }
 }

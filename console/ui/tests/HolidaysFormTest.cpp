@@ -154,8 +154,8 @@ TEST_F(HolidaysFormTest, AClickedDayIsPickedAndItsEntryRemovedAlone) {
   EXPECT_EQ(rows[0].note, QStringLiteral("Christmas"));
   EXPECT_EQ(form.Entries().topLevelItemCount(), 1);
   EXPECT_EQ(form.MarkOf(day(2026, 12, 27)), ClosedMark::Open);
-  EXPECT_FALSE(form.Calendar().dateTextFormat(day(2026, 12, 27)).hasProperty(
-      QTextFormat::BackgroundBrush));
+  EXPECT_FALSE(
+      form.Calendar().dateTextFormat(day(2026, 12, 27)).hasProperty(QTextFormat::BackgroundBrush));
   EXPECT_EQ(form.MarkOf(day(2026, 12, 25)), ClosedMark::Office);
 
   // A day closed twice picks the first entry; the other stays.
@@ -204,6 +204,19 @@ TEST_F(HolidaysFormTest, EachGroupKeepsTheClosedDaySchemeChosenForIt) {
   ASSERT_TRUE(manager_->Holidays().Load());
   EXPECT_EQ(manager_->Holidays().Schemes().For(lab_), ClosedDaySchemes::kSundayScheme);
   EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(HolidaysFormTest, AClosedDaySchemeDeletedSinceShowsAsSundays) {
+  ASSERT_TRUE(manager_->Holidays().SetClosedScheme(lab_, alwaysOff_));
+  {
+    std::lock_guard lock(manager_->SchemesLock());
+    ASSERT_TRUE(manager_->Schemes().DeleteScheme(static_cast<std::int32_t>(alwaysOff_)));
+    ASSERT_TRUE(manager_->Schemes().LoadSchemes());
+  }
+  THolidaysForm form(*manager_, prompts_);
+  form.SetScope(lab_);
+  EXPECT_EQ(form.ClosedScheme().currentIndex(), 0);
+  EXPECT_EQ(form.ClosedScheme().currentData().toLongLong(), ClosedDaySchemes::kSundayScheme);
 }
 
 }  // namespace
