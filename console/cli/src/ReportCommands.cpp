@@ -142,7 +142,7 @@ class ReportCommand {
     for (const AwakeCauseRow& row : report.causes) {
       rows.push_back({text(reporttext::AwakeCause(row.cause)), text(AwakeTimeText(row.hours)),
                       text(locale.toString(row.value.kwh, 'f', 2)),
-                      text(CostText(row.value.cost, locale)),
+                      text(CostText(row.value.cost, rates.currency, locale)),
                       text(CarbonText(row.value.co2Kg, locale)),
                       text(row.computers.join(QStringLiteral(", "))),
                       text(reporttext::AwakeAdvice(row.cause))});

@@ -77,7 +77,7 @@ class AwakeReportSource : public ReportDataSource {
       return locale_.toString(row.value.kwh, 'f', 1);
     }
     if (name == QLatin1String("cost")) {
-      return CostText(row.value.cost, locale_);
+      return CostText(row.value.cost, report_.rates.currency, locale_);
     }
     if (name == QLatin1String("carbon")) {
       return CarbonText(row.value.co2Kg, locale_);
