@@ -63,6 +63,7 @@ class EventsCommands : public PowerCommands {
   }
   void clearEvents() override {}
   std::string wake(std::string_view) override { return "OK"; }
+  std::vector<std::string> awake(std::string_view since) override { return events_.awake(since); }
 
  private:
   Rig rig_;
