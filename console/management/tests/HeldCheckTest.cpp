@@ -49,6 +49,10 @@ class HoldingAgent {
           hold(request);
           peer.sendLine("0");
           peer.sendLine("1");
+        } else if (request.starts_with("AWAKE ")) {
+          // An agent of before the command: no reply, and then the version for the "VER" behind.
+        } else if (request == "VER") {
+          peer.sendLine("5.3.2.0");
         } else {
           return;  // the console closed, or asked what this agent does not know
         }
