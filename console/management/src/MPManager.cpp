@@ -93,6 +93,10 @@ QString TMPManager::AgentSettingsFile() const {
   return environment_.dataFolder + QLatin1String(kAgentSettingsFile);
 }
 
+AgentLink TMPManager::AgentLinkNow() const {
+  return AgentLinkOf(settings_);
+}
+
 bool TMPManager::Start() {
   if (QFile::exists(ConfigFile())) {
     settings_.LoadSettings(ConfigFile());
@@ -108,14 +112,13 @@ void TMPManager::startWakes() {
   WakeSender::Settings wake;
   wake.answerTimeout = std::chrono::seconds(std::max(settings_.wakeAnswerTimeout, 1));
   wake.perSecond = std::max(settings_.wakesPerSecond, 1);
-  wake.agentPort = environment_.commsPort;
   // Outcomes and found addresses reach the records on the console's thread.
   wakeSender_ = std::make_unique<WakeSender>(
       environment_.host->network(), wake,
       [this](const WakeReport& report) { owner_.Post([this, report] { wakeReported(report); }); });
   wakeThread_ = std::make_unique<TWakeThread>(
       dataModule_.ZConnection1(), environment_.host->network(), [this] { return Now(); },
-      [this](std::vector<WakeRequest> wakes) { wakeSender_->Wake(std::move(wakes)); },
+      [this](std::vector<WakeRequest> wakes) { wakeSender_->Wake(std::move(wakes), wakePort_); },
       [this](qint64 id, const QString& mac) {
         owner_.Post([this, id, mac] { macFound(id, mac); });
       });
@@ -195,7 +198,7 @@ void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
     wakes.push_back(std::move(wake));
   }
   if (wakeSender_) {
-    wakeSender_->Wake(std::move(wakes));
+    wakeSender_->Wake(std::move(wakes), AgentLinkNow().port);
   }
 }
 
@@ -254,8 +257,11 @@ bool TMPManager::addJob(int type, TComputer& computer) {
     return false;
   }
   const quint64 serial = ++lastJobSerial_;
-  auto job = std::make_shared<Job>(type, computer.shared_from_this(),
-                                   computer.TakeForJob(type, schemes_, serial), serial);
+  ComputerSnapshot snapshot = computer.TakeForJob(type, schemes_, serial);
+  snapshot.agent = AgentLinkNow();
+  // A host that may not send pings tries the agents' port instead.
+  environment_.host->network().setEchoFallbackPort(snapshot.agent.port);
+  auto job = std::make_shared<Job>(type, computer.shared_from_this(), std::move(snapshot), serial);
   if (!jobs_->AddJob(std::move(job))) {
     computer.ForgetJob();
     return false;
@@ -280,6 +286,7 @@ void TMPManager::AutoCheck() {
   if (settings_.networked) {
     if (wakeThread_ && wakeThread_->Suspended() &&
         MinuteOfDay(Now()) != wakeThread_->LastMinute()) {
+      wakePort_ = AgentLinkNow().port;
       wakeThread_->Resume();
     }
     for (int i = 0; i < computers_.Count() && !stopping_ && !shuttingDown_; ++i) {
@@ -398,6 +405,10 @@ bool TMPManager::DebugSwitch(const QString& name) const {
 
 DateTime TMPManager::Now() const {
   return options_.now ? options_.now() : LocalDateTimeOf(environment_.host->clock().localTime());
+}
+
+void TMPManager::StatusAdded(const TComputer& computer, const StatusEntry& entry) {
+  emit HistoryAdded(computer.ComputerName(), entry.text);
 }
 
 }  // namespace dw

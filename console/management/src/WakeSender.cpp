@@ -41,6 +41,7 @@ std::vector<std::chrono::milliseconds> WakeSchedule(std::chrono::milliseconds an
 struct WakeSender::Attempt {
   explicit Attempt(asio::io_context& io) : timer(io), socket(io), connectTimer(io) {}
   WakeReport report;
+  quint16 agentPort = 0;
   SteadyClock::time_point first;
   std::vector<std::chrono::milliseconds> schedule;
   asio::steady_timer timer;
@@ -62,9 +63,9 @@ WakeSender::~WakeSender() {
   thread_.join();
 }
 
-void WakeSender::Wake(std::vector<WakeRequest> pcs) {
+void WakeSender::Wake(std::vector<WakeRequest> pcs, quint16 agentPort) {
   pending_ += static_cast<int>(pcs.size());
-  asio::post(io_, [this, pcs = std::move(pcs)] {
+  asio::post(io_, [this, agentPort, pcs = std::move(pcs)] {
     // One slot per PC at the wave's pace, after whatever the previous wave still holds.
     const auto gap = std::chrono::duration_cast<SteadyClock::duration>(
         std::chrono::duration<double>(1.0 / std::max(settings_.perSecond, 0.001)));
@@ -72,6 +73,7 @@ void WakeSender::Wake(std::vector<WakeRequest> pcs) {
     for (const auto& pc : pcs) {
       auto wake = std::make_shared<Attempt>(io_);
       wake->report.pc = pc;
+      wake->agentPort = agentPort;
       wake->schedule = WakeSchedule(settings_.answerTimeout, settings_.tries);
       wake->timer.expires_at(nextSlot_);
       wake->timer.async_wait([this, wake](const std::error_code& ec) {
@@ -142,8 +144,7 @@ void WakeSender::probe(const std::shared_ptr<Attempt>& wake) {
     }
   });
   wake->socket.async_connect(
-      asio::ip::tcp::endpoint(address, settings_.agentPort),
-      [this, wake](const std::error_code& e) {
+      asio::ip::tcp::endpoint(address, wake->agentPort), [this, wake](const std::error_code& e) {
         wake->connectTimer.cancel();
         std::error_code ignored;
         wake->socket.close(ignored);

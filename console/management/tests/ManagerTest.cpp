@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -240,8 +241,8 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
   for (const auto& c : cases) {
     // A 95-family PC is asked over the agent's port only, so the fake agent answers for it.
     const std::string address = office_.addPC(c.name, {"--windows", "98"}, false);
-    agents.push_back(std::make_unique<testing::FakeAgent>(
-        answeringEvents(c.reply, c.delivery), address, manager_->Environment().commsPort));
+    agents.push_back(std::make_unique<testing::FakeAgent>(answeringEvents(c.reply, c.delivery),
+                                                          address, manager_->AgentLinkNow().port));
   }
   std::vector<TComputer*> computers;
   for (const char* name :
@@ -263,6 +264,43 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
     TActionLogReader stored;
     ASSERT_TRUE(pc.ReadHistory(stored));
     EXPECT_EQ(stored.Count(), 0u);
+  }
+}
+
+// The agent port and time limit are the settings' own at each check: a port changed in the wizard
+// (which changes the manager's settings) counts from the next check, not from the next start.
+TEST_F(ManagerTest, EachCheckTakesTheAgentPortAndTimeLimitOfItsTime) {
+  // A 95-family PC is asked over the agent's port only; the agent there greets, then answers
+  // nothing: the probe's connection and the check's.
+  const std::string address = office_.addPC("MOVED", {"--windows", "98"}, false);
+  std::atomic<int> connections{0};
+  const testing::FakeAgent agent(
+      [&](testing::FakePeer& peer) {
+        ++connections;
+        peer.greet();
+        peer.waitForClose();
+      },
+      address);
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("MOVED"), QString());
+  const struct {
+    quint16 port;
+    int readTimeout;
+    int connections;
+    const char* error;  // a part of the last error, empty for none
+  } steps[] = {
+      {5960, 1, 0, ""},
+      {agent.port(), 2, 2, "No answer from the agent within 2 seconds"},
+      {5960, 1, 2, ""},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.port);
+    manager_->Settings().commsPort = step.port;
+    manager_->Settings().agentReadTimeout = step.readTimeout;
+    ASSERT_TRUE(manager_->QueueCheck(pc));
+    settle();
+    EXPECT_EQ(connections.load(), step.connections);
+    EXPECT_TRUE(pc->TFireBirdComputer::LastError().contains(QLatin1String(step.error)))
+        << pc->TFireBirdComputer::LastError().toStdString();
   }
 }
 

@@ -201,7 +201,6 @@ TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
   WakeSender::Settings settings;
   settings.answerTimeout = std::chrono::milliseconds(300);
   settings.probeInterval = std::chrono::milliseconds(100);
-  settings.agentPort = 9;  // nobody answers on loopback's discard port
   std::mutex mutex;
   std::vector<WakeReport> reports;
   {
@@ -209,9 +208,11 @@ TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
       std::lock_guard lock(mutex);
       reports.push_back(report);
     });
+    // Nobody answers on loopback's discard port.
     sender.Wake({{1, "FIRST", "127.0.0.1", "00-16-3E-00-00-01"},
                  {2, "BROKEN", "10.1.1.9", "00-16-3E-00-00-02"},
-                 {3, "NOADDRESS", "", "00-16-3E-00-00-03"}});
+                 {3, "NOADDRESS", "", "00-16-3E-00-00-03"}},
+                9);
     waitFor([&] { return sender.Pending() == 0; }, 10000);
   }
   std::map<std::string, WakeReport::Outcome> outcomes;

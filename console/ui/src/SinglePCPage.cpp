@@ -188,7 +188,7 @@ QString TSinglePCPage::LocalComputerName() const {
 }
 
 std::unique_ptr<TRemotePCInfo> TSinglePCPage::localPC() const {
-  auto info = std::make_unique<TRemotePCInfo>(manager_.Environment());
+  auto info = std::make_unique<TRemotePCInfo>(manager_.Environment(), manager_.AgentLinkNow());
   info->SetTargetName(QStringLiteral("\\\\") + LocalComputerName());
   return info;
 }

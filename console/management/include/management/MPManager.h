@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,9 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] int JobsUnderWay() const;
   [[nodiscard]] QString ConfigFile() const;
   [[nodiscard]] QString AgentSettingsFile() const;
+  // The agent port and time limit of the settings now: each job and wake pass takes them anew,
+  // so a port changed in the wizard counts from the next one.
+  [[nodiscard]] AgentLink AgentLinkNow() const;
 
   // ComputerOwner
   [[nodiscard]] const ConsoleEnvironment& Environment() const override { return environment_; }
@@ -96,9 +100,12 @@ class TMPManager : public QObject, public ComputerOwner {
   void ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const;
   [[nodiscard]] bool DebugSwitch(const QString& name) const override;
   [[nodiscard]] DateTime Now() const override;
+  void StatusAdded(const TComputer& computer, const StatusEntry& entry) override;
 
  signals:
   void ComputersChanged();
+  // A new line in a computer's history.
+  void HistoryAdded(const QString& computerName, const QString& text);
   // A wake handed to WakeNow or the wake thread has ended; woken when the agent answered.
   void WakeEnded(qint64 computerID, bool woken);
 
@@ -129,6 +136,8 @@ class TMPManager : public QObject, public ComputerOwner {
   std::unique_ptr<TJobList> jobs_;
   std::unique_ptr<WakeSender> wakeSender_;
   std::unique_ptr<TWakeThread> wakeThread_;
+  // The agent port the wake thread's pass verifies wakes on; set here before each pass.
+  std::atomic<quint16> wakePort_{0};
   QTimer autoCheckTimer_;
   bool stopping_ = false;
   bool shuttingDown_ = false;

@@ -44,7 +44,6 @@ class WakeSender {
     std::chrono::milliseconds answerTimeout{std::chrono::seconds(120)};
     int tries = 3;
     double perSecond = 10;
-    quint16 agentPort = 5960;
     std::chrono::milliseconds probeInterval{1000};
   };
   // Called on the sender's thread, once per PC.
@@ -55,8 +54,9 @@ class WakeSender {
   WakeSender(const WakeSender&) = delete;
   WakeSender& operator=(const WakeSender&) = delete;
 
-  // Returns at once; the packets go out at the wave's pace.
-  void Wake(std::vector<WakeRequest> pcs);
+  // Returns at once; the packets go out at the wave's pace, and a PC counts as woken once its
+  // agent takes a connection on the port given.
+  void Wake(std::vector<WakeRequest> pcs, quint16 agentPort);
   // PCs handed over and not yet reported.
   [[nodiscard]] int Pending() const { return pending_; }
 
