@@ -67,6 +67,7 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
             return computer;
           }),
       schemes_(dataModule_.ZConnection1()),
+      publishedSchemes_(std::make_shared<TPowerSchemes>()),
       storeThread_(dataModule_.ZConnection1()),
       jobs_(std::make_unique<TJobList>(
           JobLimits::Load(environment_.programFolder),
@@ -101,7 +102,9 @@ bool TMPManager::Start() {
   if (QFile::exists(ConfigFile())) {
     settings_.LoadSettings(ConfigFile());
   }
-  if (!OpenStore(dataModule_, groups_, computers_, schemes_, startError_)) {
+  const bool opened = OpenStore(dataModule_, groups_, computers_, schemes_, startError_);
+  publishSchemes();
+  if (!opened) {
     return false;
   }
   startWakes();
@@ -112,6 +115,7 @@ void TMPManager::startWakes() {
   WakeSender::Settings wake;
   wake.answerTimeout = std::chrono::seconds(std::max(settings_.wakeAnswerTimeout, 1));
   wake.perSecond = std::max(settings_.wakesPerSecond, 1);
+  wakePort_ = AgentLinkNow().port;
   // Outcomes and found addresses reach the records on the console's thread.
   wakeSender_ = std::make_unique<WakeSender>(
       environment_.host->network(), wake,
@@ -257,7 +261,10 @@ bool TMPManager::addJob(int type, TComputer& computer) {
     return false;
   }
   const quint64 serial = ++lastJobSerial_;
-  ComputerSnapshot snapshot = computer.TakeForJob(type, schemes_, serial);
+  // The week as the last finished change of the schemes left it.
+  ComputerSnapshot snapshot;
+  ReadSchemes(
+      [&](const TPowerSchemes& schemes) { snapshot = computer.TakeForJob(type, schemes, serial); });
   snapshot.agent = AgentLinkNow();
   // A host that may not send pings tries the agents' port instead.
   environment_.host->network().setEchoFallbackPort(snapshot.agent.port);
@@ -385,8 +392,41 @@ TComputer* TMPManager::FindComputer(const QString& name) const {
 }
 
 void TMPManager::ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const {
-  std::lock_guard lock(schemesMutex_);
-  reader(schemes_);
+  std::shared_ptr<const TPowerSchemes> schemes;
+  {
+    std::lock_guard lock(publishedMutex_);
+    schemes = publishedSchemes_;
+  }
+  reader(*schemes);
+}
+
+void TMPManager::ChangeSchemes(const std::function<void(TPowerSchemesDB&)>& change) {
+  change(schemes_);
+  publishSchemes();
+}
+
+qint32 TMPManager::StoreNewScheme(std::unique_ptr<TPowerScheme> scheme, QString& error) {
+  qint32 id = -1;
+  ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    TPowerScheme& added = schemes.Add(std::move(scheme));
+    if (schemes.SaveSchemes()) {
+      id = added.ID();
+    } else {
+      error = schemes.LastError();
+      schemes.RemoveByID(-1);
+    }
+  });
+  return id;
+}
+
+void TMPManager::publishSchemes() {
+  auto copy = std::make_shared<TPowerSchemes>();
+  for (int i = 0; i < schemes_.Count(); ++i) {
+    copy->AddCopy(*schemes_.Item(i));
+  }
+  copy->SetActiveIndex(schemes_.ActiveIndex());
+  std::lock_guard lock(publishedMutex_);
+  publishedSchemes_ = std::move(copy);
 }
 
 bool TMPManager::DebugSwitch(const QString& name) const {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "FakeAgent.h"
@@ -302,6 +303,32 @@ TEST_F(ManagerTest, EachCheckTakesTheAgentPortAndTimeLimitOfItsTime) {
     EXPECT_TRUE(pc->TFireBirdComputer::LastError().contains(QLatin1String(step.error)))
         << pc->TFireBirdComputer::LastError().toStdString();
   }
+}
+
+// A change of the schemes may load, save and ask the user; a reader on another thread meanwhile is
+// not held by it and sees the list as the last finished change left it.
+TEST_F(ManagerTest, SchemeReadersElsewhereAreNotHeldByAChangeUnderWay) {
+  addScheme("Before");
+  const auto names = [this] {
+    std::vector<std::string> found;
+    manager_->ReadSchemes([&](const TPowerSchemes& schemes) {
+      for (int i = 0; i < schemes.Count(); ++i) {
+        found.push_back(schemes.Item(i)->Name());
+      }
+    });
+    return found;
+  };
+  std::vector<std::string> readDuring;
+  manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    auto scheme = manager_->NewScheme();
+    scheme->SetName("During");
+    schemes.Add(std::move(scheme));
+    EXPECT_TRUE(schemes.SaveSchemes()) << schemes.LastError().toStdString();
+    // As while the editor shows an error box: a worker reads the schemes.
+    readDuring = std::async(std::launch::async, names).get();
+  });
+  EXPECT_EQ(readDuring, std::vector<std::string>{"Before"});
+  EXPECT_EQ(names(), (std::vector<std::string>{"Before", "During"}));
 }
 
 // Workers outlive their jobs with their database connections open: the second round of checks

@@ -255,18 +255,14 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
   options.now = [&now] { return now; };
   TMPManager manager(office.consoleHost(), options);
   ASSERT_TRUE(manager.Start()) << manager.StartError().toStdString();
-  qint32 schemeID = -1;
-  {
-    std::lock_guard lock(manager.SchemesLock());
-    auto scheme = manager.Schemes().NewScheme();
-    scheme->SetName("Wake at ten past");
-    TSchemeTask& task = scheme->Tasks().AddTask();
-    task.SetTaskType(3);
-    task.SetOffset(601);
-    TPowerScheme& added = manager.Schemes().Add(std::move(scheme));
-    ASSERT_TRUE(manager.Schemes().SaveSchemes());
-    schemeID = added.ID();
-  }
+  auto scheme = manager.NewScheme();
+  scheme->SetName("Wake at ten past");
+  TSchemeTask& task = scheme->Tasks().AddTask();
+  task.SetTaskType(3);
+  task.SetOffset(601);
+  QString error;
+  const qint32 schemeID = manager.StoreNewScheme(std::move(scheme), error);
+  ASSERT_NE(schemeID, -1) << error.toStdString();
   for (const char* name : {"SLEEPER", "OFFPC", "NOTHERE"}) {
     auto [pc, added] = manager.FoundComputer(QString::fromLatin1(name), QString());
     pc->SetDayScheme(dayOfWeek(now), schemeID);

@@ -80,9 +80,16 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] TComputer* FindComputer(const QString& name) const;
   [[nodiscard]] TFirebirdComputerList& Computers() { return computers_; }
   [[nodiscard]] TFirebirdGroupList& Groups() { return groups_; }
-  // The scheme list; the main thread changes it only while holding SchemesLock().
-  [[nodiscard]] TPowerSchemesDB& Schemes() { return schemes_; }
-  [[nodiscard]] std::mutex& SchemesLock() const { return schemesMutex_; }
+  // The scheme store as this thread has it, a change under way included.
+  [[nodiscard]] const TPowerSchemesDB& Schemes() const { return schemes_; }
+  // Runs the change on the scheme store, on this thread; it may load, save and ask the user.
+  // Once it has returned, ReadSchemes shows what it left.
+  void ChangeSchemes(const std::function<void(TPowerSchemesDB&)>& change);
+  // A scheme of the store's kind, not in it yet: to fill in and add in a change.
+  [[nodiscard]] std::unique_ptr<TPowerScheme> NewScheme() { return schemes_.NewScheme(); }
+  // Adds the scheme and saves it: the ID it was given, or -1 with the error and the scheme left
+  // out again.
+  [[nodiscard]] qint32 StoreNewScheme(std::unique_ptr<TPowerScheme> scheme, QString& error);
   [[nodiscard]] TRODavoSettings& Settings() { return settings_; }
   [[nodiscard]] TJobList& Jobs() { return *jobs_; }
   // Computers whose job has been handed out and whose result is not applied yet.
@@ -96,7 +103,8 @@ class TMPManager : public QObject, public ComputerOwner {
   // ComputerOwner
   [[nodiscard]] const ConsoleEnvironment& Environment() const override { return environment_; }
   [[nodiscard]] int CheckFrequency() const override { return settings_.checkFrequency; }
-  // Runs the reader with the scheme list held still.
+  // Runs the reader on the scheme list as the last change left it; from any thread, and never
+  // waiting for a change under way.
   void ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const;
   [[nodiscard]] bool DebugSwitch(const QString& name) const override;
   [[nodiscard]] DateTime Now() const override;
@@ -118,6 +126,7 @@ class TMPManager : public QObject, public ComputerOwner {
   void wakeReported(const WakeReport& report);
   void macFound(qint64 computerID, const QString& mac);
   [[nodiscard]] TComputer* computerByID(qint64 id) const;
+  void publishSchemes();
   [[nodiscard]] QString WakesFile() const;
 
   ManagerOptions options_;
@@ -127,7 +136,9 @@ class TMPManager : public QObject, public ComputerOwner {
   TFirebirdGroupList groups_;
   TFirebirdComputerList computers_;
   TPowerSchemesDB schemes_;
-  mutable std::mutex schemesMutex_;
+  // A copy of schemes_ made after each change, for ReadSchemes; the lock guards only the pointer.
+  std::shared_ptr<const TPowerSchemes> publishedSchemes_;
+  mutable std::mutex publishedMutex_;
   // The records' reads and writes, on one connection; it outlives the workers.
   StoreThread storeThread_;
   // What the workers hand to this thread; it outlives them too.
@@ -136,7 +147,8 @@ class TMPManager : public QObject, public ComputerOwner {
   std::unique_ptr<TJobList> jobs_;
   std::unique_ptr<WakeSender> wakeSender_;
   std::unique_ptr<TWakeThread> wakeThread_;
-  // The agent port the wake thread's pass verifies wakes on; set here before each pass.
+  // The agent port the wake thread's pass verifies wakes on; set here at start and before each
+  // pass.
   std::atomic<quint16> wakePort_{0};
   QTimer autoCheckTimer_;
   bool stopping_ = false;
