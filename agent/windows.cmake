@@ -1,6 +1,6 @@
 # The Windows build's tests, run through Wine: the agent's tests over fakes. The tests that drive
 # the agent on simulated PCs need the simulated host, which exists on Linux only; the installed
-# agent is tested end to end by scripts/wine-agent-test.
+# agent is tested end to end by dw_agent_wine_e2e below.
 file(GLOB DW_AGENT_TESTS CONFIGURE_DEPENDS tests/*.cpp)
 list(FILTER DW_AGENT_TESTS EXCLUDE REGEX
      "/(AgentProcess[A-Za-z]*|SchemesOnSimTest|DefragOnSimTest|SimAreas|ProgramRun)\\.cpp$")

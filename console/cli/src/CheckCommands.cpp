@@ -39,7 +39,7 @@ int checkCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   console.settle();
   int failed = 0;
   for (TComputer* computer : targets) {
-    const QString status = OverviewStatusText(*computer);
+    const QString status = OverviewStatusText(*computer, manager.Now());
     failed += status != QStringLiteral("Scheme applied");
     writer.line(text(computer->ComputerName()) + ": " + text(status));
   }
@@ -97,7 +97,7 @@ int serveCommand(Session& session, std::ostream& out) {
   QObject::connect(&manager, &TMPManager::ComputersChanged, &server, [&] {
     for (int i = 0; i < manager.ComputerCount(); ++i) {
       TComputer* computer = manager.Computer(i);
-      const QString status = OverviewStatusText(*computer);
+      const QString status = OverviewStatusText(*computer, manager.Now());
       if (shown[computer->ID()] != status) {
         shown[computer->ID()] = status;
         writer.line(text(computer->ComputerName()) + " is now: " + text(status));

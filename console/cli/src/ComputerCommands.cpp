@@ -59,7 +59,7 @@ int listCommand(ManagedConsole& console, const Args&, std::ostream& out) {
     rows.push_back({text(computer.ComputerName()), text(computer.IPAddress()),
                     group ? text(group->GroupName()) : std::string(), text(scheme),
                     text(shortDateTimeText(computer.NextCheckTime())),
-                    text(OverviewStatusText(computer)),
+                    text(OverviewStatusText(computer, manager.Now())),
                     text(manager.LastWake(computer.ComputerName()))});
   }
   printTable(out, rows);

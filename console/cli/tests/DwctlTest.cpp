@@ -107,6 +107,9 @@ TEST_F(DwctlTest, TheOfficeIsGivenASchemeAndChecked) {
   EXPECT_TRUE(has(list.out, "Scheme applied")) << list.out;
   const Ran check = dwctl({"check", "ASLEEP"});
   EXPECT_TRUE(has(check.out, "ASLEEP: PC is not responding")) << check.out;
+  // Another dwctl still sees the failed check.
+  const Ran listed = dwctl({"list"});
+  EXPECT_TRUE(has(listed.out, "Not responding since ")) << listed.out;
   // Never seen awake: no MAC address to wake it with.
   const Ran wake = dwctl({"wake", "ASLEEP"});
   EXPECT_EQ(wake.code, 1);

@@ -90,6 +90,10 @@ void ComputerCheck::check(const ComputerSnapshot& pc, TRemotePCInfo& info) {
   if (probe.responds != Tristate::Yes) {
     log_.Status(tr("PC is not responding"));
     result_.state = kDisconnected;
+    if (!stop_.Requested()) {
+      result_.notResponding = true;
+      result_.asleepSince = TComputerEvents(store_, pc.id).OpenPowerTaskSleep();
+    }
     return;
   }
   result_.responded = true;

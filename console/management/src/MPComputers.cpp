@@ -157,6 +157,10 @@ bool TComputer::ApplyJob(const Job& job) {
   }
   if (r.responded) {
     SetModified(true);
+    unreachable_ = {};
+  } else if (r.notResponding) {
+    unreachable_ = {unreachable_.since != 0 ? unreachable_.since : r.lastCheck.value_or(0),
+                    r.asleepSince};
   }
   remotePC_->SetResults(r.probe);
   keyRefused_ = r.keyRefused;

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "management/ComputerCheck.h"
+#include "management/UnreachableFile.h"
 #include "management/uWakeOnLan.h"
 #include "shared/ClockDateTime.h"
 #include "shared/IniFile.h"
@@ -107,6 +108,10 @@ bool TMPManager::Start() {
   if (!opened) {
     return false;
   }
+  const UnreachableFile unreachable(UnreachableFileName());
+  for (int i = 0; i < computers_.Count(); ++i) {
+    Computer(i)->SetNotResponding(unreachable.Read(Computer(i)->ComputerName()));
+  }
   startWakes();
   return true;
 }
@@ -139,6 +144,10 @@ TComputer* TMPManager::computerByID(qint64 id) const {
 
 QString TMPManager::WakesFile() const {
   return environment_.dataFolder + QStringLiteral("Wakes.ini");
+}
+
+QString TMPManager::UnreachableFileName() const {
+  return environment_.dataFolder + QStringLiteral("Unreachable.ini");
 }
 
 QString TMPManager::LastWake(const QString& computerName) const {
@@ -246,6 +255,7 @@ void TMPManager::jobFinished(const Job& job) {
     computer.WriteDebug(QStringLiteral("Saving failed: ") +
                         computer.TFireBirdComputer::LastError());
   }
+  UnreachableFile(UnreachableFileName()).Write(computer.ComputerName(), computer.NotResponding());
   // What was assigned while the job ran reaches the PC now, not at the next day's check.
   const bool newWeek =
       computer.SchemesToSend() && computer.SchemesGeneration() != job.snapshot.schemesGeneration;

@@ -1,9 +1,12 @@
 #include "management/OverviewStatus.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 
 #include "management/MPComputers.h"
 #include "management/RemoteComms.h"
+#include "store/SqlSupport.h"
 
 namespace dw {
 
@@ -13,11 +16,27 @@ QString tr(const char* text) {
   return QCoreApplication::translate("TMainForm", text);
 }
 
+// The time alone for today, with its date for an earlier day.
+QString sinceText(DateTime when, DateTime now) {
+  const QDateTime stamp = timestampValue(when).toDateTime();
+  if (stamp.date() == timestampValue(now).toDateTime().date()) {
+    return QLocale().toString(stamp.time(), QLocale::ShortFormat);
+  }
+  return shortDateTimeText(when);
+}
+
 }  // namespace
 
-QString OverviewStatusText(const TComputer& computer) {
+QString OverviewStatusText(const TComputer& computer, DateTime now) {
   if (computer.State() == kQueued || computer.State() == kWorking) {
     return computer.StatusText();
+  }
+  if (const Unreachable& unreachable = computer.NotResponding(); unreachable.since != 0) {
+    if (unreachable.asleepSince != 0) {
+      return tr("Asleep since %1 (suspended by Dozewell)")
+          .arg(sinceText(unreachable.asleepSince, now));
+    }
+    return tr("Not responding since %1").arg(sinceText(unreachable.since, now));
   }
   if (computer.KeyRefused()) {
     return KeyRefusedText();
@@ -52,6 +71,15 @@ QString OverviewStatusText(const TComputer& computer) {
     return tr("Problem occurred: ") + seeHistory;
   }
   return tr("Unknown");
+}
+
+bool StatusNeedsAttention(const TComputer& computer) {
+  if (computer.State() == kQueued || computer.State() == kWorking) {
+    return false;
+  }
+  const bool failedToApply =
+      computer.SchemesToSend() && !computer.TFireBirdComputer::LastError().isEmpty();
+  return failedToApply || computer.RemotePC().IsOlderAgent() || computer.NotResponding().since != 0;
 }
 
 QString TodaysSchemeName(const TComputer& computer, const TPowerSchemes& schemes) {

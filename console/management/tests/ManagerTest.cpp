@@ -145,7 +145,8 @@ TEST_F(KeyedManagerTest, InstallsTheKeyChecksTheKeyedPCAndNamesAnAgentThatRefuse
   settle();
   EXPECT_TRUE(contains(historyOf(*other), "Agent refuses this console's key"))
       << ::testing::PrintToString(historyOf(*other));
-  EXPECT_EQ(OverviewStatusText(*other), QStringLiteral("Agent refuses this console's key"));
+  EXPECT_EQ(OverviewStatusText(*other, manager_->Now()),
+            QStringLiteral("Agent refuses this console's key"));
 }
 
 TEST_F(ManagerTest, APCThatIsOffDoesNotRespond) {
@@ -155,6 +156,63 @@ TEST_F(ManagerTest, APCThatIsOffDoesNotRespond) {
   settle();
   EXPECT_TRUE(contains(historyOf(*pc), "PC is not responding"));
   EXPECT_EQ(pc->StatusText(), QStringLiteral("Disconnected"));
+}
+
+// The finding outlives the console program that made it (a dwctl list after a dwctl check) and
+// goes once the PC answers again.
+TEST_F(ManagerTest, APCSwitchedOffAfterAGoodCheckShowsItUntilItAnswersAgain) {
+  office_.addPC("DESK", {}, true);
+  const auto check = [this] {
+    TComputer* pc = manager_->FindComputer(QStringLiteral("DESK"));
+    pc->SetState(kDisconnected);  // as a check asked for by hand
+    EXPECT_TRUE(manager_->RequestCheck(pc));
+    settle();
+    return pc;
+  };
+  const auto restart = [this] {
+    manager_.reset();
+    SetUp();
+    return manager_->FindComputer(QStringLiteral("DESK"));
+  };
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("DESK"), QString());
+  ASSERT_TRUE(manager_->Computers().Save(*pc));
+  check();
+  EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()), QStringLiteral("Scheme applied"));
+
+  office_.dwsim({"power", office_.fleet(), "DESK", "off"});
+  const DateTime before = manager_->Now();
+  check();
+  const Unreachable first = pc->NotResponding();
+  EXPECT_GE(first.since, before);
+  EXPECT_EQ(first.asleepSince, 0);
+  EXPECT_TRUE(OverviewStatusText(*pc, manager_->Now()).startsWith(u"Not responding since "));
+  EXPECT_TRUE(StatusNeedsAttention(*pc));
+  // A second failed check keeps the time it first failed.
+  check();
+  EXPECT_EQ(pc->NotResponding().since, first.since);
+
+  pc = restart();
+  ASSERT_NE(pc, nullptr);
+  EXPECT_EQ(pc->NotResponding().since, first.since);
+  // Its own power task put it to sleep, as its last stored event says.
+  const DateTime slept = first.since - 1.0 / 24;
+  TActionLogStreamWriter events;
+  events.Append(kActionAutoSuspend, slept);
+  TActionLogReader log;
+  log.LoadFromStream(events.bytes());
+  ASSERT_TRUE(pc->StoreEvents(log)) << pc->TFireBirdComputer::LastError().toStdString();
+  check();
+  EXPECT_NEAR(pc->NotResponding().asleepSince, slept, 1.0 / kMillisecondsPerDay * 1000);
+  EXPECT_TRUE(OverviewStatusText(*pc, manager_->Now()).startsWith(u"Asleep since "));
+  EXPECT_TRUE(OverviewStatusText(*pc, manager_->Now()).endsWith(u" (suspended by Dozewell)"));
+
+  office_.dwsim({"power", office_.fleet(), "DESK", "on"});
+  check();
+  EXPECT_EQ(pc->NotResponding().since, 0);
+  EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()), QStringLiteral("Scheme applied"));
+  pc = restart();
+  EXPECT_EQ(pc->NotResponding().since, 0);
+  EXPECT_FALSE(StatusNeedsAttention(*pc));
 }
 
 TEST_F(ManagerTest, AnOlderAgentGetsNothing) {

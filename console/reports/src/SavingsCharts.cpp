@@ -16,28 +16,25 @@ namespace {
 // More bars than these are no longer readable on a page.
 constexpr std::size_t kChartPCs = 12;
 constexpr std::size_t kChartWeeks = 26;
-constexpr int kTicks = 5;
+// A value axis of more ticks than this is crowded.
+constexpr int kMostTicks = 6;
 
 QString tr(const char* text) {
   return QCoreApplication::translate("dw::SavingsCharts", text);
 }
 
-// The top of the value axis: the largest value and a tenth more, rounded up to 1, 2, 2.5 or 5
-// times a power of ten so that the ticks fall on round figures; 1 for no values.
-double axisTop(const QList<qreal>& values) {
-  const qreal largest = values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
-  const double wanted = std::max(largest * 1.1, 1.0) / kTicks;
-  const double power = std::pow(10.0, std::floor(std::log10(wanted)));
-  for (const double step : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-    if (step * power >= wanted) {
-      return step * power * kTicks;
-    }
-  }
-  return wanted * kTicks;
-}
+// Saved hours under this many show as minutes.
+constexpr double kHoursAsMinutes = 2;
 
-QString tickText(double value) {
-  return QLocale().toString(value, 'f', value == std::round(value) ? 0 : 1);
+void smallHoursAsMinutes(ReportKind kind, BarChart& chart) {
+  if (IsCostKind(kind) || IsCarbonKind(kind) || chart.values.isEmpty() ||
+      *std::max_element(chart.values.begin(), chart.values.end()) >= kHoursAsMinutes) {
+    return;
+  }
+  for (qreal& value : chart.values) {
+    value *= 60;
+  }
+  chart.valueTitle = tr("Minutes saved");
 }
 
 QFont chartFont(double pixels, bool bold = false) {
@@ -48,6 +45,37 @@ QFont chartFont(double pixels, bool bold = false) {
 }
 
 }  // namespace
+
+ValueAxis ValueAxisFor(double largest) {
+  if (!(largest > 0) || !std::isfinite(largest)) {
+    return {1, kMostTicks - 1, 0};
+  }
+  // A little room above the longest bar.
+  const double wanted = largest * 1.05;
+  const double power = std::pow(10.0, std::floor(std::log10(wanted / kMostTicks)));
+  ValueAxis axis;
+  for (const double round : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    axis.step = round * power;
+    axis.ticks = static_cast<int>(std::ceil(wanted / axis.step - 1e-9));
+    if (axis.ticks <= kMostTicks) {
+      break;
+    }
+  }
+  // As many decimals as the step has (0.25 two, 0.2 one, 5 none).
+  axis.decimals = 0;
+  while (axis.decimals < 9) {
+    const double scaled = axis.step * std::pow(10.0, axis.decimals);
+    if (std::abs(scaled - std::round(scaled)) < 1e-6 * scaled) {
+      break;
+    }
+    ++axis.decimals;
+  }
+  return axis;
+}
+
+QString ValueAxis::TickText(int tick) const {
+  return QLocale().toString(step * tick, 'f', decimals);
+}
 
 double ChartValue(ReportKind kind, double savedDays, const ConversionRates& rates) {
   const SavingsFigures figures = SavingsOf(savedDays, rates);
@@ -92,6 +120,7 @@ BarChart PerPCChart(const SavingsChartData& data) {
   }
   chart.title = rows.size() > kChartPCs ? tr("Savings per PC (the %1 highest)").arg(kChartPCs)
                                         : tr("Savings per PC");
+  smallHoursAsMinutes(data.kind, chart);
   return chart;
 }
 
@@ -104,6 +133,7 @@ BarChart WeeklyChart(const SavingsChartData& data) {
     chart.categories << QLocale().toString(data.weeks[i].weekStart, QStringLiteral("d MMM"));
     chart.values << ChartValue(data.kind, data.weeks[i].savedDays, data.rates);
   }
+  smallHoursAsMinutes(data.kind, chart);
   return chart;
 }
 
@@ -123,10 +153,12 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChart& chart)
   const QRectF titleBox(area.left(), area.top() + gap, area.width(), line * 1.3);
   painter.drawText(titleBox, Qt::AlignHCenter | Qt::AlignVCenter, chart.title);
 
-  const double top = axisTop(chart.values);
+  const ValueAxis axis = ValueAxisFor(
+      chart.values.isEmpty() ? 0 : *std::max_element(chart.values.begin(), chart.values.end()));
+  const double top = axis.Top();
   double widestTick = 0;
-  for (int tick = 0; tick <= kTicks; ++tick) {
-    widestTick = std::max(widestTick, metrics.horizontalAdvance(tickText(top * tick / kTicks)));
+  for (int tick = 0; tick <= axis.ticks; ++tick) {
+    widestTick = std::max(widestTick, metrics.horizontalAdvance(axis.TickText(tick)));
   }
   double widestCategory = 0;
   for (const QString& category : chart.categories) {
@@ -152,9 +184,9 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChart& chart)
 
   painter.setFont(labels);
   // The value axis: grid lines at the ticks, their figures, and its title.
-  for (int tick = 0; tick <= kTicks; ++tick) {
-    const double fraction = double(tick) / kTicks;
-    const QString figure = tickText(top * fraction);
+  for (int tick = 0; tick <= axis.ticks; ++tick) {
+    const double fraction = double(tick) / axis.ticks;
+    const QString figure = axis.TickText(tick);
     painter.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 0));
     if (chart.horizontal) {
       const double x = plot.left() + plot.width() * fraction;

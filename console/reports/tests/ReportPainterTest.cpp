@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -39,9 +40,22 @@ TEST(SavingsChartsTest, TheHighestPCsAndTheLatestWeeksGetABarEach) {
     QString title;
     int weekBars;
     QString firstWeek;
+    qreal lastWeek;
+    QString weekValues;
   };
   const Case cases[] = {
-      {3, 2, {"PC02", "PC01", "PC00"}, {3, 2, 1}, "PC00", 1, "Savings per PC", 2, "1 Jan"},
+      // The weeks saved 0 and 1 hours: shown as minutes.
+      {3,
+       2,
+       {"PC02", "PC01", "PC00"},
+       {3, 2, 1},
+       "PC00",
+       1,
+       "Savings per PC",
+       2,
+       "1 Jan",
+       60,
+       "Minutes saved"},
       // 20 PCs: the 12 highest (20 to 9 hours), then the other 8 summed (1 + ... + 8 hours).
       {20,
        30,
@@ -51,8 +65,10 @@ TEST(SavingsChartsTest, TheHighestPCsAndTheLatestWeeksGetABarEach) {
        36,
        "Savings per PC (the 12 highest)",
        26,
-       "29 Jan"},
-      {0, 0, {}, {}, {}, 0, "Savings per PC", 0, {}},
+       "29 Jan",
+       29,
+       "Hours saved"},
+      {0, 0, {}, {}, {}, 0, "Savings per PC", 0, {}, 0, "Hours saved"},
   };
   QLocale::setDefault(QLocale::c());
   for (const Case& c : cases) {
@@ -76,9 +92,46 @@ TEST(SavingsChartsTest, TheHighestPCsAndTheLatestWeeksGetABarEach) {
     EXPECT_EQ(weekly.values.size(), c.weekBars);
     if (c.weekBars > 0) {
       EXPECT_EQ(weekly.categories.front(), c.firstWeek);
-      EXPECT_NEAR(weekly.values.back(), c.weeks - 1, 1e-9);
+      EXPECT_NEAR(weekly.values.back(), c.lastWeek, 1e-9);
     }
+    EXPECT_EQ(weekly.valueTitle, c.weekValues);
   }
+}
+
+TEST(SavingsChartsTest, ValueAxesStepRoundlyAndPrintWhatTheStepNeeds) {
+  const struct {
+    double largest;
+    double step;
+    int ticks;
+    QString lastTick;
+  } cases[] = {
+      {0, 1, 5, "5"},
+      {0.05, 0.01, 6, "0.06"},  // cost of a few minutes
+      {0.67, 0.2, 4, "0.8"},
+      {1.1, 0.2, 6, "1.2"},
+      {1.3, 0.25, 6, "1.50"},
+      {40, 10, 5, "50"},
+      {100, 20, 6, "120"},
+      {12345, 2500, 6, "15,000"},
+      {987654, 200000, 6, "1,200,000"},
+  };
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.largest);
+    const ValueAxis axis = ValueAxisFor(c.largest);
+    EXPECT_NEAR(axis.step, c.step, c.step * 1e-9);
+    EXPECT_EQ(axis.ticks, c.ticks);
+    EXPECT_GE(axis.Top(), c.largest);
+    EXPECT_EQ(axis.TickText(axis.ticks), c.lastTick);
+    // Every tick reads as a different figure.
+    QStringList figures;
+    for (int tick = 0; tick <= axis.ticks; ++tick) {
+      figures << axis.TickText(tick);
+    }
+    figures.removeDuplicates();
+    EXPECT_EQ(figures.size(), axis.ticks + 1) << figures.join(u' ').toStdString();
+  }
+  QLocale::setDefault(QLocale::c());
 }
 
 // The lengths of the bar-coloured runs in the bars' direction, one per line of pixels across

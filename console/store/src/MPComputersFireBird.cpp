@@ -83,25 +83,40 @@ bool writeJob(QSqlQuery& query, qint32 id, const TPCJobInfo& job, QString& error
 // Runs work on the store of the caller (alone: in a transaction of its own, run once).
 using RunWork = std::function<bool(const StoreThread::Work& work, QString& error, bool alone)>;
 
-// Start time of the computer's newest stored power event, or 0.
-DateTime newestEventTime(qint32 id, const RunWork& run) {
-  DateTime newest = 0;
+struct NewestEvent {
+  int code = -1;
+  DateTime sleep = 0;
+  bool completed = false;
+};
+
+// The computer's newest stored power event; code -1 when it has none.
+NewestEvent newestEvent(qint32 id, const RunWork& run) {
+  NewestEvent newest;
   QString error;
   (void)run(
       [&](QSqlDatabase& db, QString& e) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!runSql(query,
-                    QStringLiteral("SELECT FIRST 1 SLEEPDATETIME FROM PWREVENTS WHERE COMPUTERID "
-                                   "= ? ORDER BY SLEEPDATETIME DESC"),
+                    QStringLiteral("SELECT FIRST 1 ACTIONTYPE, SLEEPDATETIME, COMPLETED FROM "
+                                   "PWREVENTS WHERE COMPUTERID = ? ORDER BY SLEEPDATETIME DESC"),
                     {id}, e)) {
           return false;
         }
-        newest = query.next() ? dateTimeValue(query.value(0)).value_or(0) : 0;
+        newest = {};
+        if (query.next()) {
+          newest = {query.value(0).toInt(), dateTimeValue(query.value(1)).value_or(0),
+                    query.value(2).toInt() == 1};
+        }
         return true;
       },
       error, false);
   return newest;
+}
+
+// Start time of the computer's newest stored power event, or 0.
+DateTime newestEventTime(qint32 id, const RunWork& run) {
+  return newestEvent(id, run).sleep;
 }
 
 // All rows in one transaction: a failed import leaves no rows behind, so the next import (of
@@ -482,6 +497,15 @@ bool TComputerEvents::run(const StoreThread::Work& work, QString& error, bool al
 DateTime TComputerEvents::LastEventTime() {
   return newestEventTime(computerID_, [this](const StoreThread::Work& work, QString& error,
                                              bool alone) { return run(work, error, alone); });
+}
+
+DateTime TComputerEvents::OpenPowerTaskSleep() {
+  const NewestEvent newest =
+      newestEvent(computerID_, [this](const StoreThread::Work& work, QString& error, bool alone) {
+        return run(work, error, alone);
+      });
+  const bool byTask = newest.code == kActionAutoSuspend || newest.code == kActionAutoHibernate;
+  return byTask && !newest.completed ? newest.sleep : 0;
 }
 
 EventImportResult TComputerEvents::ImportEvents(std::span<const std::uint8_t> log, DateTime since) {

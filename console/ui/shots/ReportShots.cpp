@@ -81,9 +81,38 @@ TActionLogReader actionLog(const OfficePC& pc, int index) {
   return log;
 }
 
+// A PC of an office and its agent's log.
+using LoggedPC = std::pair<QString, TActionLogReader>;
+
+// The eight PCs, each as many times as asked (a large office).
+std::vector<LoggedPC> eightPCs(int copies) {
+  std::vector<LoggedPC> pcs;
+  for (int copy = 0; copy < copies; ++copy) {
+    int index = 0;
+    for (const OfficePC& pc : kOffice) {
+      const QString name = QString::fromLatin1(pc.name);
+      pcs.emplace_back(copies == 1 ? name : QStringLiteral("%1-%2").arg(name).arg(copy + 1),
+                       actionLog(pc, index++));
+    }
+  }
+  return pcs;
+}
+
+// One PC that napped over lunch once, for 40 minutes: a small office's first week.
+std::vector<LoggedPC> onePCNappedOnce() {
+  TActionLogStreamWriter writer;
+  writer.Append(kActionAutoSuspend, kFirstMonday + 12.5 / 24);
+  writer.Append(kActionWakeUp, kFirstMonday + 12.5 / 24 + 40.0 / (24 * 60));
+  TActionLogReader log;
+  log.LoadFromStream(writer.bytes());
+  std::vector<LoggedPC> pcs;
+  pcs.emplace_back(QStringLiteral("FRONT-DESK"), std::move(log));
+  return pcs;
+}
+
 class ReportOffice {
  public:
-  ReportOffice() {
+  explicit ReportOffice(const std::vector<LoggedPC>& pcs) {
     const QString file = dir_.filePath(QStringLiteral("Dozewell.fdb"));
     const QString supplied =
         QFileInfo(QStringLiteral(DW_CONSOLE_AGENT)).dir().filePath(QStringLiteral("Dozewell.fdb"));
@@ -105,14 +134,14 @@ class ReportOffice {
       scheme.SetID(schemes_.Count());
     }
     int index = 0;
-    for (const OfficePC& pc : kOffice) {
+    for (const auto& [name, log] : pcs) {
       TFireBirdComputer& computer = computers_->AddComputer(
-          QString::fromLatin1(pc.name), QStringLiteral("192.168.1.%1").arg(20 + index));
+          name, QStringLiteral("192.168.%1.%2").arg(1 + index / 200).arg(20 + index % 200));
       for (int day = 1; day <= 7; ++day) {
         // Weekdays on the office scheme; the design PC's weekend scheme was deleted since.
         computer.SetDayScheme(day, day <= 5 ? 1 + index % 2 : (index == 4 ? 9 : 3));
       }
-      if (!computer.Save() || !computer.ImportEvents(actionLog(pc, index), 0).ok) {
+      if (!computer.Save() || !computer.ImportEvents(log, 0).ok) {
         fail(computer.LastError());
       }
       ++index;
@@ -160,7 +189,7 @@ ShotRegistrar registrar("reports", [](ShotContext& shots) {
   // Money as an office in the United Kingdom sees it.
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-  ReportOffice office;
+  ReportOffice office(eightPCs(1));
   const auto shoot = [&]<typename Form>(Form& form, const char* name) {
     form.SetContext(office.context());
     shots.save(form, QLatin1String(name));
@@ -186,6 +215,14 @@ ShotRegistrar registrar("reports", [](ShotContext& shots) {
     }
     std::printf("%s\n", qPrintable(pdf));
     savePage(shots, preview->Pages(), &charts, QStringLiteral("report-cost-pdf-page1"));
+  }
+  // The charts' axes of an office that saved little and of one that saved much.
+  for (const auto& [pcs, name] : {std::pair{onePCNappedOnce(), "report-hours-small-office"},
+                                  std::pair{eightPCs(25), "report-hours-large-office"}}) {
+    ReportOffice other(pcs);
+    ui::THoursReportForm hours;
+    hours.SetContext(other.context());
+    shots.save(hours, QLatin1String(name));
   }
   {
     ui::TPCReportForm pcs;

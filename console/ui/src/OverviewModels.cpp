@@ -279,15 +279,13 @@ QVariant TComputersModel::topLevelData(const Row& row, int column, int role) con
       break;
     case kColumnStatus:
       if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        return OverviewStatusText(computer);
+        return OverviewStatusText(computer, manager_.Now());
       }
       if (role == Qt::DecorationRole) {
         if (busy) {
           return busyIcon_;
         }
-        const bool failedToApply =
-            computer.SchemesToSend() && !computer.TFireBirdComputer::LastError().isEmpty();
-        if (failedToApply || computer.RemotePC().IsOlderAgent()) {
+        if (StatusNeedsAttention(computer)) {
           return warningIcon_;
         }
       }

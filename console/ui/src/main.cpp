@@ -47,7 +47,7 @@ void LogStatusChanges(dw::TMPManager& manager) {
   QObject::connect(&manager, &dw::TMPManager::ComputersChanged, &manager, [&manager, shown] {
     for (int i = 0; i < manager.ComputerCount(); ++i) {
       dw::TComputer& computer = *manager.Computer(i);
-      const QString status = dw::OverviewStatusText(computer);
+      const QString status = dw::OverviewStatusText(computer, manager.Now());
       QString& last = (*shown)[computer.ComputerName()];
       if (last != status) {
         last = status;

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLocale>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -113,6 +114,13 @@ TEST_F(OverviewTest, StatusColumnFollowsTheRecordAndRepaintsWithoutRebuildingRow
     QString text;  // empty: the record's own status text
     Icon icon;
   };
+  // Times as a British office reads them: "14:54", "12/12/2026 14:54".
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  const DateTime today = dateOf(manager_->Now());
+  const DateTime at1454 = *encodeTime(14, 54, 0, 0);
+  const DateTime at1800 = *encodeTime(18, 0, 0, 0);
+  const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
   const Case cases[] = {
       {"queued", [](TComputer& pc) { pc.SetState(kQueued), pc.SetOperation(kOpConnecting); },
        QStringLiteral("Queued (Connecting)"), Icon::Busy},
@@ -131,6 +139,31 @@ TEST_F(OverviewTest, StatusColumnFollowsTheRecordAndRepaintsWithoutRebuildingRow
        [](TComputer& pc) { pc.TFireBirdComputer::SetLastError(QStringLiteral("no answer")); },
        QStringLiteral("Problem occurred: ") + kSeeHistory, Icon::None},
       {"nothing known", [](TComputer&) {}, QStringLiteral("Unknown"), Icon::None},
+      // A PC that stopped answering says so, whatever the last good check left behind.
+      {"not responding since today",
+       [&](TComputer& pc) {
+         pc.SetIsInstalled(true);
+         pc.SetNotResponding({today + at1454, 0});
+       },
+       QStringLiteral("Not responding since 14:54"), Icon::Warning},
+      {"not responding with the week waiting",
+       [&](TComputer& pc) {
+         pc.SetSchemesToSend(true);
+         pc.SetNotResponding({today - 1 + at1454, 0});
+       },
+       QStringLiteral("Not responding since %1 14:54").arg(yesterday), Icon::Warning},
+      {"asleep by its power task",
+       [&](TComputer& pc) {
+         pc.SetIsInstalled(true);
+         pc.SetNotResponding({today + *encodeTime(18, 30, 0, 0), today + at1800});
+       },
+       QStringLiteral("Asleep since 18:00 (suspended by Dozewell)"), Icon::Warning},
+      {"checked while not responding",
+       [&](TComputer& pc) {
+         pc.SetNotResponding({today + at1454, 0});
+         pc.SetState(kQueued), pc.SetOperation(kOpConnecting);
+       },
+       QStringLiteral("Queued (Connecting)"), Icon::Busy},
   };
   TComputer* pc = addPC(QStringLiteral("PC01"));
   page_->ShowSelectedGroup();
@@ -146,6 +179,7 @@ TEST_F(OverviewTest, StatusColumnFollowsTheRecordAndRepaintsWithoutRebuildingRow
     pc->SetSchemesToSend(false);
     pc->SetIsInstalled(false);
     pc->TFireBirdComputer::SetLastError({});
+    pc->SetNotResponding({});
     c.setUp(*pc);
     changed.clear();
     page_->ComputersChanged();
@@ -169,6 +203,7 @@ TEST_F(OverviewTest, StatusColumnFollowsTheRecordAndRepaintsWithoutRebuildingRow
   }
   EXPECT_EQ(reset.count(), 0);
   EXPECT_EQ(removed.count(), 0);
+  QLocale::setDefault(before);
 }
 
 TEST_F(OverviewTest, DayRowsAppearWhenTheDaysDifferAndGoWhenTheyAreEqualAgain) {

@@ -6,8 +6,10 @@
 
 namespace dw {
 
-// Every area of a host; they end in the reverse order of these members.
+// Every area of a host; they end in the reverse order of these members, so the system's
+// description, which other areas may read, ends last.
 struct HostAreas {
+  std::unique_ptr<SystemInfo> system;
   std::unique_ptr<Registry> registry;
   std::unique_ptr<PowerProfile> powerProfile;
   std::unique_ptr<PowerControl> powerControl;
@@ -22,7 +24,6 @@ struct HostAreas {
   std::unique_ptr<Firewall> firewall;
   std::unique_ptr<Clock> clock;
   std::unique_ptr<Beeper> beeper;
-  std::unique_ptr<SystemInfo> system;
 };
 
 // A Host that owns its areas: a backend makes them and hands them over in its constructor.

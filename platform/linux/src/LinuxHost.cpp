@@ -34,10 +34,10 @@ std::unique_ptr<Clock> makeClock() {
 }
 
 LinuxHost::LinuxHost() {
-  setAreas({makeRegistry(), makePowerProfile(), makePowerControl(), makePowerBroadcasts(),
-            makeIdentity(), makeSession(), makeProcessLauncher(), makeServiceControl(),
-            makeServiceFramework(), makeFiles(), makeNetwork(), makeFirewall(), makeClock(),
-            makeBeeper(), makeSystemInfo()});
+  setAreas({makeSystemInfo(), makeRegistry(), makePowerProfile(), makePowerControl(),
+            makePowerBroadcasts(), makeIdentity(), makeSession(), makeProcessLauncher(),
+            makeServiceControl(), makeServiceFramework(), makeFiles(), makeNetwork(),
+            makeFirewall(), makeClock(), makeBeeper()});
 }
 
 std::string LinuxHost::description() {

@@ -2,22 +2,25 @@
 
 namespace dw::win32 {
 
-Win32Host::Win32Host()
-    : system_(makeSystemInfo()),
-      registry_(makeRegistry()),
-      powerProfile_(makePowerProfile(*system_)),
-      powerControl_(makePowerControl()),
-      powerBroadcasts_(makePowerBroadcasts()),
-      identity_(makeIdentity()),
-      session_(makeSession()),
-      processes_(makeProcessLauncher()),
-      serviceControl_(makeServiceControl()),
-      serviceFramework_(makeServiceFramework()),
-      files_(makeFiles()),
-      network_(makeNetwork()),
-      firewall_(makeFirewall()),
-      clock_(makeClock()),
-      beeper_(makeBeeper()) {}
+Win32Host::Win32Host() {
+  HostAreas areas;
+  areas.system = makeSystemInfo();
+  areas.registry = makeRegistry();
+  areas.powerProfile = makePowerProfile(*areas.system);
+  areas.powerControl = makePowerControl();
+  areas.powerBroadcasts = makePowerBroadcasts();
+  areas.identity = makeIdentity();
+  areas.session = makeSession();
+  areas.processes = makeProcessLauncher();
+  areas.serviceControl = makeServiceControl();
+  areas.serviceFramework = makeServiceFramework();
+  areas.files = makeFiles();
+  areas.network = makeNetwork();
+  areas.firewall = makeFirewall();
+  areas.clock = makeClock();
+  areas.beeper = makeBeeper();
+  setAreas(std::move(areas));
+}
 
 }  // namespace dw::win32
 

@@ -53,6 +53,10 @@ struct JobResult {
   std::optional<bool> schemesToSend;
   // The PC answered: the record is written back even when nothing else changed.
   bool responded = false;
+  // It did not answer the probe; asleep since then when its power events end in a sleep by its
+  // power task.
+  bool notResponding = false;
+  DateTime asleepSince = 0;
   // The week and the jobs of the snapshot reached the agent.
   bool schemesSent = false;
   bool jobsSent = false;

@@ -50,6 +50,12 @@ struct StatusEntry {
   DateTime when = 0;
 };
 
+// What the checks learned of a PC that stopped answering them; all 0 while it answers.
+struct Unreachable {
+  DateTime since = 0;        // the first check in a row that found it not responding
+  DateTime asleepSince = 0;  // its power events end in a sleep by one of its power tasks
+};
+
 // The console's picture of one managed PC: its stored record, what the console last learned from
 // it, what it is doing now, and what happened to it. It belongs to the thread that runs the
 // console's events: only that thread reads or changes it. A job works on a snapshot of it and
@@ -85,6 +91,8 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   void ForgetJob();
 
   [[nodiscard]] QString StatusText() const;
+  [[nodiscard]] const Unreachable& NotResponding() const { return unreachable_; }
+  void SetNotResponding(const Unreachable& unreachable) { unreachable_ = unreachable; }
 
   void AddStatus(const QString& text);
   void WriteDebug(const QString& text) override;
@@ -119,6 +127,7 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   quint64 jobSerial_ = 0;    // the job handed out and not yet applied; 0 for none
   QString debugPath_;
   bool debugOn_ = false;
+  Unreachable unreachable_;
 
   std::deque<StatusEntry> history_;
 };

@@ -128,6 +128,7 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] TComputer* computerByID(qint64 id) const;
   void publishSchemes();
   [[nodiscard]] QString WakesFile() const;
+  [[nodiscard]] QString UnreachableFileName() const;
 
   ManagerOptions options_;
   ConsoleEnvironment environment_;

@@ -22,8 +22,21 @@ struct BarChart {
   bool horizontal = false;
 };
 
+// A value axis from 0 in round steps (1, 2, 2.5 or 5 times a power of ten), its figures with
+// the decimals the step needs.
+struct ValueAxis {
+  double step = 1;
+  int ticks = 5;  // above 0; the last is the top
+  int decimals = 0;
+  [[nodiscard]] double Top() const { return step * ticks; }
+  [[nodiscard]] QString TickText(int tick) const;
+};
+// The axis for bars up to the largest value, with a little room above it.
+[[nodiscard]] ValueAxis ValueAxisFor(double largest);
+
 // The two charts of a savings report: the saved hours, cost or carbon of the PCs that saved
-// most (the rest summed in one bar), largest first, and the savings of the latest weeks.
+// most (the rest summed in one bar), largest first, and the savings of the latest weeks. Hours
+// under two are shown as minutes.
 [[nodiscard]] BarChart PerPCChart(const SavingsChartData& data);
 [[nodiscard]] BarChart WeeklyChart(const SavingsChartData& data);
 

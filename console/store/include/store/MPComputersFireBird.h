@@ -203,6 +203,9 @@ class TComputerEvents {
 
   // As the record's own.
   [[nodiscard]] DateTime LastEventTime();
+  // Start time of the newest stored power event when it is a sleep by a power task that no wake
+  // has ended yet, else 0.
+  [[nodiscard]] DateTime OpenPowerTaskSleep();
   [[nodiscard]] EventImportResult ImportEvents(std::span<const std::uint8_t> log, DateTime since);
 
  private:

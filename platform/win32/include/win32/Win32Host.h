@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Host.h"
+#include "platform/OwnedAreasHost.h"
 
 namespace dw::win32 {
 
@@ -25,42 +25,9 @@ std::unique_ptr<Beeper> makeBeeper();
 std::unique_ptr<SystemInfo> makeSystemInfo();
 
 // The Host of the Windows PC the program runs on.
-class Win32Host : public Host {
+class Win32Host : public OwnedAreasHost {
  public:
   Win32Host();
-
-  Registry& registry() override { return *registry_; }
-  PowerProfile& powerProfile() override { return *powerProfile_; }
-  PowerControl& powerControl() override { return *powerControl_; }
-  PowerBroadcasts& powerBroadcasts() override { return *powerBroadcasts_; }
-  Identity& identity() override { return *identity_; }
-  InteractiveSession& session() override { return *session_; }
-  ProcessLauncher& processes() override { return *processes_; }
-  ServiceControl& serviceControl() override { return *serviceControl_; }
-  ServiceFramework& serviceFramework() override { return *serviceFramework_; }
-  Files& files() override { return *files_; }
-  Network& network() override { return *network_; }
-  Firewall& firewall() override { return *firewall_; }
-  Clock& clock() override { return *clock_; }
-  Beeper& beeper() override { return *beeper_; }
-  SystemInfo& system() override { return *system_; }
-
- private:
-  std::unique_ptr<SystemInfo> system_;
-  std::unique_ptr<Registry> registry_;
-  std::unique_ptr<PowerProfile> powerProfile_;
-  std::unique_ptr<PowerControl> powerControl_;
-  std::unique_ptr<PowerBroadcasts> powerBroadcasts_;
-  std::unique_ptr<Identity> identity_;
-  std::unique_ptr<InteractiveSession> session_;
-  std::unique_ptr<ProcessLauncher> processes_;
-  std::unique_ptr<ServiceControl> serviceControl_;
-  std::unique_ptr<ServiceFramework> serviceFramework_;
-  std::unique_ptr<Files> files_;
-  std::unique_ptr<Network> network_;
-  std::unique_ptr<Firewall> firewall_;
-  std::unique_ptr<Clock> clock_;
-  std::unique_ptr<Beeper> beeper_;
 };
 
 }  // namespace dw::win32
