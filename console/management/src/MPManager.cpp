@@ -175,6 +175,7 @@ void TMPManager::wakeReported(const WakeReport& report) {
   }
   if (TComputer* computer = computerByID(report.pc.computerID)) {
     computer->AddStatus(outcome);
+    computer->SetWakeStatus(outcome);
   }
   // Kept where the other console programs can see it (dwctl list).
   IniFile wakes;
@@ -203,16 +204,21 @@ void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
       macFound(computer->ID(), *mac);
     }
     if (MacFromText(wake.macAddress) == MacAddress{}) {
-      computer->AddStatus(
-          QCoreApplication::translate("TWakeThread", "Cannot wake: no MAC address known"));
+      const QString cannot =
+          QCoreApplication::translate("TWakeThread", "Cannot wake: no MAC address known");
+      computer->AddStatus(cannot);
+      computer->SetWakeStatus(cannot);
       continue;
     }
-    computer->AddStatus(QCoreApplication::translate("TWakeThread", "Waking"));
+    const QString waking = QCoreApplication::translate("TWakeThread", "Waking");
+    computer->AddStatus(waking);
+    computer->SetWakeStatus(waking);
     wakes.push_back(std::move(wake));
   }
   if (wakeSender_) {
     wakeSender_->Wake(std::move(wakes), AgentLinkNow().port);
   }
+  emit ComputersChanged();
 }
 
 void TMPManager::BeginAutoChecks() {

@@ -16,13 +16,17 @@ QString tr(const char* text) {
   return QCoreApplication::translate("TMainForm", text);
 }
 
-// The time alone for today, with its date for an earlier day.
+// Hours and minutes alone for today, with the date for an earlier day.
 QString sinceText(DateTime when, DateTime now) {
+  const QLocale locale;
   const QDateTime stamp = timestampValue(when).toDateTime();
+  QString format = locale.timeFormat(QLocale::ShortFormat);
+  format.remove(QStringLiteral(":ss"));
+  const QString time = locale.toString(stamp.time(), format);
   if (stamp.date() == timestampValue(now).toDateTime().date()) {
-    return QLocale().toString(stamp.time(), QLocale::ShortFormat);
+    return time;
   }
-  return shortDateTimeText(when);
+  return locale.toString(stamp.date(), QLocale::ShortFormat) + QLatin1Char(' ') + time;
 }
 
 }  // namespace
@@ -30,6 +34,9 @@ QString sinceText(DateTime when, DateTime now) {
 QString OverviewStatusText(const TComputer& computer, DateTime now) {
   if (computer.State() == kQueued || computer.State() == kWorking) {
     return computer.StatusText();
+  }
+  if (!computer.WakeStatus().isEmpty()) {
+    return computer.WakeStatus();
   }
   if (const Unreachable& unreachable = computer.NotResponding(); unreachable.since != 0) {
     if (unreachable.asleepSince != 0) {

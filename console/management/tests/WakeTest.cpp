@@ -9,6 +9,7 @@
 #include "RecordingNetwork.h"
 #include "SimOffice.h"
 #include "management/MPManager.h"
+#include "management/OverviewStatus.h"
 #include "management/RemoteComms.h"
 #include "management/WakeSender.h"
 #include "management/uWakeOnLan.h"
@@ -289,6 +290,9 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
     SCOPED_TRACE(name);
     const QString last = manager.LastWake(QString::fromLatin1(name));
     EXPECT_TRUE(last.startsWith(QStringLiteral("Woken ("))) << last.toStdString();
+    // The list shows it too, where it said "Not responding".
+    const TComputer& pc = *manager.FindComputer(QString::fromLatin1(name));
+    EXPECT_TRUE(OverviewStatusText(pc, manager.Now()).startsWith(u"Woken ("));
     TRemoteCommsClass comms;
     comms.Host = manager.FindComputer(QString::fromLatin1(name))->IPAddress();
     EXPECT_TRUE(comms.ConnectToAgent()) << comms.LastError().toStdString();

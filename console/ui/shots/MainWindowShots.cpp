@@ -97,6 +97,8 @@ void fillOffice(TMPManager& manager) {
       {"OFFICESRV", "127.0.1.13", true, false, kQueued, true, ""},
       {"STOREROOM", "127.0.1.14", true, false, kDisconnected, true, "No answer from the agent"},
       {"TRAINING", "127.0.1.15", false, false, kDisconnected, false, ""},
+      {"MEETING", "127.0.1.16", true, false, kDisconnected, false, ""},
+      {"LAB-PC", "127.0.1.17", true, false, kDisconnected, false, ""},
   };
   const DateTime now = manager.Now();
   for (const PC& pc : pcs) {
@@ -119,6 +121,11 @@ void fillOffice(TMPManager& manager) {
     computer->SetOperation(pc.state == kQueued ? kOpConnecting : kOpIdle);
     (void)manager.Computers().Save(*computer);
   }
+  // Switched off since the last good check; put to sleep by its own evening task.
+  const DateTime today = dateOf(now);
+  manager.FindComputer(QStringLiteral("MEETING"))->SetNotResponding({today + 14.9 / 24, 0});
+  manager.FindComputer(QStringLiteral("LAB-PC"))
+      ->SetNotResponding({today + 19.5 / 24, today + 19.0 / 24});
 }
 
 // A renderer has no one to answer a message box: an error ends it.

@@ -90,6 +90,7 @@ void TOverviewPage::makeActions() {
       make(tr("Delete Computer"), "delete", &TOverviewPage::DeleteComputers);
   actions_.ChangeSchemeAction = make(tr("Change Scheme"), "scheme", &TOverviewPage::ChangeScheme);
   actions_.CheckNowAction = make(tr("Apply Now"), "apply", &TOverviewPage::CheckNow);
+  actions_.WakeNowAction = make(tr("Wake Now"), "wake", &TOverviewPage::WakeNow);
   actions_.HistoryAction =
       make(tr("PC Properties / Session History"), "history", &TOverviewPage::History);
   actions_.NewGroupAction = make(tr("New Group"), "newgroup", &TOverviewPage::NewGroup);
@@ -193,6 +194,7 @@ void TOverviewPage::makeToolBar(QAction* editSchemes, QMenu* reports) {
   toolBar_->addSeparator();
   toolBar_->addAction(actions_.ChangeSchemeAction);
   toolBar_->addAction(actions_.CheckNowAction);
+  toolBar_->addAction(actions_.WakeNowAction);
   if (reports) {
     toolBar_->addSeparator();
     auto* button = new QToolButton;
@@ -214,6 +216,7 @@ void TOverviewPage::makeMenus() {
   computersMenu_->addSeparator();
   computersMenu_->addAction(actions_.ChangeSchemeAction);
   computersMenu_->addAction(actions_.CheckNowAction);
+  computersMenu_->addAction(actions_.WakeNowAction);
   computersMenu_->addSeparator();
   computersMenu_->addAction(actions_.HistoryAction);
   connect(computersView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -309,8 +312,9 @@ void TOverviewPage::UpdateActions() {
   const int rows = selectedComputerRows();
   const TGroupInfo* group = SelectedGroup();
   actions_.FindPCsAction->setEnabled(static_cast<bool>(windows_.findPCs));
-  for (QAction* action : {actions_.InstallAgentAction, actions_.RemoveAgentAction,
-                          actions_.DeleteComputerAction, actions_.CheckNowAction}) {
+  for (QAction* action :
+       {actions_.InstallAgentAction, actions_.RemoveAgentAction, actions_.DeleteComputerAction,
+        actions_.CheckNowAction, actions_.WakeNowAction}) {
     action->setEnabled(rows >= 1);
   }
   actions_.ChangeSchemeAction->setEnabled(rows >= 1 && windows_.selectSchemes);
@@ -503,6 +507,10 @@ void TOverviewPage::checkNow(const std::vector<TComputer*>& computers) {
   if (someUnderWay) {
     prompts_.Information(tr("One of more PCs are already being checked"));
   }
+}
+
+void TOverviewPage::WakeNow() {
+  manager_.WakeNow(SelectedPCs());
 }
 
 void TOverviewPage::History() {

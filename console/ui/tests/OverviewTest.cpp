@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QToolBar>
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
@@ -254,7 +256,8 @@ TEST_F(OverviewTest, ActionsFollowTheSelectionAndDayRowsAloneChangeNothing) {
   page_->FillGroups();
   const OverviewActions& actions = page_->Actions();
   const std::vector<QAction*> onPCs = {actions.InstallAgentAction, actions.RemoveAgentAction,
-                                       actions.DeleteComputerAction, actions.CheckNowAction};
+                                       actions.DeleteComputerAction, actions.CheckNowAction,
+                                       actions.WakeNowAction};
 
   // "Ungrouped Computers" is selected and has two PCs, none selected.
   for (QAction* action : onPCs) {
@@ -466,6 +469,21 @@ TEST_F(OverviewTest, AFoundPCAppearsInUngroupedComputersAtOnce) {
   page_->CancelDiscovery();
   EXPECT_FALSE(page_->PCFound(QStringLiteral("PC03"), QStringLiteral("127.0.0.1")));
   EXPECT_EQ(manager_->FindComputer(QStringLiteral("PC03")), nullptr);
+}
+
+TEST_F(OverviewTest, WakeNowIsOfferedForTheSelectionAndItsOutcomeShowsInTheStatus) {
+  TComputer* pc = addPC(QStringLiteral("NOMAC"));
+  pc->SetNotResponding({manager_->Now(), 0});
+  page_->ShowSelectedGroup();
+  const QAction* wake = page_->Actions().WakeNowAction;
+  EXPECT_TRUE(page_->ComputersMenu().actions().contains(wake));
+  EXPECT_TRUE(page_->ToolBar().actions().contains(wake));
+  select({rowOf(pc)});
+  page_->Actions().WakeNowAction->trigger();
+  page_->ComputersChanged();
+  const QString cannot = QStringLiteral("Cannot wake: no MAC address known");
+  EXPECT_EQ(cell(pc, TComputersModel::kColumnStatus).toString(), cannot);
+  EXPECT_EQ(pc->HistoryEntries().back().text, cannot);
 }
 
 TEST_F(OverviewTest, ApplyNowShowsTheCheckUntilTheSchemeIsApplied) {

@@ -30,6 +30,7 @@ struct OverviewActions {
   QAction* DeleteComputerAction = nullptr;
   QAction* ChangeSchemeAction = nullptr;
   QAction* CheckNowAction = nullptr;
+  QAction* WakeNowAction = nullptr;
   QAction* HistoryAction = nullptr;
   QAction* NewGroupAction = nullptr;
   QAction* ChangeSchemeForGroupAction = nullptr;
@@ -66,6 +67,7 @@ class TOverviewPage : public QWidget {
   void DeleteComputers();
   void ChangeScheme();
   void CheckNow();
+  void WakeNow();
   void History();
   void NewGroup();
   void ChangeSchemeForGroup();
