@@ -16,6 +16,25 @@ namespace {
 using cli::Args;
 using cli::Failure;
 
+// The --from and --to dates (YYYY-MM-DD) of the command line.
+ReportPeriod periodOf(const Args& a) {
+  ReportPeriod period;
+  const auto date = [&](const char* option, QDate& into) {
+    if (auto value = a.option(option)) {
+      into = QDate::fromString(QString::fromStdString(*value), Qt::ISODate);
+      if (!into.isValid()) {
+        throw Failure(std::string(option) + " takes a date as YYYY-MM-DD, not " + *value);
+      }
+    }
+  };
+  date("--from", period.from);
+  date("--to", period.to);
+  if (period.from.isValid() && period.to.isValid() && period.to < period.from) {
+    throw Failure("--to is before --from");
+  }
+  return period;
+}
+
 // The report's rows on the terminal, or its printed pages exported to a file.
 class ReportCommand {
  public:
@@ -25,6 +44,7 @@ class ReportCommand {
   int run(const Args& a, std::ostream& out) {
     const std::string& what = a.words[0];
     const bool powerTasks = a.flag("--power-tasks");
+    period_ = periodOf(a);
     int exports = 0;
     for (const char* option : {"--csv", "--text", "--pdf"}) {
       exports += a.option(option).has_value();
@@ -39,6 +59,9 @@ class ReportCommand {
       if (what == "schemes") {
         if (exports > 0) {
           throw Failure("the schemes list has no printed report");
+        }
+        if (period_.from.isValid() || period_.to.isValid()) {
+          throw Failure("the schemes list is of today, it has no period");
         }
         return schemes(out);
       }
@@ -58,13 +81,13 @@ class ReportCommand {
   const StoreConnection& store() { return manager_.Schemes().connection(); }
 
   int savings(ReportKind kind, const Args& a, std::ostream& out) {
-    const TimeReportData data = LoadTimeReport(store(), ScopeOf(kind));
+    const TimeReportData data = LoadTimeReport(store(), ScopeOf(kind), period_);
     const ConversionRates rates = ReadConversionRates(manager_.Environment().dataFolder);
     if (!data.error.isEmpty()) {
       throw Failure(text(data.error));
     }
     if (exported(a, PrepareSavingsReport(kind, data, rates), [&] {
-          const WeeklySavingsData weeks = LoadWeeklySavings(store(), ScopeOf(kind));
+          const WeeklySavingsData weeks = LoadWeeklySavings(store(), ScopeOf(kind), period_);
           return SavingsChartData{kind, data.rows, weeks.weeks, rates};
         })) {
       return 0;
@@ -95,7 +118,7 @@ class ReportCommand {
   }
 
   int pcs(const Args& a, std::ostream& out) {
-    const PCReportData data = LoadPCReport(store());
+    const PCReportData data = LoadPCReport(store(), period_);
     if (!data.error.isEmpty()) {
       throw Failure(text(data.error));
     }
@@ -160,6 +183,7 @@ class ReportCommand {
 
   TMPManager& manager_;
   const Options& options_;
+  ReportPeriod period_;
 };
 
 }  // namespace
@@ -169,10 +193,11 @@ std::vector<cli::Command> reportCommands(Session& session) {
       {"report",
        1,
        1,
-       "report hours|cost|carbon|pcs|schemes [--power-tasks] [--csv FILE | --text FILE |\n"
-       "                                  --pdf FILE]  the savings reports, or their printed\n"
-       "                                  pages exported",
-       {"--csv", "--text", "--pdf"},
+       "report hours|cost|carbon|pcs|schemes [--power-tasks] [--from DATE] [--to DATE]\n"
+       "                                  [--csv FILE | --text FILE | --pdf FILE]  the savings\n"
+       "                                  reports of the days from and to (YYYY-MM-DD), or their\n"
+       "                                  printed pages exported",
+       {"--csv", "--text", "--pdf", "--from", "--to"},
        {"--power-tasks"},
        [&session](const Args& a, std::ostream& out, std::ostream&) {
          return ReportCommand(session.managed(), session.options()).run(a, out);

@@ -130,6 +130,12 @@ TEST_F(DwctlTest, TheOfficeIsGivenASchemeAndChecked) {
       {{"assign", "NOPC", "Evening"}, "dwctl: the console has no computer NOPC"},
       {{"assign", "DESK", "Evening", "--day", "8"}, "dwctl: --day takes 1 (Monday) to 7"},
       {{"check"}, "dwctl: name the computers to check, or --all"},
+      {{"report", "hours", "--from", "2024-13-01"},
+       "dwctl: --from takes a date as YYYY-MM-DD, not 2024-13-01"},
+      {{"report", "hours", "--from", "2024-03-05", "--to", "2024-03-04"},
+       "dwctl: --to is before --from"},
+      {{"report", "schemes", "--to", "2024-03-04"},
+       "dwctl: the schemes list is of today, it has no period"},
   };
   for (const auto& refusal : refusals) {
     const Ran ran = dwctl(refusal.args);
@@ -277,6 +283,12 @@ TEST_F(DwctlTest, ReportsListAndExportTheSavings) {
   EXPECT_EQ(hours.code, 0) << hours.err;
   EXPECT_TRUE(has(hours.out, "DESK      127.0.9.1   1 day 12 hrs")) << hours.out;
   EXPECT_TRUE(has(hours.out, "1 action left out of the sums")) << hours.out;
+  // The day after: DESK's half-day nap alone.
+  const Ran day = dwctl({"report", "hours", "--from", "2024-03-06", "--to", "2024-03-06"});
+  EXPECT_EQ(day.code, 0) << day.err;
+  EXPECT_TRUE(has(day.out, "12 hrs")) << day.out;
+  EXPECT_FALSE(has(day.out, "LAB")) << day.out;
+  EXPECT_FALSE(has(day.out, "1 day")) << day.out;
   const Ran carbon = dwctl({"report", "carbon", "--power-tasks"});
   EXPECT_TRUE(has(carbon.out, "Carbon Emissions Reduced by Power Tasks Report")) << carbon.out;
   EXPECT_TRUE(has(carbon.out, "4.83 kgCO2")) << carbon.out;

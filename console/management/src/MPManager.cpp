@@ -306,6 +306,10 @@ void TMPManager::AutoCheck() {
     return;
   }
   autoCheckTimer_.stop();
+  // On a server, other consoles change the records too: the pass starts from the rows as they are.
+  if (!dataModule_.ZConnection1().settings().hostName.isEmpty() && computers_.Refresh()) {
+    emit ComputersChanged();
+  }
   if (settings_.networked) {
     if (wakeThread_ && wakeThread_->Suspended() &&
         MinuteOfDay(Now()) != wakeThread_->LastMinute()) {

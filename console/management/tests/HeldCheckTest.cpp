@@ -174,7 +174,8 @@ TEST_F(HeldCheckTest, AWeekAssignedDuringTheCheckReachesThePC) {
     EXPECT_EQ(agent.lastWeek().find("Name=First"), std::string::npos) << agent.lastWeek();
     EXPECT_FALSE(pc->SchemesToSend());
     EXPECT_EQ(pc->ActiveSchemeName(), QStringLiteral("Office"));
-    const TFireBirdComputer* row = stored()->FindComputer(name);
+    const auto list = stored();
+    const TFireBirdComputer* row = list->FindComputer(name);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->DayScheme(3), second_);
     EXPECT_FALSE(row->SchemesToSend());

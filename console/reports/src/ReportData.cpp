@@ -40,9 +40,10 @@ bool IsCarbonKind(ReportKind kind) {
   return kind == ReportKind::Carbon || kind == ReportKind::ForcedCarbon;
 }
 
-TimeReportData LoadTimeReport(const StoreConnection& source, SavingsScope scope) {
+TimeReportData LoadTimeReport(const StoreConnection& source, SavingsScope scope,
+                              const ReportPeriod& period) {
   TimeReportData data;
-  TTimeQueryBrowser query(source, scope);
+  TTimeQueryBrowser query(source, scope, period);
   if (query.Open()) {
     for (; !query.Eof(); query.Next()) {
       TTimeNodeData row;
@@ -60,9 +61,9 @@ TimeReportData LoadTimeReport(const StoreConnection& source, SavingsScope scope)
   return data;
 }
 
-PCReportData LoadPCReport(const StoreConnection& source) {
+PCReportData LoadPCReport(const StoreConnection& source, const ReportPeriod& period) {
   PCReportData data;
-  TPCQueryBrowser query(source);
+  TPCQueryBrowser query(source, period);
   if (query.Open()) {
     for (; !query.Eof(); query.Next()) {
       data.rows.push_back({query.Value(TPCQueryBrowser::kID).toLongLong(),
@@ -93,10 +94,11 @@ QString SchemeNameText(const TPowerSchemes& schemes, qint32 schemeID) {
   return scheme ? fromUtf8(scheme->Name()) : tr("None");
 }
 
-WeeklySavingsData LoadWeeklySavings(const StoreConnection& source, SavingsScope scope) {
+WeeklySavingsData LoadWeeklySavings(const StoreConnection& source, SavingsScope scope,
+                                    const ReportPeriod& period) {
   WeeklySavingsData data;
   std::map<QDate, double> weeks;
-  TDailySavingsQuery query(source, scope);
+  TDailySavingsQuery query(source, scope, period);
   if (query.Open()) {
     for (; !query.Eof(); query.Next()) {
       const QDate day = query.Value(TDailySavingsQuery::kDay).toDate();

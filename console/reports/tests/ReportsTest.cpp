@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <map>
 #include <memory>
 
 #include "ReportFixture.h"
@@ -104,6 +105,113 @@ TEST_F(ReportsTest, WeeklySavingsStartOnMonday) {
   EXPECT_EQ(data.weeks[1].weekStart, QDate(2024, 3, 11));
   // Charlie's backward action takes nothing off its week.
   EXPECT_NEAR(data.weeks[1].savedDays, 1, 1e-6);
+}
+
+// A period counts the actions that began on its days, both ends included.
+TEST_F(ReportsTest, PeriodsCountTheActionsThatBeganOnTheirDays) {
+  // The day of alpha's and Bravo's suspends, and the Monday of its week.
+  const QDate first = QDate(1899, 12, 30).addDays(static_cast<qint64>(kMonday));
+  const QDate week = first.addDays(1 - first.dayOfWeek());
+  struct Case {
+    const char* name;
+    SavingsScope scope;
+    ReportPeriod period;
+    double alpha;    // -1: no row
+    double charlie;  // -1: no row
+    int leftOut;
+    std::vector<QDate> weeks;
+    std::vector<QString> pcs;
+  };
+  const Case cases[] = {
+      {"all",
+       SavingsScope::AllActions,
+       {},
+       1.5,
+       1,
+       1,
+       {week, week.addDays(7)},
+       {"alpha", "Bravo", "Charlie"}},
+      {"the first day alone",
+       SavingsScope::AllActions,
+       {first, first},
+       1,
+       -1,
+       0,
+       {week},
+       {"alpha", "Bravo"}},
+      {"the next day",
+       SavingsScope::AllActions,
+       {first.addDays(1), first.addDays(1)},
+       0.5,
+       -1,
+       0,
+       {week},
+       {}},
+      {"the next day's power tasks",
+       SavingsScope::PowerTasks,
+       {first.addDays(1), first.addDays(1)},
+       -1,
+       -1,
+       0,
+       {},
+       {}},
+      {"from a week later",
+       SavingsScope::AllActions,
+       {first.addDays(7), {}},
+       -1,
+       1,
+       1,
+       {week.addDays(7)},
+       {"Charlie"}},
+      {"up to six days later",
+       SavingsScope::PowerTasks,
+       {{}, first.addDays(6)},
+       1,
+       -1,
+       0,
+       {week},
+       {"alpha", "Bravo"}},
+      {"a day without actions",
+       SavingsScope::AllActions,
+       {first.addDays(8), first.addDays(8)},
+       -1,
+       -1,
+       0,
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TimeReportData data = LoadTimeReport(store_.connection(), c.scope, c.period);
+    ASSERT_TRUE(data.error.isEmpty()) << data.error.toStdString();
+    std::map<QString, double> saved;
+    for (const TTimeNodeData& row : data.rows) {
+      saved[row.computerName] = row.savedDays;
+    }
+    EXPECT_EQ(saved.size(), std::size_t(c.alpha >= 0) + std::size_t(c.charlie >= 0));
+    if (c.alpha >= 0) {
+      EXPECT_NEAR(saved["alpha"], c.alpha, 1e-6);
+    }
+    if (c.charlie >= 0) {
+      EXPECT_NEAR(saved["Charlie"], c.charlie, 1e-6);
+    }
+    EXPECT_EQ(data.leftOut, c.leftOut);
+
+    const WeeklySavingsData weekly = LoadWeeklySavings(store_.connection(), c.scope, c.period);
+    ASSERT_TRUE(weekly.error.isEmpty()) << weekly.error.toStdString();
+    std::vector<QDate> weeks;
+    for (const auto& week : weekly.weeks) {
+      weeks.push_back(week.weekStart);
+    }
+    EXPECT_EQ(weeks, c.weeks);
+
+    const PCReportData pcs = LoadPCReport(store_.connection(), c.period);
+    std::vector<QString> names;
+    for (const auto& row : pcs.rows) {
+      names.push_back(row.computerName);
+    }
+    EXPECT_EQ(names, c.pcs);
+  }
 }
 
 TEST_F(ReportsTest, ADatabaseErrorKeepsWhatWasRead) {

@@ -38,14 +38,29 @@ const QString kRowColumns = QStringLiteral(
     "DAY1SCHEMEID, DAY2SCHEMEID, DAY3SCHEMEID, DAY4SCHEMEID, DAY5SCHEMEID, DAY6SCHEMEID, "
     "DAY7SCHEMEID, UPDATEREQD, EXECSTATE, SUPPORTSSUSPEND, AUTH, AUTHCODE, ISINSTALLED, AUTOWAKE, "
     "WEEKDAYS, WAKETIME, GROUPID");
+const int kRowColumnCount = static_cast<int>(kRowColumns.split(QStringLiteral(", ")).size());
 
-QString updateStatement() {
+// Sets the columns whose values differ from what the row held when this process last read or
+// wrote it, and those alone: another console on the same server may have changed the others since.
+bool updateChangedColumns(QSqlQuery& query, qint32 id, const QVariantList& values,
+                          const QVariantList& stored, QString& error) {
+  const QStringList columns = kRowColumns.split(QStringLiteral(", "));
   QStringList assignments;
-  for (const QString& column : kRowColumns.split(QStringLiteral(", "))) {
-    assignments << column + QStringLiteral(" = ?");
+  QVariantList changed;
+  for (int i = 0; i < columns.size(); ++i) {
+    if (i >= stored.size() || values[i] != stored[i]) {
+      assignments << columns[i] + QStringLiteral(" = ?");
+      changed << values[i];
+    }
   }
-  return QStringLiteral("UPDATE COMPUTERS SET ") + assignments.join(QStringLiteral(", ")) +
-         QStringLiteral(" WHERE ID = ?");
+  if (assignments.isEmpty()) {
+    return true;
+  }
+  changed << id;
+  return runSql(query,
+                QStringLiteral("UPDATE COMPUTERS SET ") + assignments.join(QStringLiteral(", ")) +
+                    QStringLiteral(" WHERE ID = ?"),
+                changed, error);
 }
 
 // Inserts the row with the values of rowValues() and reads the id it was given.
@@ -275,32 +290,66 @@ void TFireBirdComputer::SetJobFrequency(std::size_t index, std::uint8_t frequenc
   SetJobsToSend(true);
 }
 
+void TFireBirdComputer::assignRow(const QVariantList& v) {
+  const QString name = trimBlanks(v[0].toString());
+  ipAddress_ = trimBlanks(v[1].toString());
+  macAddress_ = trimBlanks(v[2].toString());
+  discovered_ = dateTimeValue(v[3]).value_or(discovered_);
+  connected_ = dateTimeValue(v[4]).value_or(connected_);
+  lastCheck_ = connected_;
+  activeSchemeName_ = v[5].toString();
+  activeSchemeDesc_ = v[6].toString();
+  for (int day = 1; day <= kDays; ++day) {
+    daySchemes_[static_cast<std::size_t>(day - 1)] = static_cast<qint32>(v[6 + day].toLongLong());
+  }
+  const bool toSend = v[14].toInt() == 1;
+  if (toSend && !schemesToSend_) {
+    ++schemesGeneration_;
+  }
+  schemesToSend_ = toSend;
+  execState_ = static_cast<quint32>(v[15].toLongLong());
+  supportsSuspend_ = v[16].toInt() == 1;
+  auth_ = v[17].toInt() == 1;
+  authCode_ = v[18].toString();
+  isInstalled_ = v[19].toLongLong() == 1;
+  autoWake_ = v[20].toInt() == 1;
+  weekDays_ = v[21].toInt() == 1;
+  wakeTime_ = trimPadding(v[22].toString());
+  groupID_ = v[23].toLongLong();
+  if (name != name_) {
+    name_ = name;
+    NameChanged();
+  }
+}
+
 void TFireBirdComputer::loadRow(const QSqlQuery& q) {
   id_ = static_cast<qint32>(q.value(0).toLongLong());
-  name_ = trimBlanks(q.value(1).toString());
-  ipAddress_ = trimBlanks(q.value(2).toString());
-  macAddress_ = trimBlanks(q.value(3).toString());
-  discovered_ = dateTimeValue(q.value(4)).value_or(discovered_);
-  connected_ = dateTimeValue(q.value(5)).value_or(connected_);
-  lastCheck_ = connected_;
-  activeSchemeName_ = q.value(6).toString();
-  activeSchemeDesc_ = q.value(7).toString();
-  for (int day = 1; day <= kDays; ++day) {
-    daySchemes_[static_cast<std::size_t>(day - 1)] =
-        static_cast<qint32>(q.value(7 + day).toLongLong());
+  QVariantList row;
+  for (int i = 1; i <= kRowColumnCount; ++i) {
+    row << q.value(i);
   }
-  schemesToSend_ = q.value(15).toInt() == 1;
-  execState_ = static_cast<quint32>(q.value(16).toLongLong());
-  supportsSuspend_ = q.value(17).toInt() == 1;
-  auth_ = q.value(18).toInt() == 1;
-  authCode_ = q.value(19).toString();
-  isInstalled_ = q.value(20).toLongLong() == 1;
-  autoWake_ = q.value(21).toInt() == 1;
-  weekDays_ = q.value(22).toInt() == 1;
-  wakeTime_ = trimPadding(q.value(23).toString());
-  groupID_ = q.value(24).toLongLong();
+  assignRow(row);
+  stored_ = rowValues(*this);
   modified_ = false;
-  NameChanged();
+}
+
+void TFireBirdComputer::mergeStored(const TFireBirdComputer& fresh) {
+  const QVariantList theirs = rowValues(fresh);
+  QVariantList merged = rowValues(*this);
+  bool changedHere = false;
+  for (int i = 0; i < merged.size(); ++i) {
+    if (i < stored_.size() && merged[i] == stored_[i]) {
+      merged[i] = theirs[i];
+    } else {
+      changedHere = true;
+    }
+  }
+  // The last check is not stored; another console's newer check moves it on.
+  const DateTime lastCheck = lastCheck_;
+  assignRow(merged);
+  lastCheck_ = std::max(lastCheck, connected_);
+  stored_ = theirs;
+  modified_ = changedHere || jobsChanged_;
 }
 
 bool TFireBirdComputer::runWork(const StoreThread::Work& work, QString& error, bool alone) {
@@ -345,6 +394,7 @@ bool TFireBirdComputer::InsertRow() {
     return false;
   }
   id_ = id;
+  stored_ = values;
   return true;
 }
 
@@ -375,12 +425,7 @@ bool TFireBirdComputer::Save() {
             return false;
           }
         }
-        if (insert || !writeRow) {
-          return true;
-        }
-        QVariantList withID = values;
-        withID << id;
-        return runSql(query, updateStatement(), withID, e);
+        return insert || !writeRow || updateChangedColumns(query, id, values, stored_, e);
       },
       error);
   if (!ok) {
@@ -388,6 +433,7 @@ bool TFireBirdComputer::Save() {
     return false;
   }
   id_ = id;
+  stored_ = values;
   for (TPCJobInfo* job : jobs) {
     job->ClearModified();
   }
@@ -400,6 +446,14 @@ void TFireBirdComputer::resetJobs() {
   jobs_.clear();
   for (std::uint8_t type : kJobTypes) {
     jobs_.emplace_back(type);
+  }
+}
+
+void TFireBirdComputer::mergeJobRow(qint64 jobType, qint64 frequency) {
+  const std::uint8_t before = jobs_[0].Frequency();
+  applyJobRow(jobType, frequency);
+  if (jobs_[0].Frequency() != before) {
+    SetJobsToSend(true);
   }
 }
 
@@ -559,9 +613,7 @@ std::shared_ptr<TFireBirdComputer> TFirebirdComputerList::make() const {
   return factory_ ? factory_(connection_) : std::make_shared<TFireBirdComputer>(connection_);
 }
 
-bool TFirebirdComputerList::Load() {
-  items_.clear();
-  std::unordered_map<qint32, TFireBirdComputer*> byID;
+bool TFirebirdComputerList::readRows(const RowReader& readRow, const JobReader& readJob) {
   bool ok = true;
   {
     QSqlQuery query(connection_.database());
@@ -575,11 +627,7 @@ bool TFirebirdComputerList::Load() {
       lastError_ = storeText("Cannot access computers table (%1)").arg(error);
     }
     while (ok && query.next()) {
-      std::shared_ptr<TFireBirdComputer> computer = make();
-      computer->loadRow(query);
-      computer->WriteDebug(QStringLiteral("Loading Job info for PC: ") + computer->ComputerName());
-      byID.emplace(computer->ID(), computer.get());
-      items_.push_back(std::move(computer));
+      readRow(query);
     }
     // The job rows of all computers in one query rather than one query per computer.
     if (ok && !runSql(query, QStringLiteral("SELECT COMPUTERID, JOBTYPE, JOBFREQ FROM PCJOBS"), {},
@@ -588,14 +636,91 @@ bool TFirebirdComputerList::Load() {
       ok = false;
     }
     while (ok && query.next()) {
-      const auto it = byID.find(static_cast<qint32>(query.value(0).toLongLong()));
-      if (it != byID.end()) {
-        it->second->applyJobRow(query.value(1).toLongLong(), query.value(2).toLongLong());
-      }
+      readJob(static_cast<qint32>(query.value(0).toLongLong()), query.value(1).toLongLong(),
+              query.value(2).toLongLong());
     }
   }
   connection_.close();
   return ok;
+}
+
+bool TFirebirdComputerList::Load() {
+  items_.clear();
+  std::unordered_map<qint32, TFireBirdComputer*> byID;
+  return readRows(
+      [&](const QSqlQuery& query) {
+        std::shared_ptr<TFireBirdComputer> computer = make();
+        computer->loadRow(query);
+        computer->WriteDebug(QStringLiteral("Loading Job info for PC: ") +
+                             computer->ComputerName());
+        byID.emplace(computer->ID(), computer.get());
+        items_.push_back(std::move(computer));
+      },
+      [&](qint32 id, qint64 jobType, qint64 frequency) {
+        if (const auto it = byID.find(id); it != byID.end()) {
+          it->second->applyJobRow(jobType, frequency);
+        }
+      });
+}
+
+bool TFirebirdComputerList::Refresh() {
+  std::unordered_map<qint32, std::shared_ptr<TFireBirdComputer>> known;
+  // Records whose insert failed have no row yet; they stay, to be inserted by their next save.
+  std::vector<std::shared_ptr<TFireBirdComputer>> fresh;
+  for (const auto& item : items_) {
+    if (item->ID() < 0) {
+      fresh.push_back(item);
+    } else {
+      known.emplace(item->ID(), item);
+    }
+  }
+  std::unordered_map<qint32, std::pair<TFireBirdComputer*, bool>> jobsToRead;
+  const bool ok = readRows(
+      [&](const QSqlQuery& query) {
+        const auto it = known.find(static_cast<qint32>(query.value(0).toLongLong()));
+        if (it == known.end()) {
+          std::shared_ptr<TFireBirdComputer> added = make();
+          added->loadRow(query);
+          jobsToRead.emplace(added->ID(), std::pair{added.get(), false});
+          fresh.push_back(std::move(added));
+          return;
+        }
+        TFireBirdComputer stored(connection_);
+        stored.loadRow(query);
+        it->second->mergeStored(stored);
+        if (!it->second->JobsChanged()) {
+          jobsToRead.emplace(it->first, std::pair{it->second.get(), true});
+        }
+        fresh.push_back(it->second);
+        known.erase(it);
+      },
+      [&](qint32 id, qint64 jobType, qint64 frequency) {
+        if (const auto it = jobsToRead.find(id); it != jobsToRead.end()) {
+          auto [computer, merge] = it->second;
+          if (merge) {
+            computer->mergeJobRow(jobType, frequency);
+          } else {
+            computer->applyJobRow(jobType, frequency);
+          }
+        }
+      });
+  if (!ok) {
+    return false;
+  }
+  // Rows deleted elsewhere leave the list, but a busy record stays until its job has ended.
+  bool left = false;
+  for (const auto& [id, item] : known) {
+    if (item->isBusy()) {
+      fresh.push_back(item);
+    } else {
+      left = true;
+    }
+  }
+  items_ = std::move(fresh);
+  if (left && onChange_) {
+    onChange_();
+  }
+  return true;
 }
 
 TFireBirdComputer& TFirebirdComputerList::AddComputer(const QString& name,

@@ -24,6 +24,21 @@ QVariantList powerTaskValues() {
   return values;
 }
 
+// " AND ..." for the period's ends (calendar fields alone reach the column, as for every
+// timestamp), their values added to values; empty for all days.
+QString periodCondition(const ReportPeriod& period, QVariantList& values) {
+  QString condition;
+  if (period.from.isValid()) {
+    condition += QStringLiteral(" AND (PWREvents.SleepDateTime >= ?)");
+    values << QDateTime(period.from, QTime(0, 0), Qt::UTC);
+  }
+  if (period.to.isValid()) {
+    condition += QStringLiteral(" AND (PWREvents.SleepDateTime < ?)");
+    values << QDateTime(period.to.addDays(1), QTime(0, 0), Qt::UTC);
+  }
+  return condition;
+}
+
 }  // namespace
 
 TQueryBrowser::TQueryBrowser(const StoreConnection& source) {
@@ -63,7 +78,8 @@ void TQueryBrowser::Next() {
   }
 }
 
-TTimeQueryBrowser::TTimeQueryBrowser(const StoreConnection& source, SavingsScope scope)
+TTimeQueryBrowser::TTimeQueryBrowser(const StoreConnection& source, SavingsScope scope,
+                                     const ReportPeriod& period)
     : TQueryBrowser(source) {
   // Summed per computer ID first and joined with the computers after: grouping the joined rows by
   // name and address would sort every event with those wide texts.
@@ -77,34 +93,43 @@ TTimeQueryBrowser::TTimeQueryBrowser(const StoreConnection& source, SavingsScope
   };
   const QString group =
       QStringLiteral("GROUP BY PWREvents.ComputerID) Sums on (Sums.ComputerID = Computers.ID)");
+  QVariantList values;
   if (scope == SavingsScope::PowerTasks) {
-    lines
-        << QStringLiteral("WHERE (%1) and (PWREvents.completed=1) %2").arg(powerTaskList(), group);
-    SetSQL(lines, powerTaskValues());
+    values = powerTaskValues();
+    const QString when = periodCondition(period, values);
+    lines << QStringLiteral("WHERE (%1) and (PWREvents.completed=1)%2 %3")
+                 .arg(powerTaskList(), when, group);
   } else {
-    lines << QStringLiteral("WHERE PWREvents.completed=1 ") + group;
-    SetSQL(lines, {});
+    const QString when = periodCondition(period, values);
+    lines << QStringLiteral("WHERE PWREvents.completed=1%1 %2").arg(when, group);
   }
+  SetSQL(lines, values);
 }
 
-TPCQueryBrowser::TPCQueryBrowser(const StoreConnection& source) : TQueryBrowser(source) {
+TPCQueryBrowser::TPCQueryBrowser(const StoreConnection& source, const ReportPeriod& period)
+    : TQueryBrowser(source) {
+  QVariantList values = powerTaskValues();
+  const QString when = periodCondition(period, values);
   SetSQL({QStringLiteral("SELECT DISTINCT Computers.Computer, Computers.IPAddress, Computers.ID"),
           QStringLiteral("FROM Computers"),
           QStringLiteral("INNER JOIN PWREvents on (PWREvents.ComputerID = Computers.ID)"),
-          QStringLiteral("WHERE (%1)").arg(powerTaskList())},
-         powerTaskValues());
+          QStringLiteral("WHERE (%1)%2").arg(powerTaskList(), when)},
+         values);
 }
 
-TDailySavingsQuery::TDailySavingsQuery(const StoreConnection& source, SavingsScope scope)
+TDailySavingsQuery::TDailySavingsQuery(const StoreConnection& source, SavingsScope scope,
+                                       const ReportPeriod& period)
     : TQueryBrowser(source) {
   QStringList lines{QStringLiteral("SELECT CAST(PwrEvents.SleepDateTime AS DATE) as SleepDay, ") +
                         kForwardDur + QStringLiteral(" as Dur"),
                     QStringLiteral("FROM PWREvents WHERE (PWREvents.Completed = 1)")};
+  QVariantList values;
   if (scope == SavingsScope::PowerTasks) {
     lines << QStringLiteral("AND ") + powerTaskList();
+    values = powerTaskValues();
   }
-  lines << QStringLiteral("GROUP BY 1 ORDER BY 1");
-  SetSQL(lines, scope == SavingsScope::PowerTasks ? powerTaskValues() : QVariantList());
+  lines << periodCondition(period, values) << QStringLiteral("GROUP BY 1 ORDER BY 1");
+  SetSQL(lines, values);
 }
 
 bool TSinglePCQuery::Run(qint64 computerID, SinglePCSavings& savings) {

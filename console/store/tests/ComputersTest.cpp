@@ -169,6 +169,65 @@ TEST_F(ComputersTest, UnmodifiedRecordWritesNoRow) {
             QStringLiteral("changed elsewhere"));
 }
 
+// Two consoles on one server, each with the rows loaded before the other changed them.
+TEST_F(ComputersTest, ASaveLeavesTheFieldsAnotherConsoleChangedAlone) {
+  list()->AddComputer(QStringLiteral("PC"), QStringLiteral("127.0.1.5"));
+  auto first = loaded();
+  auto second = loaded();
+  second->Item(0)->SetDayScheme(1, 7);
+  second->Item(0)->SetMACAddress(QStringLiteral("00-11-22-33-44-55"));
+  ASSERT_TRUE(second->Item(0)->Save());
+  first->Item(0)->SetIPAddress(QStringLiteral("127.0.1.6"));
+  first->Item(0)->SetMACAddress(QStringLiteral("66-77-88-99-AA-BB"));
+  ASSERT_TRUE(first->Item(0)->Save());
+
+  const TFireBirdComputer* pc = loaded()->Item(0);
+  EXPECT_EQ(pc->DayScheme(1), 7);
+  EXPECT_TRUE(pc->SchemesToSend());
+  EXPECT_EQ(pc->IPAddress(), QStringLiteral("127.0.1.6"));
+  // Both changed it: the later save holds.
+  EXPECT_EQ(pc->MACAddress(), QStringLiteral("66-77-88-99-AA-BB"));
+}
+
+TEST_F(ComputersTest, RefreshTakesWhatOthersChangedAndKeepsWhatIsNotSavedYet) {
+  auto computers = list();
+  computers->AddComputer(QStringLiteral("KEPT"), QStringLiteral("127.0.1.5"));
+  computers->AddComputer(QStringLiteral("GONE"), QStringLiteral("127.0.1.6"));
+  auto mine = loaded();
+  int changes = 0;
+  mine->setOnChange([&] { ++changes; });
+  TFireBirdComputer* kept = mine->FindComputer(QStringLiteral("KEPT"));
+  kept->SetMACAddress(QStringLiteral("00-11-22-33-44-55"));  // not saved yet
+
+  auto theirs = loaded();
+  TFireBirdComputer* changed = theirs->FindComputer(QStringLiteral("KEPT"));
+  changed->SetDayScheme(2, 9);
+  changed->SetActiveSchemeName(QStringLiteral("Night"));
+  changed->SetJobFrequency(0, kJobWeekly);
+  ASSERT_TRUE(changed->Save());
+  ASSERT_TRUE(theirs->DeleteComputer(theirs->FindComputer(QStringLiteral("GONE"))));
+  theirs->AddComputer(QStringLiteral("NEW"), QStringLiteral("127.0.1.7"));
+
+  ASSERT_TRUE(mine->Refresh()) << mine->LastError().toStdString();
+  EXPECT_EQ(mine->Count(), 2);
+  EXPECT_EQ(mine->FindComputer(QStringLiteral("GONE")), nullptr);
+  ASSERT_NE(mine->FindComputer(QStringLiteral("NEW")), nullptr);
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(mine->FindComputer(QStringLiteral("KEPT")), kept);
+  EXPECT_EQ(kept->DayScheme(2), 9);
+  EXPECT_TRUE(kept->SchemesToSend());
+  EXPECT_EQ(kept->ActiveSchemeName(), QStringLiteral("Night"));
+  EXPECT_EQ(kept->Jobs()[0].Frequency(), kJobWeekly);
+  EXPECT_TRUE(kept->JobsToSend());
+  EXPECT_EQ(kept->MACAddress(), QStringLiteral("00-11-22-33-44-55"));
+  EXPECT_TRUE(kept->Modified());
+
+  ASSERT_TRUE(kept->Save());
+  const TFireBirdComputer* stored = loaded()->FindComputer(QStringLiteral("KEPT"));
+  EXPECT_EQ(stored->MACAddress(), QStringLiteral("00-11-22-33-44-55"));
+  EXPECT_EQ(stored->DayScheme(2), 9);
+}
+
 TEST_F(ComputersTest, JobAndSchemeChangesAreSavedTogether) {
   auto computers = list();
   TFireBirdComputer& pc = computers->AddComputer(QStringLiteral("PC"), QString());

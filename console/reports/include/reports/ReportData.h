@@ -56,9 +56,11 @@ struct PCReportData {
 };
 
 // The saved time per computer, sorted by name.
-[[nodiscard]] TimeReportData LoadTimeReport(const StoreConnection& source, SavingsScope scope);
+[[nodiscard]] TimeReportData LoadTimeReport(const StoreConnection& source, SavingsScope scope,
+                                            const ReportPeriod& period = {});
 // The computers with power-task actions, sorted by name.
-[[nodiscard]] PCReportData LoadPCReport(const StoreConnection& source);
+[[nodiscard]] PCReportData LoadPCReport(const StoreConnection& source,
+                                        const ReportPeriod& period = {});
 // One row per computer of the list, in list order.
 [[nodiscard]] std::vector<TSchemeNodeData> LoadSchemeRows(const TFirebirdComputerList& computers);
 // The name of the scheme, "None" when the store has no such scheme.
@@ -73,8 +75,8 @@ struct WeeklySavingsData {
   std::vector<WeeklySaving> weeks;
   QString error;
 };
-[[nodiscard]] WeeklySavingsData LoadWeeklySavings(const StoreConnection& source,
-                                                  SavingsScope scope);
+[[nodiscard]] WeeklySavingsData LoadWeeklySavings(const StoreConnection& source, SavingsScope scope,
+                                                  const ReportPeriod& period = {});
 
 // What the charts of a savings report show: the saved time per computer and per week.
 struct SavingsChartData {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 #include <array>
 #include <functional>
@@ -14,6 +15,8 @@
 #include "store/EventDecoding.h"
 #include "store/StoreConnection.h"
 #include "store/StoreThread.h"
+
+class QSqlQuery;
 
 namespace dw {
 
@@ -110,7 +113,11 @@ class TFireBirdComputer {
 
   // Reads the columns of a loaded row (in the order of kLoadColumns), then clears the modified
   // flag; a date-time that cannot be read keeps its value.
-  void loadRow(const class QSqlQuery& query);
+  void loadRow(const QSqlQuery& query);
+  // Takes the fields of the row as another process left it (fresh, as loaded now) where this
+  // record has not changed them since it last read or wrote the row; its own changes stay, still
+  // to be saved.
+  void mergeStored(const TFireBirdComputer& fresh);
   // Stores the record as a new row and takes the id it was given.
   [[nodiscard]] bool InsertRow();
   // Writes the modified job settings and the row when modified (a record without an id is
@@ -122,6 +129,8 @@ class TFireBirdComputer {
   // Job settings back to frequency 0, unmodified; then one PCJOBS row at a time.
   void resetJobs();
   void applyJobRow(qint64 jobType, qint64 frequency);
+  // As applyJobRow; a frequency that changes is to be sent.
+  void mergeJobRow(qint64 jobType, qint64 frequency);
   // Start time of the newest stored power event, or 0.
   [[nodiscard]] DateTime LastEventTime();
   // Checks an action log (an agent's events reply, or a log file) and stores a row for every
@@ -158,6 +167,8 @@ class TFireBirdComputer {
  private:
   template <typename T>
   void change(T& field, const T& value);
+  // Sets the stored fields from values in the order of the row's columns.
+  void assignRow(const QVariantList& values);
   [[nodiscard]] EventImportResult storeDecoded(const DecodedEvents& decoded);
   // Runs work on the lent store thread, else on the record's own connection, in a transaction of
   // its own (alone: work that commits its own), closed after; false with error.
@@ -192,6 +203,9 @@ class TFireBirdComputer {
   bool jobsChanged_ = false;
   bool jobsToSend_ = false;
   bool modified_ = false;
+  // The row's columns as this process last read or wrote them: a save writes only the columns
+  // that differ, so that it never undoes what another process changed meanwhile.
+  QVariantList stored_;
   QString lastError_;
 };
 
@@ -225,6 +239,10 @@ class TFirebirdComputerList {
   TFirebirdComputerList(const StoreConnection& source, Clock now, Factory factory = {});
 
   [[nodiscard]] bool Load();
+  // Reads the rows again, for a database that other consoles change too (on a server): records
+  // take what others changed in fields they have not changed themselves, rows added elsewhere
+  // join the list, and rows deleted elsewhere leave it unless their record is busy.
+  [[nodiscard]] bool Refresh();
   // A new record (discovered now) appended and inserted; without an id when the insert failed,
   // with LastError() set; the next Save() of the record inserts it then.
   TFireBirdComputer& AddComputer(const QString& name, const QString& ipAddress);
@@ -243,7 +261,12 @@ class TFirebirdComputerList {
   void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
  private:
+  using RowReader = std::function<void(const QSqlQuery&)>;
+  using JobReader = std::function<void(qint32 computerID, qint64 jobType, qint64 frequency)>;
+
   [[nodiscard]] std::shared_ptr<TFireBirdComputer> make() const;
+  // Reads every COMPUTERS row, then every PCJOBS row; false with LastError().
+  [[nodiscard]] bool readRows(const RowReader& readRow, const JobReader& readJob);
 
   StoreConnection connection_;
   Clock now_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,13 @@ namespace dw {
 // Which stored actions a saved time counts: every completed one, or only those the agent took by
 // itself or on the console's command.
 enum class SavingsScope { AllActions, PowerTasks };
+
+// The days whose actions a report counts, by the day each action began; an invalid date leaves
+// that end open (all days).
+struct ReportPeriod {
+  QDate from;
+  QDate to;
+};
 
 // The action codes of power tasks: shutdown, suspend, remote shutdown, hibernate, remote
 // hibernate.
@@ -58,7 +66,8 @@ class TQueryBrowser {
 class TTimeQueryBrowser : public TQueryBrowser {
  public:
   enum Column { kComputer, kIPAddress, kID, kDur, kLeftOut };
-  TTimeQueryBrowser(const StoreConnection& source, SavingsScope scope);
+  TTimeQueryBrowser(const StoreConnection& source, SavingsScope scope,
+                    const ReportPeriod& period = {});
 };
 
 // Every computer with at least one power-task action, completed or not. Columns: Computer,
@@ -66,7 +75,7 @@ class TTimeQueryBrowser : public TQueryBrowser {
 class TPCQueryBrowser : public TQueryBrowser {
  public:
   enum Column { kComputer, kIPAddress, kID };
-  explicit TPCQueryBrowser(const StoreConnection& source);
+  explicit TPCQueryBrowser(const StoreConnection& source, const ReportPeriod& period = {});
 };
 
 // Saved time of one computer per day of the sleep: Day (a DATE), Dur (days). Actions whose wake
@@ -74,7 +83,8 @@ class TPCQueryBrowser : public TQueryBrowser {
 class TDailySavingsQuery : public TQueryBrowser {
  public:
   enum Column { kDay, kDur };
-  TDailySavingsQuery(const StoreConnection& source, SavingsScope scope);
+  TDailySavingsQuery(const StoreConnection& source, SavingsScope scope,
+                     const ReportPeriod& period = {});
 };
 
 // The saved time of one computer, in days: of all its actions and of its power tasks; 0 when it
