@@ -62,6 +62,7 @@ class EventsCommands : public PowerCommands {
     return events_.events(since);
   }
   void clearEvents() override {}
+  std::string wake(std::string_view) override { return "OK"; }
 
  private:
   Rig rig_;

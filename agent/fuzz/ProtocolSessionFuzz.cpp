@@ -46,6 +46,7 @@ struct QuietPower : dw::PowerCommands {
     return std::string("PW\1\0\0\0", 6);
   }
   void clearEvents() override {}
+  std::string wake(std::string_view) override { return "OK"; }
 };
 
 struct QuietJobs : dw::JobCommands {

@@ -71,6 +71,10 @@ struct FakePower : PowerCommands {
     return "PW\0\r\n"s;
   }
   void clearEvents() override { t.note("clearEvents"); }
+  std::string wake(std::string_view mac) override {
+    t.note("wake " + std::string(mac));
+    return "OK";
+  }
 };
 
 struct FakeJobs : JobCommands {
@@ -149,7 +153,7 @@ TEST_F(AgentCommandsTest, RepliesAsEachCommandPrescribes) {
       {"supports in table order", "supports\r\n",
        "BYE\r\nGETACTIVESCHEME\r\nCONFIGSCHEME\r\nACTIVATESCHEME\r\nGetSchemeNames\r\n"
        "GetSchemeSettings\r\nSupports\r\nGetLoggedOnSchemeNames\r\nSUSPENDSTATE\r\nGETMAC\r\n"
-       "POWEROFF\r\nEVENTS\r\nDEFRAG\r\nCLEAR EVENTS\r\nCONFIGJOBS\r\nHIBERNATE\r\n"},
+       "POWEROFF\r\nEVENTS\r\nDEFRAG\r\nCLEAR EVENTS\r\nCONFIGJOBS\r\nHIBERNATE\r\nWAKE\r\n"},
       {"active scheme", "GETACTIVESCHEME\r\n", "Office\r\nNone\r\n"},
       {"config scheme, count 0", "CONFIGSCHEME\r\nAll\r\nAll Schemes\r\n\0\0\0\0"s, "OK\r\n"},
       {"config scheme waits for its block", "CONFIGSCHEME\r\nAll\r\nAll Schemes\r\n\0\0"s, ""},
@@ -174,6 +178,7 @@ TEST_F(AgentCommandsTest, RepliesAsEachCommandPrescribes) {
       {"binary garbage", "\x01\xfe\xff\x00\x7f\r\n"s, ""},
       {"log off", "log.off\r\n", "OK, Logging Disabled\r\n"},
       {"log on", "LOG.ON\r\n", "OK, logging to /data/dwAgent.log\r\n"},
+      {"wake takes the rest of its line", "wake 00-16-3e-0a-bc-ff\r\n", "OK\r\n"},
   };
   for (const auto& [name, input, sent] : cases) {
     SCOPED_TRACE(name);
@@ -199,6 +204,13 @@ TEST_F(AgentCommandsTest, ByeClosesFromTheTableOrTheCleanedLine) {
     EXPECT_TRUE(outcome.closed);
     EXPECT_EQ(outcome.sent, "");
   }
+}
+
+TEST_F(AgentCommandsTest, WakeHandsOnWhatFollowsTheWord) {
+  run("WAKE 00-16-3E-0A-BC-FF\r\nWAKE\r\nWAKE  x y\r\nWAKEUP 1\r\n");
+  EXPECT_EQ(transcript_.events,
+            (std::vector<std::string>{"wake 00-16-3E-0A-BC-FF", "send:OK\r\n", "wake ",
+                                      "send:OK\r\n", "wake  x y", "send:OK\r\n"}));
 }
 
 TEST_F(AgentCommandsTest, ActionsRunAfterTheirReplyIsSent) {

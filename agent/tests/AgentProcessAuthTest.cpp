@@ -97,6 +97,7 @@ const std::pair<const char*, std::string> kGuarded[] = {
     {"LOG.OFF", "LOG.OFF\r\n"},
     {"EVENTS", "EVENTS\r\n0\r\n"},
     {"GETMAC", "GETMAC\r\n"},
+    {"WAKE", "WAKE 02-44-57-00-00-07\r\n"},
 };
 
 TEST_F(AgentProcessAuthTest, RefusesEveryGuardedCommandUnauthenticatedAndChangesNothing) {
@@ -113,8 +114,8 @@ TEST_F(AgentProcessAuthTest, RefusesEveryGuardedCommandUnauthenticatedAndChanges
   raw->sendLine("TEST");
   EXPECT_EQ(raw->line(), "Test OK");
   raw->sendLine("Supports");
-  const auto supported = raw->lines(17);
-  ASSERT_EQ(supported.size(), 17u);
+  const auto supported = raw->lines(18);
+  ASSERT_EQ(supported.size(), 18u);
   EXPECT_EQ(supported.back(), "AUTH");
   EXPECT_EQ(state(), before);
   EXPECT_EQ(powerState(), "PC on\n");

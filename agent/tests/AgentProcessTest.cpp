@@ -100,7 +100,7 @@ TEST_F(AgentProcessTest, SpeaksTheProtocol) {
        "Supports\r\n",
        {"BYE", "GETACTIVESCHEME", "CONFIGSCHEME", "ACTIVATESCHEME", "GetSchemeNames",
         "GetSchemeSettings", "Supports", "GetLoggedOnSchemeNames", "SUSPENDSTATE", "GETMAC",
-        "POWEROFF", "EVENTS", "DEFRAG", "CLEAR EVENTS", "CONFIGJOBS", "HIBERNATE"}},
+        "POWEROFF", "EVENTS", "DEFRAG", "CLEAR EVENTS", "CONFIGJOBS", "HIBERNATE", "WAKE"}},
       {"ver", "VER\r\n", {version_}},
       {"lower case, trailing text", "getactivescheme now\r\n", {"None", "None"}},
       {"word without blank gets nothing", "GETACTIVESCHEMES\r\nVER\r\n", {version_}},

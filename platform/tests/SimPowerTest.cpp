@@ -124,6 +124,39 @@ TEST_F(SimPower, BroadcastFromTheMachineReachesTheFleetReceiver) {
   loop.join();
 }
 
+// A broadcast reaches the machines of the sender's /24 only: a machine on another segment hears
+// nothing of it, one on the same segment is woken.
+TEST_F(SimPower, BroadcastsStayOnTheSendersSegment) {
+  const std::string ip = machine_->config().value().ip;
+  const std::string segment = ip.substr(0, ip.rfind('.') + 1);
+  const auto other = segment == "127.0.2." ? "127.0.3.10" : "127.0.2.10";
+  const struct {
+    std::string name;
+    std::string address;
+    const char* heard;
+  } senders[] = {
+      {"FAR", other, "wake packet for PC01 from "},
+      {"NEAR", segment + "200", "PC01 powered on"},
+  };
+  for (const auto& [name, address, heard] : senders) {
+    SCOPED_TRACE(name);
+    MachineConfig config;
+    config.name = name;
+    config.ip = address;
+    auto sender = fleet_->addMachine(config);
+    ASSERT_TRUE(sender) << sender.error().message;
+    asio::io_context io;
+    std::promise<std::string> line;
+    WakeReceiver receiver(io, *fleet_, 0, [&](const std::string& text) { line.set_value(text); });
+    std::thread loop([&] { io.run_one(); });
+    auto network = makeSimNetwork(sender.value());
+    ASSERT_TRUE(network->sendUdp("255.255.255.255", 32767,
+                                 makeMagicPacket(machine_->config().value().mac), true));
+    EXPECT_EQ(line.get_future().get().substr(0, std::string(heard).size()), heard);
+    loop.join();
+  }
+}
+
 TEST_F(SimPower, WakePacketPowersOnAMachineThatIsOff) {
   asio::io_context io;
   std::promise<std::string> heard;

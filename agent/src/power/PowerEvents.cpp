@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "SessionFile.h"
+#include "shared/WakePackets.h"
 
 namespace dw {
 namespace {
@@ -103,6 +104,37 @@ std::optional<std::string> PowerEvents::macAddress() {
   c_.log("Mac Address returned");
   c_.log(kDashLine);
   return first;
+}
+
+std::string PowerEvents::wake(std::string_view macText) {
+  const auto mac = StrictMacFromText(macText);
+  if (!mac) {
+    c_.log("Wake refused: not a MAC address: " + std::string(macText.substr(0, 64)));
+    return "FAIL: not a MAC address";
+  }
+  if (c_.network == nullptr) {
+    return "FAIL: no network";
+  }
+  // Each of the PC's own /24 subnets once, then the limited broadcast, as the console does on its
+  // own networks.
+  std::vector<std::string> subnets;
+  for (const auto& address : c_.network->localAddresses()) {
+    const auto subnet = SubnetBroadcastOf(address);
+    if (std::ranges::find(subnets, subnet) == subnets.end()) {
+      subnets.push_back(subnet);
+    }
+  }
+  std::string failed;
+  for (const auto& subnet : subnets) {
+    if (const auto sent = SendWakeToSubnetOf(*c_.network, subnet, *mac); !sent) {
+      failed = subnet + ": " + errorText(sent.error());
+    }
+  }
+  if (const auto sent = SendLimitedWakeBroadcast(*c_.network, *mac); !sent) {
+    failed = std::string(kWakeBroadcastAddress) + ": " + errorText(sent.error());
+  }
+  c_.log("Wake sent for " + MacAddressText(*mac) + (failed.empty() ? "" : ", failed to " + failed));
+  return failed.empty() ? "OK" : "FAIL: " + failed;
 }
 
 void PowerEvents::powerOff() {

@@ -8,6 +8,7 @@
 #include "CommandRoles.h"
 #include "PowerRoles.h"
 #include "PowerTaskEngine.h"
+#include "platform/Network.h"
 #include "shared/LogCallback.h"
 #include "shared/PowerActions.h"
 
@@ -27,6 +28,8 @@ class PowerEvents : public PowerCommands {
     // False on the systems whose execution state and sleep capability are not asked (the first
     // Windows 95 and NT 4 or older).
     bool powerStateQueryable = true;
+    // Where wakes for other PCs go out; none refuses them.
+    Network* network = nullptr;
   };
 
   explicit PowerEvents(Collaborators collaborators);
@@ -40,6 +43,7 @@ class PowerEvents : public PowerCommands {
   void hibernate() override;
   std::optional<std::string> events(std::string_view since) override;
   void clearEvents() override;
+  std::string wake(std::string_view macText) override;
 
  private:
   Collaborators c_;

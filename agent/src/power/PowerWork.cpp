@@ -69,7 +69,8 @@ struct AgentPowerWork::Parts {
                 .info = powerInfo,
                 .actions = actions,
                 .powerStateQueryable =
-                    setup.windowsFamily != kWin95 && !isNt4OrOlder(setup.windowsFamily)}),
+                    setup.windowsFamily != kWin95 && !isNt4OrOlder(setup.windowsFamily),
+                .network = &platform.network}),
         runner(platform.processes,
                [this](std::string_view text) { log("Defrag: " + std::string(text)); }),
         defrag(defragMachine, runner, log, IsWindows9x(setup.windowsFamily)),

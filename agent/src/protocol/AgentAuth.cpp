@@ -7,9 +7,9 @@ namespace dw {
 namespace {
 
 constexpr Command kGuardedCommands[] = {
-    Command::ConfigScheme, Command::ActivateScheme, Command::ConfigJobs,
-    Command::PowerOff,     Command::Hibernate,      Command::ClearEvents,
-    Command::Defrag,       Command::Events,         Command::GetMac,
+    Command::ConfigScheme, Command::ActivateScheme, Command::ConfigJobs, Command::PowerOff,
+    Command::Hibernate,    Command::ClearEvents,    Command::Defrag,     Command::Events,
+    Command::GetMac,       Command::Wake,
 };
 // The no-command handler's words that change the PC.
 constexpr std::string_view kGuardedWords[] = {"UNINSTALL", "LOG.ON", "LOG.OFF"};

@@ -111,6 +111,13 @@ CommandReply AgentCommands::handleCommand(const CommandRequest& request) {
       jobs_.configureJobs(request.block);
       reply.line("OK");
       break;
+    case Command::Wake: {
+      // The argument is the rest of the line after the word and its blank.
+      const std::string_view line = request.line;
+      const auto word = kCommandTable[static_cast<std::size_t>(Command::Wake)].word;
+      reply.line(power_.wake(line.size() > word.size() ? line.substr(word.size() + 1) : ""));
+      break;
+    }
   }
   return reply;
 }

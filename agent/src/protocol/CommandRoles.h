@@ -45,6 +45,9 @@ class PowerCommands {
   // The action records after the given time in their stream form; none when there are none.
   virtual std::optional<std::string> events(std::string_view since) = 0;
   virtual void clearEvents() = 0;
+  // Sends the magic packets for the MAC text on the PC's own subnets, for a PC the console cannot
+  // reach with a broadcast of its own: "OK", or the reason nothing (or not all) was sent.
+  virtual std::string wake(std::string_view macText) = 0;
 };
 
 class JobCommands {

@@ -21,7 +21,7 @@ struct CommandSpec {
 };
 
 // The server's handlers in matching order, which is also the order "Supports" reports.
-inline constexpr std::array<CommandSpec, 16> kCommandTable{{
+inline constexpr std::array<CommandSpec, 17> kCommandTable{{
     {"BYE", "BYECommand", {}},
     {"GETACTIVESCHEME", "GetCurrentSchemeInfo", {}},
     {"CONFIGSCHEME", "ConfigureScheme", {.lines = 2, .lineBlock = true}},
@@ -38,6 +38,8 @@ inline constexpr std::array<CommandSpec, 16> kCommandTable{{
     {"CLEAR EVENTS", "ClearEvents", {}},
     {"CONFIGJOBS", "ConfigureJobs", {.lineBlock = true}},
     {"HIBERNATE", "Hibernate", {}},
+    // "WAKE <MAC>": the agent as the console's relay to a subnet its broadcasts do not reach.
+    {"WAKE", "Wake", {}},
 }};
 
 // Positions in kCommandTable, for the handlers' switch.
@@ -58,6 +60,7 @@ enum class Command : std::size_t {
   ClearEvents,
   ConfigJobs,
   Hibernate,
+  Wake,
 };
 
 // The first command whose word equals the line, or begins it followed by one blank, ignoring

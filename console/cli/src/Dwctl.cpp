@@ -7,6 +7,7 @@
 #include "CheckCommands.h"
 #include "ComputerCommands.h"
 #include "GroupCommands.h"
+#include "HolidayCommands.h"
 #include "KeyCommands.h"
 #include "ReportCommands.h"
 #include "ScanCommands.h"
@@ -34,8 +35,8 @@ int run(const std::vector<std::string>& args, const HostSource& host, std::ostre
   Session session(host, dataFolder, args, out, err, options);
   std::vector<cli::Command> table;
   for (const auto& group :
-       {agentCommands, computerCommands, groupCommands, schemeCommands, checkCommands, keyCommands,
-        reportCommands, scanCommands, settingsCommands}) {
+       {agentCommands, computerCommands, groupCommands, holidayCommands, schemeCommands,
+        checkCommands, keyCommands, reportCommands, scanCommands, settingsCommands}) {
     std::ranges::move(group(session), std::back_inserter(table));
   }
   out.flush();

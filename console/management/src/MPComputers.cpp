@@ -44,14 +44,19 @@ QString SafeLogFileName(const QString& computerName) {
   return name + QStringLiteral(".log");
 }
 
-QStringList WeekSettingsLines(const TFireBirdComputer& computer, const TPowerSchemes& schemes) {
+QStringList WeekSettingsLines(const TFireBirdComputer& computer, const TPowerSchemes& schemes,
+                              const ClosedSlots& closed) {
   IniFile ini;
   for (int day = 1; day <= 7; ++day) {
-    const qint32 id = computer.DayScheme(day);
+    const auto slot = closed[static_cast<std::size_t>(day)];
+    qint64 id = computer.DayScheme(day);
+    if (slot) {
+      id = *slot == ClosedDaySchemes::kSundayScheme ? computer.DayScheme(7) : *slot;
+    }
     if (id == TFireBirdComputer::kNoScheme) {
       continue;
     }
-    if (const TPowerScheme* scheme = schemes.FindByID(id)) {
+    if (const TPowerScheme* scheme = schemes.FindByID(static_cast<std::int32_t>(id))) {
       scheme->SaveToIniSection(ini, std::to_string(day));
     }
   }
@@ -85,7 +90,8 @@ void TComputer::markDeleting(bool deleting) {
   operation_ = deleting ? kOpDeleting : kOpIdle;
 }
 
-ComputerSnapshot TComputer::TakeForJob(int type, const TPowerSchemes& schemes, quint64 serial) {
+ComputerSnapshot TComputer::TakeForJob(int type, const TPowerSchemes& schemes, quint64 serial,
+                                       const ClosedSlots& closed) {
   jobSerial_ = serial;
   state_ = kQueued;
   operation_ = type == kJobInstall ? kOpInstalling : kOpConnecting;
@@ -96,7 +102,9 @@ ComputerSnapshot TComputer::TakeForJob(int type, const TPowerSchemes& schemes, q
   pc.macAddress = MACAddress();
   pc.anyDayScheme = AnyDayScheme();
   pc.schemesToSend = SchemesToSend();
-  pc.weekLines = WeekSettingsLines(*this, schemes);
+  pc.weekLines = WeekSettingsLines(*this, schemes, closed);
+  pc.weekHasClosedDay =
+      std::ranges::any_of(closed, [](const auto& slot) { return slot.has_value(); });
   pc.jobLines = JobSettingsLines(*this);
   pc.probe = remotePC_->Results();
   pc.schemesGeneration = SchemesGeneration();
@@ -147,7 +155,13 @@ bool TComputer::ApplyJob(const Job& job) {
   }
   // What was assigned while the job ran has not reached the PC: it stays to be sent.
   if (r.schemesSent && SchemesGeneration() == job.snapshot.schemesGeneration) {
-    SetSchemesToSend(false);
+    // A week with a closed day stays due at every check (hourly), however seldom the office
+    // checks otherwise: the day after it, its slot must get the normal scheme back.
+    if (job.snapshot.weekHasClosedDay) {
+      KeepSchemesToSend();
+    } else {
+      SetSchemesToSend(false);
+    }
   }
   if (r.jobsSent && JobsGeneration() == job.snapshot.jobsGeneration) {
     SetJobsToSend(false);

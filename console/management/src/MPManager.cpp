@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "management/ComputerCheck.h"
+#include "management/RemoteComms.h"
 #include "management/UnreachableFile.h"
 #include "management/uWakeOnLan.h"
 #include "shared/ClockDateTime.h"
@@ -60,6 +61,7 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
                 PasswordCipher(LoadPasswordKey(environment_.programFolder))),
       dataModule_(ConsoleStorage(environment_)),
       groups_(dataModule_.ZConnection1()),
+      holidays_(dataModule_.ZConnection1()),
       computers_(
           dataModule_.ZConnection1(), [this] { return Now(); },
           [this](const StoreConnection& source) {
@@ -108,6 +110,10 @@ bool TMPManager::Start() {
   if (!opened) {
     return false;
   }
+  if (!holidays_.Load()) {
+    startError_ = holidays_.LastError();
+    return false;
+  }
   const UnreachableFile unreachable(UnreachableFileName());
   for (int i = 0; i < computers_.Count(); ++i) {
     Computer(i)->SetNotResponding(unreachable.Read(Computer(i)->ComputerName()));
@@ -120,17 +126,34 @@ void TMPManager::startWakes() {
   WakeSender::Settings wake;
   wake.answerTimeout = std::chrono::seconds(std::max(settings_.wakeAnswerTimeout, 1));
   wake.perSecond = std::max(settings_.wakesPerSecond, 1);
-  wakePort_ = AgentLinkNow().port;
   // Outcomes and found addresses reach the records on the console's thread.
   wakeSender_ = std::make_unique<WakeSender>(
       environment_.host->network(), wake,
       [this](const WakeReport& report) { owner_.Post([this, report] { wakeReported(report); }); });
+  wakeSender_->SetRelay(
+      [this](const AgentLink& agent, const QString& address, const QString& macAddress) {
+        return relayWake(agent, address, macAddress);
+      });
   wakeThread_ = std::make_unique<TWakeThread>(
       dataModule_.ZConnection1(), environment_.host->network(), [this] { return Now(); },
-      [this](std::vector<WakeRequest> wakes) { wakeSender_->Wake(std::move(wakes), wakePort_); },
+      // The relays come from the records, which live on the console's thread.
+      [this](std::vector<WakeRequest> wakes) {
+        owner_.Post([this, wakes = std::move(wakes)]() mutable { sendWakes(std::move(wakes)); });
+      },
       [this](qint64 id, const QString& mac) {
         owner_.Post([this, id, mac] { macFound(id, mac); });
       });
+  wakeThread_->SetOnClosed([this](qint64 id, const QString& note) {
+    owner_.Post([this, id, note] {
+      if (TComputer* computer = computerByID(id)) {
+        computer->AddStatus(QCoreApplication::translate("TWakeThread", "Closed: %1")
+                                .arg(note.isEmpty()
+                                         ? QCoreApplication::translate("TWakeThread", "closed day")
+                                         : note));
+        emit ComputersChanged();
+      }
+    });
+  });
 }
 
 TComputer* TMPManager::computerByID(qint64 id) const {
@@ -156,6 +179,52 @@ QString TMPManager::LastWake(const QString& computerName) const {
   return QString::fromStdString(wakes.readString("Last Wake", computerName.toStdString(), ""));
 }
 
+ClosedSlots TMPManager::closedWeek(const TComputer& computer) const {
+  return ClosedWeek(holidays_.Items(), holidays_.Schemes(), computer.GroupID(), CalendarDay(Now()));
+}
+
+bool TMPManager::relayWake(const AgentLink& agent, const QString& address,
+                           const QString& macAddress) const {
+  TRemoteCommsClass comms;
+  environment_.PrepareAgentClient(comms, address, agent);
+  comms.Keys = environment_.siteKeys;
+  // A relay that does not answer at once is passed over for the next: the wave waits meanwhile.
+  comms.ConnectTimeout = std::min(comms.ConnectTimeout, std::chrono::milliseconds(2000));
+  comms.ReadTimeout = std::min(comms.ReadTimeout, std::chrono::milliseconds(5000));
+  const bool sent = comms.SendWake(macAddress);
+  comms.CloseConnection();
+  return sent;
+}
+
+void TMPManager::sendWakes(std::vector<WakeRequest> wakes) {
+  std::vector<QString> own;
+  for (const std::string& address : environment_.host->network().localAddresses()) {
+    own.push_back(SubnetOf(QString::fromStdString(address)));
+  }
+  for (WakeRequest& wake : wakes) {
+    const QString subnet = SubnetOf(wake.ipAddress);
+    // Without an address the console cannot tell where the PC is: its own broadcasts it is.
+    if (subnet.isEmpty() || std::ranges::find(own, subnet) != own.end()) {
+      continue;
+    }
+    std::vector<RelayCandidate> candidates;
+    for (int i = 0; i < computers_.Count(); ++i) {
+      const TComputer& pc = *Computer(i);
+      if (pc.ID() != wake.computerID) {
+        candidates.push_back({{pc.ComputerName(), pc.IPAddress().trimmed()},
+                              pc.IsInstalled(),
+                              pc.Connected(),
+                              pc.LastCheck()});
+      }
+    }
+    wake.relaySubnet = subnet;
+    wake.relays = ChooseRelays(subnet, std::move(candidates));
+  }
+  if (wakeSender_) {
+    wakeSender_->Wake(std::move(wakes), AgentLinkNow());
+  }
+}
+
 void TMPManager::wakeReported(const WakeReport& report) {
   const auto tr = [](const char* text) { return QCoreApplication::translate("TWakeThread", text); };
   QString outcome;
@@ -172,6 +241,9 @@ void TMPManager::wakeReported(const WakeReport& report) {
     case WakeReport::SendFailed:
       outcome = tr("Wake packets could not be sent: %1").arg(report.error);
       break;
+  }
+  if (!report.relay.isEmpty()) {
+    outcome = tr("%1, sent through the relay %2").arg(outcome, report.relay);
   }
   if (TComputer* computer = computerByID(report.pc.computerID)) {
     computer->AddStatus(outcome);
@@ -198,8 +270,12 @@ void TMPManager::macFound(qint64 computerID, const QString& mac) {
 void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
   std::vector<WakeRequest> wakes;
   for (TComputer* computer : computers) {
-    WakeRequest wake{computer->ID(), computer->ComputerName(), computer->IPAddress(),
-                     computer->MACAddress()};
+    WakeRequest wake{computer->ID(),
+                     computer->ComputerName(),
+                     computer->IPAddress(),
+                     computer->MACAddress(),
+                     {},
+                     {}};
     if (auto mac = CompleteWakeRequest(environment_.host->network(), wake)) {
       macFound(computer->ID(), *mac);
     }
@@ -215,9 +291,7 @@ void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
     computer->SetWakeStatus(waking);
     wakes.push_back(std::move(wake));
   }
-  if (wakeSender_) {
-    wakeSender_->Wake(std::move(wakes), AgentLinkNow().port);
-  }
+  sendWakes(std::move(wakes));
   emit ComputersChanged();
 }
 
@@ -280,7 +354,8 @@ bool TMPManager::addJob(int type, TComputer& computer) {
   // The week as the last finished change of the schemes left it.
   ComputerSnapshot snapshot;
   ReadSchemes(
-      [&](const TPowerSchemes& schemes) { snapshot = computer.TakeForJob(type, schemes, serial); });
+      [&](const TPowerSchemes& schemes) { snapshot = computer.TakeForJob(type, schemes, serial, closedWeek(computer));
+  });
   snapshot.agent = AgentLinkNow();
   // A host that may not send pings tries the agents' port instead.
   environment_.host->network().setEchoFallbackPort(snapshot.agent.port);
@@ -313,9 +388,11 @@ void TMPManager::AutoCheck() {
   if (settings_.networked) {
     if (wakeThread_ && wakeThread_->Suspended() &&
         MinuteOfDay(Now()) != wakeThread_->LastMinute()) {
-      wakePort_ = AgentLinkNow().port;
       wakeThread_->Resume();
     }
+    // Closed days another console entered reach the weeks sent from now on; a failed read keeps
+    // the calendar as it was.
+    (void)holidays_.Load();
     for (int i = 0; i < computers_.Count() && !stopping_ && !shuttingDown_; ++i) {
       TComputer* computer = Computer(i);
       if (!computer->CheckDue() || computer->isBusy()) {

@@ -89,6 +89,50 @@ bool StatusNeedsAttention(const TComputer& computer) {
   return failedToApply || computer.RemotePC().IsOlderAgent() || computer.NotResponding().since != 0;
 }
 
+StatusCounts CountStatuses(const std::vector<TComputer*>& computers) {
+  StatusCounts counts;
+  for (const TComputer* computer : computers) {
+    const Unreachable& unreachable = computer->NotResponding();
+    if (unreachable.since != 0) {
+      ++(unreachable.asleepSince != 0 ? counts.asleep : counts.notResponding);
+    } else if (!computer->IsInstalled() ||
+               computer->RemotePC().Results().agentStatus == kAgentNotInstalled) {
+      ++counts.noAgent;
+    } else if (computer->SchemesToSend()) {
+      ++counts.waiting;
+    } else {
+      ++counts.applied;
+    }
+    const DateTime next = computer->NextCheckTime();
+    if (next > 0 && (counts.nextCheck == 0 || next < counts.nextCheck)) {
+      counts.nextCheck = next;
+    }
+  }
+  return counts;
+}
+
+QString StatusCountsText(const StatusCounts& counts, DateTime now) {
+  const std::pair<int, QString> parts[] = {
+      {counts.applied, tr("%1 applied")},
+      {counts.waiting, tr("%1 waiting")},
+      {counts.notResponding, tr("%1 not responding")},
+      {counts.asleep, tr("%1 asleep")},
+      {counts.noAgent, tr("%1 without agent")},
+  };
+  QStringList shown;
+  for (const auto& [count, text] : parts) {
+    if (count > 0) {
+      shown << text.arg(count);
+    }
+  }
+  QString line = shown.join(QStringLiteral(", "));
+  if (counts.nextCheck != 0) {
+    line += (line.isEmpty() ? QString() : QStringLiteral("; ")) +
+            tr("next automatic check %1").arg(sinceText(counts.nextCheck, now));
+  }
+  return line;
+}
+
 QString TodaysSchemeName(const TComputer& computer, const TPowerSchemes& schemes) {
   const TPowerScheme* scheme = schemes.FindByID(computer.ScheduleForToday());
   return scheme ? QString::fromStdString(scheme->Name()) : tr("None");

@@ -196,6 +196,24 @@ bool TRemoteCommsClass::sendCounted(const QStringList& lines) {
   return connection_.send(out) || connectionFailed();
 }
 
+bool TRemoteCommsClass::SendWake(const QString& macAddress) {
+  // "VER" behind it: an agent without the command answers nothing to it, and then the version.
+  QString reply;
+  if (!ConnectToAgent() ||
+      !sendLines({QStringLiteral("WAKE ") + macAddress, QStringLiteral("VER")}) ||
+      !readLine(reply)) {
+    return false;
+  }
+  if (reply == agentVersion_) {
+    return failWith(tr("The agent (version %1) cannot relay wakes").arg(agentVersion_));
+  }
+  QString version;
+  if (!readLine(version)) {
+    return false;
+  }
+  return reply == QStringLiteral("OK") || failWith(reply);
+}
+
 QString TRemoteCommsClass::GetMacAddress() {
   QString mac;
   if (!ConnectToAgent() || IsAgentOlderThan(agentVersion_, kFirstGetMacVersion)) {

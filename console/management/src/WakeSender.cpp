@@ -25,6 +25,31 @@ std::optional<QString> CompleteWakeRequest(Network& network, WakeRequest& wake) 
   return mac;
 }
 
+QString SubnetOf(const QString& address) {
+  const QString trimmed = address.trimmed();
+  if (!IsIpv4Literal(trimmed)) {
+    return {};
+  }
+  return trimmed.left(trimmed.lastIndexOf(QLatin1Char('.')) + 1) + QStringLiteral("0/24");
+}
+
+std::vector<WakeRelay> ChooseRelays(const QString& subnet, std::vector<RelayCandidate> candidates) {
+  // A check that came after the last answer went unanswered.
+  std::erase_if(candidates, [&](const RelayCandidate& c) {
+    return SubnetOf(c.relay.address) != subnet || !c.agentInstalled || c.answered <= 0 ||
+           c.lastCheck > c.answered;
+  });
+  std::ranges::stable_sort(candidates, std::ranges::greater{}, &RelayCandidate::answered);
+  std::vector<WakeRelay> relays;
+  for (const RelayCandidate& c : candidates) {
+    if (relays.size() == WakeSender::kMaxRelays) {
+      break;
+    }
+    relays.push_back(c.relay);
+  }
+  return relays;
+}
+
 std::vector<std::chrono::milliseconds> WakeSchedule(std::chrono::milliseconds answerTimeout,
                                                     int tries) {
   tries = std::max(tries, 1);
@@ -41,7 +66,7 @@ std::vector<std::chrono::milliseconds> WakeSchedule(std::chrono::milliseconds an
 struct WakeSender::Attempt {
   explicit Attempt(asio::io_context& io) : timer(io), socket(io), connectTimer(io) {}
   WakeReport report;
-  quint16 agentPort = 0;
+  AgentLink agent;
   SteadyClock::time_point first;
   std::vector<std::chrono::milliseconds> schedule;
   asio::steady_timer timer;
@@ -63,9 +88,9 @@ WakeSender::~WakeSender() {
   thread_.join();
 }
 
-void WakeSender::Wake(std::vector<WakeRequest> pcs, quint16 agentPort) {
+void WakeSender::Wake(std::vector<WakeRequest> pcs, AgentLink agent) {
   pending_ += static_cast<int>(pcs.size());
-  asio::post(io_, [this, agentPort, pcs = std::move(pcs)] {
+  asio::post(io_, [this, agent, pcs = std::move(pcs)] {
     // One slot per PC at the wave's pace, after whatever the previous wave still holds.
     const auto gap = std::chrono::duration_cast<SteadyClock::duration>(
         std::chrono::duration<double>(1.0 / std::max(settings_.perSecond, 0.001)));
@@ -73,7 +98,7 @@ void WakeSender::Wake(std::vector<WakeRequest> pcs, quint16 agentPort) {
     for (const auto& pc : pcs) {
       auto wake = std::make_shared<Attempt>(io_);
       wake->report.pc = pc;
-      wake->agentPort = agentPort;
+      wake->agent = agent;
       wake->schedule = WakeSchedule(settings_.answerTimeout, settings_.tries);
       wake->timer.expires_at(nextSlot_);
       wake->timer.async_wait([this, wake](const std::error_code& ec) {
@@ -103,14 +128,21 @@ void WakeSender::start(const std::shared_ptr<Attempt>& wake) {
 void WakeSender::send(const std::shared_ptr<Attempt>& wake) {
   const WakeRequest& pc = wake->report.pc;
   ++wake->report.tries;
-  auto sent = SendWakeToSubnet(network_, pc.ipAddress, pc.macAddress);
-  if (sent) {
-    sent = SendWakeBroadcast(network_, pc.macAddress);
-  }
-  if (!sent) {
-    wake->report.error = QString::fromStdString(errorText(sent.error()));
-    finish(wake, WakeReport::SendFailed);
-    return;
+  if (!pc.relaySubnet.isEmpty()) {
+    if (!sendThroughRelay(wake)) {
+      finish(wake, WakeReport::SendFailed);
+      return;
+    }
+  } else {
+    auto sent = SendWakeToSubnet(network_, pc.ipAddress, pc.macAddress);
+    if (sent) {
+      sent = SendWakeBroadcast(network_, pc.macAddress);
+    }
+    if (!sent) {
+      wake->report.error = QString::fromStdString(errorText(sent.error()));
+      finish(wake, WakeReport::SendFailed);
+      return;
+    }
   }
   // The next try, if one is left before the end of the wait.
   const auto index = static_cast<std::size_t>(wake->report.tries - 1);
@@ -122,6 +154,19 @@ void WakeSender::send(const std::shared_ptr<Attempt>& wake) {
       }
     });
   }
+}
+
+bool WakeSender::sendThroughRelay(const std::shared_ptr<Attempt>& wake) {
+  WakeReport& report = wake->report;
+  const WakeRequest& pc = report.pc;
+  for (std::size_t i = 0; i < pc.relays.size() && i < kMaxRelays; ++i) {
+    if (relay_ && relay_(wake->agent, pc.relays[i].address, pc.macAddress)) {
+      report.relay = pc.relays[i].name;
+      return true;
+    }
+  }
+  report.error = QStringLiteral("No relay on %1 answered").arg(pc.relaySubnet);
+  return false;
 }
 
 void WakeSender::probe(const std::shared_ptr<Attempt>& wake) {
@@ -144,7 +189,7 @@ void WakeSender::probe(const std::shared_ptr<Attempt>& wake) {
     }
   });
   wake->socket.async_connect(
-      asio::ip::tcp::endpoint(address, wake->agentPort), [this, wake](const std::error_code& e) {
+      asio::ip::tcp::endpoint(address, wake->agent.port), [this, wake](const std::error_code& e) {
         wake->connectTimer.cancel();
         std::error_code ignored;
         wake->socket.close(ignored);

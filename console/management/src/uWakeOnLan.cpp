@@ -32,30 +32,17 @@ QString MacText(const MacAddress& mac) {
   return parts.join(QLatin1Char('-'));
 }
 
-std::vector<std::uint8_t> MagicPacket(const MacAddress& mac) {
-  std::vector<std::uint8_t> packet(6, 0xFF);
-  packet.reserve(6 + 16 * mac.size());
-  for (int i = 0; i < 16; ++i) {
-    packet.insert(packet.end(), mac.begin(), mac.end());
-  }
-  return packet;
-}
-
 Result<void> SendWakeToSubnet(Network& network, const QString& ipAddress,
                               const QString& macAddress) {
   const QString ip = ipAddress.trimmed();
   if (ip.isEmpty() || macAddress.trimmed().isEmpty()) {
     return {};
   }
-  const QString host = ip.left(ip.lastIndexOf(QLatin1Char('.')) + 1) + QStringLiteral("255");
-  // Broadcasts on: a subnet's broadcast address is refused without them (Linux says EACCES).
-  return network.sendUdp(host.toStdString(), kWakeSubnetPort, MagicPacket(MacFromText(macAddress)),
-                         true);
+  return SendWakeToSubnetOf(network, ip.toStdString(), MacFromText(macAddress));
 }
 
 Result<void> SendWakeBroadcast(Network& network, const QString& macAddress) {
-  return network.sendUdp(kWakeBroadcastAddress, kWakeBroadcastPort,
-                         MagicPacket(MacFromText(macAddress)), true);
+  return SendLimitedWakeBroadcast(network, MacFromText(macAddress));
 }
 
 std::optional<QString> MacFromIp(Network& network, const QString& ipAddress) {

@@ -19,6 +19,11 @@ TWakeThread::TWakeThread(const StoreConnection& source, Network& network, Clock 
     QString error;
     return FindWakeTasks(connection_, day, after, upTo, rows, error);
   };
+  closedQuery_ = [this](QDate day, std::vector<ClosedDays>& rows) {
+    QString error;
+    QSqlDatabase db = connection_.database();
+    return db.isOpen() && FindClosedDays(db, day, day, rows, error);
+  };
   const DateTime today = now_();
   day_ = dayOfWeek(today);
   lastMinute_ = MinuteOfDay(today);
@@ -113,12 +118,23 @@ void TWakeThread::RunPass() {
   if (minute == after || !query_(day, after, minute, rows)) {
     return;
   }
+  const QDate today = CalendarDay(now);
+  std::vector<ClosedDays> calendar;
+  if (!rows.empty() && !closedQuery_(today, calendar)) {
+    return;
+  }
   std::vector<WakeRequest> wakes;
   for (const WakeTaskRow& row : rows) {
     if (stopped()) {
       return;
     }
-    WakeRequest wake{row.computerID, row.name, row.ipAddress, row.macAddress};
+    if (const ClosedDays* closed = ClosedOn(calendar, today, row.groupID)) {
+      if (closed_) {
+        closed_(row.computerID, closed->note);
+      }
+      continue;
+    }
+    WakeRequest wake{row.computerID, row.name, row.ipAddress, row.macAddress, {}, {}};
     if (auto mac = CompleteWakeRequest(network_, wake); mac && macFound_) {
       macFound_(row.computerID, *mac);
     }

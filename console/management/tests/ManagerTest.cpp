@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "FakeAgent.h"
@@ -16,6 +17,7 @@
 #include "management/RemoteComms.h"
 #include "management/SiteKeyFile.h"
 #include "shared/ClockDateTime.h"
+#include "shared/IniFile.h"
 #include "shared/PowerActions.h"
 
 namespace dw {
@@ -86,6 +88,54 @@ TEST_F(ManagerTest, ACheckImportsTheEventsAndSendsTheWeek) {
   TActionLogReader again;
   ASSERT_TRUE(pc->ReadHistory(again));
   EXPECT_EQ(again.Count(), agentLog.Count());
+}
+
+// A closed day of the coming week puts the PC's Sunday scheme into that day's slot of the week the
+// agent keeps, and keeps the week due at the next check; once the day is gone from the calendar,
+// the next check gives the slot its own scheme back.
+TEST_F(ManagerTest, AClosedDayTakesItsSlotUntilTheCheckAfterIt) {
+  office_.addPC("PC01", {}, true);
+  const qint32 work = addScheme("Office Day");
+  const qint32 sunday = addScheme("Weekend");
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
+  ASSERT_TRUE(added);
+  for (int day = 1; day <= 7; ++day) {
+    pc->SetDayScheme(day, day == 7 ? sunday : work);
+  }
+  // A working day, so that its own scheme differs from Sunday's.
+  QDate day = CalendarDay(manager_->Now()).addDays(1);
+  if (day.dayOfWeek() == 7) {
+    day = day.addDays(1);
+  }
+  ClosedDays closed{-1, day, day, std::nullopt, QStringLiteral("Inventory")};
+  ASSERT_TRUE(manager_->Holidays().Add(closed)) << manager_->Holidays().LastError().toStdString();
+  const auto slot = std::to_string(day.dayOfWeek());
+  const auto slotScheme = [&] {
+    // The Windows folder's name is in the letter case of the PC's Windows version.
+    std::filesystem::path windows;
+    for (const auto& entry : std::filesystem::directory_iterator(office_.root("PC01") / "C")) {
+      if (QString::fromStdString(entry.path().filename().string())
+              .compare(QStringLiteral("windows"), Qt::CaseInsensitive) == 0) {
+        windows = entry.path();
+      }
+    }
+    std::ifstream in(windows / "dwAgent.sch");
+    std::stringstream text;
+    text << in.rdbuf();
+    return IniFile::fromText(text.str()).readString(slot, "Name", "");
+  };
+
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+  EXPECT_EQ(slotScheme(), "Weekend");
+  EXPECT_TRUE(pc->SchemesToSend());
+
+  ASSERT_TRUE(manager_->Holidays().Remove(closed.id));
+  pc->SetState(kDisconnected);
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+  EXPECT_EQ(slotScheme(), "Office Day");
+  EXPECT_FALSE(pc->SchemesToSend());
 }
 
 // The same office with the site's key made before the console starts.

@@ -92,6 +92,14 @@ class SimOffice {
   }
   Host& consoleHost() { return *host_; }
   // The first three numbers of a /24 ("127.250.7.") for PCs at chosen addresses.
+  // The next free address of a floor of the office: the console and the PCs added without an
+  // address are on floor 0; each floor is a /24 of its own (of this process), so that broadcasts
+  // of one floor reach no other.
+  std::string floorAddress(unsigned floor) {
+    const auto pid = static_cast<unsigned>(::getpid());
+    return "127." + std::to_string(3 + pid / 250 % 100 * 2 + floor) + "." +
+           std::to_string(pid % 250 + 1) + "." + std::to_string(10 + count_++);
+  }
   std::string segment() const {
     return "127.250." + std::to_string(static_cast<unsigned>(::getpid()) % 250 + 1) + ".";
   }
@@ -105,11 +113,7 @@ class SimOffice {
   }
 
  private:
-  std::string nextAddress() {
-    const auto pid = static_cast<unsigned>(::getpid());
-    return "127." + std::to_string(203 + count_++) + "." + std::to_string(pid / 250 % 250 + 1) +
-           "." + std::to_string(pid % 250 + 2);
-  }
+  std::string nextAddress() { return floorAddress(0); }
 
   test::TempDir folder_;
   std::unique_ptr<sim::SimHost> host_;

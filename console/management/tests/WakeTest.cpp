@@ -17,6 +17,7 @@
 #include "sim/Fleet.h"
 #include "sim/Machine.h"
 #include "sim/MachineConfig.h"
+#include "sim/PowerManager.h"
 #include "sim/WakeReceiver.h"
 
 namespace dw {
@@ -113,6 +114,12 @@ class WakeWindowTest : public ::testing::Test {
       }
       return true;
     });
+    made->SetClosedQuery([this](QDate day, std::vector<ClosedDays>& rows) {
+      closedAsked_.push_back(day);
+      rows = calendar_;
+      return !failClosed_;
+    });
+    made->SetOnClosed([this](qint64 id, const QString& note) { closed_.emplace_back(id, note); });
     return made;
   }
   // Monday 2026-12-14 at the time given.
@@ -128,6 +135,10 @@ class WakeWindowTest : public ::testing::Test {
   std::vector<Window> windows_;
   std::vector<WakeRequest> handedOver_;
   std::vector<std::pair<qint64, QString>> found_;
+  std::vector<ClosedDays> calendar_;
+  bool failClosed_ = false;
+  std::vector<QDate> closedAsked_;
+  std::vector<std::pair<qint64, QString>> closed_;
 };
 
 TEST_F(WakeWindowTest, TheWindowRunsFromTheLastPassToNow) {
@@ -185,6 +196,32 @@ TEST_F(WakeWindowTest, AMissingMacIsLookedUpAndAnUnknownPCSkipped) {
   EXPECT_EQ(found_, (std::vector<std::pair<qint64, QString>>{{1, "02-00-00-00-00-05"}}));
 }
 
+// On a closed day the PCs it closes get no wake and are told why; the others are woken as on any
+// day, and a calendar that cannot be read wakes nobody until a later pass can read it.
+TEST_F(WakeWindowTest, ClosedDaysKeepTheirPCsAsleep) {
+  tasks_ = {{481, {1, "OFFICE", "10.0.0.5", "00-16-3E-00-00-01", -1}},
+            {481, {2, "LAB", "10.0.0.6", "00-16-3E-00-00-02", 7}},
+            {481, {3, "STORE", "10.0.0.7", "00-16-3E-00-00-03", 8}}};
+  calendar_ = {{1, QDate(2026, 12, 14), QDate(2026, 12, 15), 7, QStringLiteral("Lab move")},
+               {2, QDate(2026, 12, 13), QDate(2026, 12, 13), std::nullopt, QStringLiteral("Sun")},
+               {3, QDate(2026, 12, 14), QDate(2026, 12, 14), -1, QString()}};
+  auto wakes = thread(monday(8, 0));
+  failClosed_ = true;
+  now_ = monday(8, 1);
+  wakes->RunPass();
+  EXPECT_TRUE(handedOver_.empty());
+  EXPECT_TRUE(closed_.empty());
+  EXPECT_EQ(wakes->LastMinute(), 480);
+  failClosed_ = false;
+  now_ = monday(8, 2);
+  wakes->RunPass();
+  EXPECT_EQ(closedAsked_.back(), QDate(2026, 12, 14));
+  ASSERT_EQ(handedOver_.size(), 1u);
+  EXPECT_EQ(handedOver_[0].name, QStringLiteral("STORE"));
+  EXPECT_EQ(closed_, (std::vector<std::pair<qint64, QString>>{{1, QString()}, {2, "Lab move"}}));
+  EXPECT_EQ(wakes->LastMinute(), 482);
+}
+
 // Waits (bounded) until the sender has reported every PC, running the console's events.
 template <class Done>
 void waitFor(Done done, int limitMs = 60000) {
@@ -210,10 +247,10 @@ TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
       reports.push_back(report);
     });
     // Nobody answers on loopback's discard port.
-    sender.Wake({{1, "FIRST", "127.0.0.1", "00-16-3E-00-00-01"},
-                 {2, "BROKEN", "10.1.1.9", "00-16-3E-00-00-02"},
-                 {3, "NOADDRESS", "", "00-16-3E-00-00-03"}},
-                9);
+    sender.Wake({{1, "FIRST", "127.0.0.1", "00-16-3E-00-00-01", {}, {}},
+                 {2, "BROKEN", "10.1.1.9", "00-16-3E-00-00-02", {}, {}},
+                 {3, "NOADDRESS", "", "00-16-3E-00-00-03", {}, {}}},
+                AgentLink{9});
     waitFor([&] { return sender.Pending() == 0; }, 10000);
   }
   std::map<std::string, WakeReport::Outcome> outcomes;
@@ -278,7 +315,7 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
   }
   // NOTHERE's MAC belongs to nobody, and nobody answers at its address.
   TComputer* nothere = manager.FindComputer(QStringLiteral("NOTHERE"));
-  nothere->SetIPAddress(QStringLiteral("127.0.0.1"));
+  nothere->SetIPAddress(QString::fromStdString(office.floorAddress(0)));
   nothere->SetMACAddress(QStringLiteral("02-00-00-00-00-99"));
   ASSERT_TRUE(manager.Computers().Save(*nothere));
 
@@ -301,6 +338,85 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
       manager.LastWake(QStringLiteral("NOTHERE")).startsWith(QStringLiteral("Did not wake")))
       << manager.LastWake(QStringLiteral("NOTHERE")).toStdString();
   EXPECT_EQ(manager.WakeThread()->LastMinute(), 601);
+  io.stop();
+  receiving.join();
+}
+
+TEST(WakeRelays, TheMostRecentAnswersOfTheSubnetComeFirstThreeAtMost) {
+  const auto candidate = [](const char* name, const char* address, DateTime answered,
+                            DateTime lastCheck = 0, bool installed = true) {
+    return RelayCandidate{{name, address}, installed, answered, lastCheck};
+  };
+  const auto relays = ChooseRelays(
+      QStringLiteral("192.0.2.0/24"),
+      {candidate("OLD", "192.0.2.5", 100), candidate("ELSEWHERE", "198.51.100.7", 300),
+       candidate("NEWEST", " 192.0.2.9 ", 250), candidate("NEVER", "192.0.2.10", 0),
+       candidate("SILENT", "192.0.2.11", 240, 241),
+       candidate("NOAGENT", "192.0.2.12", 260, 0, false),
+       candidate("RECHECKED", "192.0.2.13", 200, 200), candidate("OLDEST", "192.0.2.14", 50)});
+  std::vector<QString> names;
+  for (const WakeRelay& relay : relays) {
+    names.push_back(relay.name);
+  }
+  EXPECT_EQ(names, (std::vector<QString>{"NEWEST", "RECHECKED", "OLD"}));
+  EXPECT_EQ(SubnetOf(QStringLiteral("192.0.2.77")), QStringLiteral("192.0.2.0/24"));
+  EXPECT_EQ(SubnetOf(QStringLiteral("Error")), QString());
+}
+
+// An office on two floors, each its own /24: the console on the first wakes a sleeping PC of the
+// second through an agent there that answered its last check, and says so; without one, the
+// console says that no relay answered and the PC sleeps on.
+TEST(WakeRelays, APCOnAnotherSubnetIsWokenThroughAnAgentThere) {
+  testing::SimOffice office;
+  auto fleet = sim::Fleet::open(office.fleet());
+  ASSERT_TRUE(fleet);
+  asio::io_context io;
+  sim::WakeReceiver receiver(io, fleet.value(), 0, [](const std::string&) {});
+  std::thread receiving([&io] { io.run(); });
+  office.addPCAt(office.floorAddress(1), "RELAY", {}, true);
+  office.addPCAt(office.floorAddress(1), "SLEEPER", {}, true);
+  office.dwsim({"power", office.fleet(), "SLEEPER", "suspend"});
+  std::ofstream(office.dataFolder() / "Config.ini")
+      << "[Settings]\nWake Answer Timeout=6\nWakes Per Second=20\n";
+
+  ManagerOptions options;
+  options.dataFolder = QString::fromStdString(office.dataFolder().string());
+  options.programFolder =
+      QString::fromStdString(std::filesystem::path(DW_CONSOLE_AGENT).parent_path().string());
+  TMPManager manager(office.consoleHost(), options);
+  ASSERT_TRUE(manager.Start()) << manager.StartError().toStdString();
+  for (const char* name : {"RELAY", "SLEEPER"}) {
+    const auto config = sim::Machine::open(office.root(name)).value().config().value();
+    auto [pc, added] = manager.FoundComputer(QString::fromLatin1(name), QString());
+    pc->SetIPAddress(QString::fromStdString(config.ip));
+    pc->SetMACAddress(QString::fromStdString(sim::macText(config.mac)));
+    pc->SetIsInstalled(true);
+    ASSERT_TRUE(manager.Computers().Save(*pc));
+  }
+  TComputer* relay = manager.FindComputer(QStringLiteral("RELAY"));
+  TComputer* sleeper = manager.FindComputer(QStringLiteral("SLEEPER"));
+  const QString subnet = SubnetOf(sleeper->IPAddress());
+  const auto wake = [&] {
+    manager.WakeNow({sleeper});
+    waitFor([&] { return manager.WakesPending() == 0; });
+    return manager.LastWake(QStringLiteral("SLEEPER"));
+  };
+  const auto state = [&] {
+    return sim::PowerManager(sim::Machine::open(office.root("SLEEPER")).value()).state();
+  };
+
+  // Never answered a check: no relay.
+  QString last = wake();
+  EXPECT_TRUE(last.startsWith(
+      QStringLiteral("Wake packets could not be sent: No relay on %1 answered").arg(subnet)))
+      << last.toStdString();
+  EXPECT_EQ(state(), sim::PowerState::Suspended);
+
+  relay->SetConnected(manager.Now());
+  last = wake();
+  EXPECT_TRUE(last.startsWith(QStringLiteral("Woken ("))) << last.toStdString();
+  EXPECT_TRUE(last.contains(QStringLiteral("sent through the relay RELAY"))) << last.toStdString();
+  EXPECT_EQ(state(), sim::PowerState::On);
   io.stop();
   receiving.join();
 }

@@ -246,6 +246,10 @@ void TFireBirdComputer::SetSchemesToSend(bool send) {
   }
 }
 
+void TFireBirdComputer::KeepSchemesToSend() {
+  change(schemesToSend_, true);
+}
+
 void TFireBirdComputer::SetJobsToSend(bool send) {
   jobsToSend_ = send;
   if (send) {

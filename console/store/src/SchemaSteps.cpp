@@ -54,7 +54,7 @@ QString copyApplySchemeId() {
   return lines.join(QLatin1Char('\n'));
 }
 
-std::array<SchemaStep, 10> makeSteps() {
+std::array<SchemaStep, 11> makeSteps() {
   return {{
       {2,
        {QStringLiteral("CREATE TABLE SYSINT (\"VERSION\" SMALLINT)"),
@@ -129,17 +129,39 @@ std::array<SchemaStep, 10> makeSteps() {
        {QStringLiteral("ALTER TABLE COMPUTERS ADD ISINSTALLED BIGINT DEFAULT 0 NOT NULL")},
        {},
        {}},
+      // Closed days, for the whole office (no group) or one group, and the scheme a group's PCs
+      // keep on them (none stored: each PC's Sunday scheme).
+      {12,
+       {QStringLiteral("CREATE GENERATOR HOLIDAYS_HOLIDAYID_GEN"),
+        QStringLiteral("CREATE TABLE HOLIDAYS (HOLIDAYID BIGINT NOT NULL, FIRSTDAY DATE NOT NULL, "
+                       "LASTDAY DATE NOT NULL, GROUPID BIGINT, NOTE VARCHAR(255) DEFAULT '' NOT "
+                       "NULL, CONSTRAINT PK_HOLIDAYS_HOLIDAYID PRIMARY KEY (HOLIDAYID), "
+                       "CONSTRAINT CHK_HOLIDAYS_RANGE CHECK (LASTDAY >= FIRSTDAY))"),
+        idTrigger(QStringLiteral("HOLIDAYS_SET_HOLIDAYID"), QStringLiteral("HOLIDAYS"),
+                  QStringLiteral("HOLIDAYID"), QStringLiteral("HOLIDAYS_HOLIDAYID_GEN")),
+        QStringLiteral("CREATE TABLE CLOSEDSCHEMES (GROUPID BIGINT NOT NULL, SCHEMEID BIGINT NOT "
+                       "NULL, CONSTRAINT PK_CLOSEDSCHEMES_GROUPID PRIMARY KEY (GROUPID))"),
+        // A deleted group's closed days would otherwise turn up under no name.
+        QStringList{QStringLiteral("CREATE TRIGGER GROUPS_DROP_CLOSED FOR GROUPS"),
+                    QStringLiteral("ACTIVE AFTER DELETE"), QStringLiteral("POSITION 0"),
+                    QStringLiteral("AS"), QStringLiteral("BEGIN"),
+                    QStringLiteral("  DELETE FROM HOLIDAYS WHERE GROUPID = OLD.GROUPID;"),
+                    QStringLiteral("  DELETE FROM CLOSEDSCHEMES WHERE GROUPID = OLD.GROUPID;"),
+                    QStringLiteral("END")}
+            .join(QLatin1Char('\n'))},
+       {},
+       {}},
   }};
 }
 
 }  // namespace
 
 const SchemaStep* schemaStepFrom(int version) {
-  static const std::array<SchemaStep, 10> steps = makeSteps();
+  static const std::array<SchemaStep, 11> steps = makeSteps();
   if (version == 0 || version == 1) {
     return &steps[0];
   }
-  if (version >= 2 && version <= 10) {
+  if (version >= 2 && version <= 11) {
     return &steps[static_cast<std::size_t>(version - 1)];
   }
   return nullptr;

@@ -30,8 +30,9 @@ bool FindWakeTasks(StoreConnection& connection, int day, int after, int upTo,
   // The day picks one of seven fixed column names; everything else is a bound value.
   const QString sql =
       QStringLiteral(
-          "SELECT COMPUTERS.ID, COMPUTERS.COMPUTER, COMPUTERS.IPADDRESS, COMPUTERS.MACADDRESS "
-          "FROM SCHEMETASKS INNER JOIN COMPUTERS ON COMPUTERS.DAY%1SCHEMEID = SCHEMETASKS.SCHEMEID "
+          "SELECT COMPUTERS.ID, COMPUTERS.COMPUTER, COMPUTERS.IPADDRESS, COMPUTERS.MACADDRESS, "
+          "COMPUTERS.GROUPID FROM SCHEMETASKS INNER JOIN COMPUTERS ON COMPUTERS.DAY%1SCHEMEID = "
+          "SCHEMETASKS.SCHEMEID "
           "WHERE (SCHEMETASKS.TASKTYPE = ?) AND (SCHEMETASKS.TASKTIMEOFFSET > ?) AND "
           "(SCHEMETASKS.TASKTIMEOFFSET <= ?)")
           .arg(day);
@@ -40,8 +41,8 @@ bool FindWakeTasks(StoreConnection& connection, int day, int after, int upTo,
   }
   while (query.next()) {
     rows.push_back({query.value(0).toLongLong(), trimPadding(query.value(1).toString()),
-                    trimPadding(query.value(2).toString()),
-                    trimPadding(query.value(3).toString())});
+                    trimPadding(query.value(2).toString()), trimPadding(query.value(3).toString()),
+                    query.value(4).toLongLong()});
   }
   return true;
 }

@@ -19,7 +19,7 @@ class ComputersTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    openAt(11);
+    openAt(12);
   }
   std::unique_ptr<TFirebirdComputerList> list() {
     return std::make_unique<TFirebirdComputerList>(module_->ZConnection1(), [] { return kNow; });
@@ -181,7 +181,8 @@ TEST_F(ComputersTest, ASaveLeavesTheFieldsAnotherConsoleChangedAlone) {
   first->Item(0)->SetMACAddress(QStringLiteral("66-77-88-99-AA-BB"));
   ASSERT_TRUE(first->Item(0)->Save());
 
-  const TFireBirdComputer* pc = loaded()->Item(0);
+  const auto again = loaded();
+  const TFireBirdComputer* pc = again->Item(0);
   EXPECT_EQ(pc->DayScheme(1), 7);
   EXPECT_TRUE(pc->SchemesToSend());
   EXPECT_EQ(pc->IPAddress(), QStringLiteral("127.0.1.6"));
@@ -223,7 +224,8 @@ TEST_F(ComputersTest, RefreshTakesWhatOthersChangedAndKeepsWhatIsNotSavedYet) {
   EXPECT_TRUE(kept->Modified());
 
   ASSERT_TRUE(kept->Save());
-  const TFireBirdComputer* stored = loaded()->FindComputer(QStringLiteral("KEPT"));
+  const auto again = loaded();
+  const TFireBirdComputer* stored = again->FindComputer(QStringLiteral("KEPT"));
   EXPECT_EQ(stored->MACAddress(), QStringLiteral("00-11-22-33-44-55"));
   EXPECT_EQ(stored->DayScheme(2), 9);
 }

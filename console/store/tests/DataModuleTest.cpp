@@ -43,6 +43,9 @@ class DataModuleTest : public StoreTest {
         case 8:
           type = QStringLiteral("INTEGER");
           break;
+        case 12:
+          type = QStringLiteral("DATE");
+          break;
         case 16:
           type = QStringLiteral("BIGINT");
           break;
@@ -137,7 +140,7 @@ TEST_F(DataModuleTest, HostileNamesInExistenceChecksAreOnlyData) {
 
 TEST_F(DataModuleTest, UpgradeFromEachVersionReachesTheFinalSchema) {
   // Version 1 has no state of its own: its step is that of version 0.
-  for (int start : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+  for (int start : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
     SCOPED_TRACE(start);
     freshCopy();
     TFirebirdDataModule& module = openAt(start);
@@ -145,22 +148,29 @@ TEST_F(DataModuleTest, UpgradeFromEachVersionReachesTheFinalSchema) {
     std::vector<std::pair<int, int>> steps;
     ASSERT_TRUE(module.UpgradeDatabase([&](int from, int to) { steps.emplace_back(from, to); }))
         << module.LastError().toStdString();
-    EXPECT_EQ(module.GetDatabaseVersion(), 11);
+    EXPECT_EQ(module.GetDatabaseVersion(), 12);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSINT")).toInt(), 1);
     if (start == 0) {
-      EXPECT_EQ(
-          steps,
-          (std::vector<std::pair<int, int>>{
-              {0, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}}));
+      EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 2},
+                                                         {2, 3},
+                                                         {3, 4},
+                                                         {4, 5},
+                                                         {5, 6},
+                                                         {6, 7},
+                                                         {7, 8},
+                                                         {8, 9},
+                                                         {9, 10},
+                                                         {10, 11},
+                                                         {11, 12}}));
     }
-    if (start == 11) {
+    if (start == 12) {
       EXPECT_TRUE(steps.empty());
     }
   }
 }
 
 TEST_F(DataModuleTest, FinalSchemaHasEveryTableColumnAndObject) {
-  openAt(11);
+  openAt(12);
   EXPECT_THAT(columns(QStringLiteral("COMPUTERS")),
               ElementsAreArray<std::string>({
                   "ID BIGINT NOT NULL",
@@ -238,32 +248,42 @@ TEST_F(DataModuleTest, FinalSchemaHasEveryTableColumnAndObject) {
   EXPECT_THAT(columns(QStringLiteral("GROUPS")),
               ElementsAre("GROUPID BIGINT NOT NULL", "GROUPNAME CHAR(255)"));
   EXPECT_THAT(columns(QStringLiteral("SYSINT")), ElementsAre("VERSION SMALLINT"));
+  EXPECT_THAT(
+      columns(QStringLiteral("HOLIDAYS")),
+      ElementsAre("HOLIDAYID BIGINT NOT NULL", "FIRSTDAY DATE NOT NULL", "LASTDAY DATE NOT NULL",
+                  "GROUPID BIGINT", "NOTE VARCHAR(255) DEFAULT '' NOT NULL"));
+  EXPECT_THAT(columns(QStringLiteral("CLOSEDSCHEMES")),
+              ElementsAre("GROUPID BIGINT NOT NULL", "SCHEMEID BIGINT NOT NULL"));
 
   EXPECT_THAT(rows(QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE "
                                   "RDB$SYSTEM_FLAG = 0 ORDER BY 1")),
-              ElementsAre("COMPUTERS_ID_GEN", "GROUPS_GROUPID_GEN", "SCHEMES_ID_GEN",
-                          "SCHEMETASKS_SCHEMETASKID_GEN"));
-  EXPECT_THAT(rows(QStringLiteral(
-                  "SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, "
-                  "RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE "
-                  "RDB$SYSTEM_FLAG = 0 AND RDB$TRIGGER_NAME IN ('SCHEMETASKS_SET_SCHEMETASKID', "
-                  "'GROUPS_SET_GROUPID') ORDER BY 1")),
-              ElementsAre("GROUPS_SET_GROUPID GROUPS 1 0 0",
-                          "SCHEMETASKS_SET_SCHEMETASKID SCHEMETASKS 1 0 0"));
-  EXPECT_THAT(rows(QStringLiteral(
-                  "SELECT C.RDB$CONSTRAINT_NAME, C.RDB$RELATION_NAME, C.RDB$CONSTRAINT_TYPE, "
-                  "COALESCE(R.RDB$DELETE_RULE, '') FROM RDB$RELATION_CONSTRAINTS C LEFT JOIN "
-                  "RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME WHERE "
-                  "C.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'FOREIGN KEY') ORDER BY 1")),
-              ElementsAre("FK_PCJOBS_COMPUTERS PCJOBS FOREIGN KEY CASCADE",
-                          "FK_PWREVENTS_COMPUTERS PWREVENTS FOREIGN KEY CASCADE",
-                          "PK_COMPUTERS COMPUTERS PRIMARY KEY",
-                          "PK_GROUPS_GROUPID GROUPS PRIMARY KEY", "PK_SCHEMES SCHEMES PRIMARY KEY",
-                          "PK_SCHEMETASKS_SCHEMETASKID SCHEMETASKS PRIMARY KEY"));
+              ElementsAre("COMPUTERS_ID_GEN", "GROUPS_GROUPID_GEN", "HOLIDAYS_HOLIDAYID_GEN",
+                          "SCHEMES_ID_GEN", "SCHEMETASKS_SCHEMETASKID_GEN"));
+  EXPECT_THAT(
+      rows(QStringLiteral(
+          "SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, "
+          "RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE "
+          "RDB$SYSTEM_FLAG = 0 AND RDB$TRIGGER_NAME IN ('SCHEMETASKS_SET_SCHEMETASKID', "
+          "'GROUPS_SET_GROUPID', 'HOLIDAYS_SET_HOLIDAYID', 'GROUPS_DROP_CLOSED') ORDER BY 1")),
+      ElementsAre("GROUPS_DROP_CLOSED GROUPS 6 0 0", "GROUPS_SET_GROUPID GROUPS 1 0 0",
+                  "HOLIDAYS_SET_HOLIDAYID HOLIDAYS 1 0 0",
+                  "SCHEMETASKS_SET_SCHEMETASKID SCHEMETASKS 1 0 0"));
+  EXPECT_THAT(
+      rows(QStringLiteral(
+          "SELECT C.RDB$CONSTRAINT_NAME, C.RDB$RELATION_NAME, C.RDB$CONSTRAINT_TYPE, "
+          "COALESCE(R.RDB$DELETE_RULE, '') FROM RDB$RELATION_CONSTRAINTS C LEFT JOIN "
+          "RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME WHERE "
+          "C.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'FOREIGN KEY') ORDER BY 1")),
+      ElementsAre("FK_PCJOBS_COMPUTERS PCJOBS FOREIGN KEY CASCADE",
+                  "FK_PWREVENTS_COMPUTERS PWREVENTS FOREIGN KEY CASCADE",
+                  "PK_CLOSEDSCHEMES_GROUPID CLOSEDSCHEMES PRIMARY KEY",
+                  "PK_COMPUTERS COMPUTERS PRIMARY KEY", "PK_GROUPS_GROUPID GROUPS PRIMARY KEY",
+                  "PK_HOLIDAYS_HOLIDAYID HOLIDAYS PRIMARY KEY", "PK_SCHEMES SCHEMES PRIMARY KEY",
+                  "PK_SCHEMETASKS_SCHEMETASKID SCHEMETASKS PRIMARY KEY"));
 }
 
 TEST_F(DataModuleTest, FinalSchemaBehaves) {
-  openAt(11);
+  openAt(12);
   exec(
       QStringLiteral("INSERT INTO COMPUTERS (COMPUTER, DAY1SCHEMEID, DAY2SCHEMEID, DAY3SCHEMEID, "
                      "DAY4SCHEMEID, DAY5SCHEMEID, DAY6SCHEMEID, DAY7SCHEMEID) "
@@ -281,6 +301,19 @@ TEST_F(DataModuleTest, FinalSchemaBehaves) {
   exec(QStringLiteral("DELETE FROM COMPUTERS WHERE ID = ?"), {pc});
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PWREVENTS")).toInt(), 0);
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PCJOBS")).toInt(), 0);
+
+  // A group's closed days and closed-day scheme go with the group; the office's stay.
+  const qlonglong group = scalar(QStringLiteral("SELECT MIN(GROUPID) FROM GROUPS")).toLongLong();
+  exec(QStringLiteral("INSERT INTO HOLIDAYS (FIRSTDAY, LASTDAY, GROUPID) VALUES "
+                      "('2026-12-24', '2026-12-26', ?)"),
+       {group});
+  exec(QStringLiteral(
+      "INSERT INTO HOLIDAYS (FIRSTDAY, LASTDAY) VALUES ('2027-01-01', '2027-01-01')"));
+  exec(QStringLiteral("INSERT INTO CLOSEDSCHEMES (GROUPID, SCHEMEID) VALUES (?, 4)"), {group});
+  exec(QStringLiteral("DELETE FROM GROUPS WHERE GROUPID = ?"), {group});
+  EXPECT_THAT(rows(QStringLiteral("SELECT HOLIDAYID, FIRSTDAY, NOTE FROM HOLIDAYS")),
+              ElementsAre("2 2027-01-01"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CLOSEDSCHEMES")).toInt(), 0);
 
   exec(QStringLiteral("EXECUTE PROCEDURE DELETE_ALL"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM GROUPS")).toInt(), 0);
@@ -318,6 +351,7 @@ TEST_F(DataModuleTest, FailedStepLeavesTheVersionAndSchemaUnchanged) {
       {4, "CREATE INDEX FK_PCJOBS_COMPUTERS ON SCHEMES (ID)", "PWREVENTS", ""},
       {6, "CREATE TABLE SCHEMETASKS (X INTEGER)", "SCHEMETASKS", "SCHEMEID"},
       {9, "CREATE GENERATOR GROUPS_GROUPID_GEN", "COMPUTERS", "GROUPID"},
+      {11, "CREATE TABLE CLOSEDSCHEMES (X INTEGER)", "HOLIDAYS", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -350,11 +384,11 @@ TEST_F(DataModuleTest, EmptySystemTableStopsAtItsCreation) {
 }
 
 TEST_F(DataModuleTest, NewerDatabaseIsRefusedUntouched) {
-  openAt(11);
-  ASSERT_TRUE(module_->SetDatabaseVersion(12));
+  openAt(12);
+  ASSERT_TRUE(module_->SetDatabaseVersion(13));
   EXPECT_FALSE(module_->UpgradeDatabase());
-  EXPECT_THAT(module_->LastError().toStdString(), HasSubstr("version 12"));
-  EXPECT_EQ(versionOnFile(), 12);
+  EXPECT_THAT(module_->LastError().toStdString(), HasSubstr("version 13"));
+  EXPECT_EQ(versionOnFile(), 13);
 }
 
 TEST_F(DataModuleTest, SetDatabaseVersionKeepsOneRow) {

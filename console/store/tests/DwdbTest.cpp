@@ -43,21 +43,21 @@ TEST_F(DwdbTest, UpgradesPrintingEachStep) {
   const Result upgrade = dwdb({QStringLiteral("upgrade"), file()});
   EXPECT_EQ(upgrade.code, 0) << upgrade.err;
   EXPECT_THAT(upgrade.out, HasSubstr("upgrading from version 0 to 2\n"));
-  EXPECT_THAT(upgrade.out, HasSubstr("upgrading from version 10 to 11\nversion 11\n"));
-  EXPECT_EQ(dwdb({QStringLiteral("version"), file()}).out, "11\n");
-  EXPECT_EQ(dwdb({QStringLiteral("upgrade"), file()}).out, "version 11\nversion 11\n");
+  EXPECT_THAT(upgrade.out, HasSubstr("upgrading from version 11 to 12\nversion 12\n"));
+  EXPECT_EQ(dwdb({QStringLiteral("version"), file()}).out, "12\n");
+  EXPECT_EQ(dwdb({QStringLiteral("upgrade"), file()}).out, "version 12\nversion 12\n");
 }
 
 // One process at a time has a database file: another program cannot open it beside this one,
 // and can as soon as this one has let go.
 TEST_F(DwdbTest, ASecondProcessCannotOpenTheFileBesideTheFirst) {
-  openAt(11);
+  openAt(12);
   const Result refused = dwdb({QStringLiteral("version"), file()});
   EXPECT_EQ(refused.code, 1);
   EXPECT_THAT(refused.err, HasSubstr("Cannot connect to database")) << refused.out;
   module_.reset();
   const Result opened = dwdb({QStringLiteral("version"), file()});
-  EXPECT_EQ(opened.out, "11\n") << opened.err;
+  EXPECT_EQ(opened.out, "12\n") << opened.err;
 }
 
 // Each program run prepares its engine in a folder of its own and removes it when it ends; the
@@ -85,7 +85,7 @@ TEST_F(DwdbTest, EngineFoldersOfEndedRunsAreRemoved) {
 }
 
 TEST_F(DwdbTest, ImportsOnlyEventsNewerThanTheStoredOnes) {
-  openAt(11);
+  openAt(12);
   {
     TFirebirdComputerList computers(module_->ZConnection1(), [] { return DateTime{1}; });
     ASSERT_GT(computers.AddComputer(QStringLiteral("Büro 1"), QString()).ID(), 0);
@@ -151,7 +151,7 @@ TEST_F(DwdbTest, CraftedLogsImportWholeOrNotAtAll) {
        "",
        2},
   };
-  openAt(11);
+  openAt(12);
   {
     TFirebirdComputerList computers(module_->ZConnection1(), [] { return DateTime{1}; });
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -177,7 +177,7 @@ TEST_F(DwdbTest, CraftedLogsImportWholeOrNotAtAll) {
     EXPECT_THAT(result.out, HasSubstr(c.said));
     EXPECT_THAT(result.err, HasSubstr(c.err));
   }
-  openAt(11);
+  openAt(12);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PWREVENTS E JOIN COMPUTERS C ON "

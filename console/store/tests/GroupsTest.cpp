@@ -16,7 +16,7 @@ class GroupsTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    openAt(11);
+    openAt(12);
   }
   std::unique_ptr<TFirebirdGroupList> loaded() {
     auto list = std::make_unique<TFirebirdGroupList>(module_->ZConnection1());

@@ -14,7 +14,7 @@ class SchemesTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    openAt(11);
+    openAt(12);
   }
   std::unique_ptr<TPowerSchemesDB> loaded() {
     auto schemes = std::make_unique<TPowerSchemesDB>(module_->ZConnection1());

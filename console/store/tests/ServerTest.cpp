@@ -125,8 +125,8 @@ class ServerTest : public StoreTest {
 };
 
 TEST_F(ServerTest, SameCodeRunsAgainstALoopbackServer) {
-  TFirebirdDataModule& module = openAt(11);
-  EXPECT_EQ(module.GetDatabaseVersion(), 11);
+  TFirebirdDataModule& module = openAt(12);
+  EXPECT_EQ(module.GetDatabaseVersion(), 12);
 
   // The data objects copy the main connection's settings, the port included.
   TFirebirdGroupList groups(module.ZConnection1());

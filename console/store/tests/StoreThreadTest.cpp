@@ -17,7 +17,7 @@ class StoreThreadTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    openAt(11);
+    openAt(12);
     exec(QStringLiteral("CREATE TABLE MARKS (N INTEGER)"));
   }
   // Work that inserts n, counting its runs; a negative n names a table that does not exist.

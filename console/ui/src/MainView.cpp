@@ -60,6 +60,7 @@ TMainForm::TMainForm(Host& host, MainFormOptions options, ConsoleWindows windows
   makePages();
   // Which PC the console works from: this real one, or a simulated one.
   hostLabel_ = new QLabel(tr("Running on %1").arg(QString::fromStdString(host_.description())));
+  statusBar()->addWidget(&overview_->CountsLabel());
   statusBar()->addPermanentWidget(hostLabel_);
   // Roomy until the user chooses otherwise; never below the designed size.
   resize(kFirstSize);

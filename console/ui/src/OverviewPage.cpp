@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
@@ -15,6 +16,7 @@
 
 #include "management/ComputerDeletion.h"
 #include "management/MPManager.h"
+#include "management/OverviewStatus.h"
 #include "store/uRODavoSettings.h"
 #include "ui/OverviewModels.h"
 #include "ui/ProgressForm.h"
@@ -69,6 +71,7 @@ TOverviewPage::TOverviewPage(TMPManager& manager, WindowPrompts& prompts,
   makeLists();
   makeToolBar(editSchemes, reports);
   makeMenus();
+  countsLabel_ = new QLabel(this);
   UpdateActions();
 }
 
@@ -271,10 +274,16 @@ void TOverviewPage::ShowSelectedGroup() {
     computers_->Clear();
   }
   UpdateActions();
+  showCounts();
 }
 
 void TOverviewPage::ComputersChanged() {
   computers_->ComputersChanged();
+  showCounts();
+}
+
+void TOverviewPage::showCounts() {
+  countsLabel_->setText(StatusCountsText(CountStatuses(computers_->Computers()), manager_.Now()));
 }
 
 int TOverviewPage::selectedComputerRows() const {

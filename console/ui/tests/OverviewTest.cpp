@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -484,6 +485,37 @@ TEST_F(OverviewTest, WakeNowIsOfferedForTheSelectionAndItsOutcomeShowsInTheStatu
   const QString cannot = QStringLiteral("Cannot wake: no MAC address known");
   EXPECT_EQ(cell(pc, TComputersModel::kColumnStatus).toString(), cannot);
   EXPECT_EQ(pc->HistoryEntries().back().text, cannot);
+}
+
+TEST_F(OverviewTest, TheStatusBarCountsTheListedComputersByState) {
+  const struct {
+    const char* name;
+    bool installed;
+    bool toSend;
+    Unreachable unreachable;
+  } pcs[] = {
+      {"APPLIED1", true, false, {}},
+      {"APPLIED2", true, false, {}},
+      {"WAITING", true, true, {}},
+      {"OFF", true, false, {manager_->Now() - 0.1, 0}},
+      {"ASLEEP", true, true, {manager_->Now() - 0.1, manager_->Now() - 0.2}},
+      {"NEW", false, false, {}},
+  };
+  for (const auto& pc : pcs) {
+    TComputer* computer = addPC(QString::fromLatin1(pc.name));
+    computer->SetIsInstalled(pc.installed);
+    computer->SetSchemesToSend(pc.toSend);
+    computer->SetNotResponding(pc.unreachable);
+  }
+  const qint64 lab = addGroup(QStringLiteral("Lab"));
+  page_->FillGroups();
+  page_->ShowSelectedGroup();
+  EXPECT_TRUE(page_->CountsLabel().text().startsWith(
+      u"2 applied, 1 waiting, 1 not responding, 1 asleep, 1 without agent; next automatic check "))
+      << page_->CountsLabel().text().toStdString();
+  // An empty group has nothing to count.
+  selectGroup(lab);
+  EXPECT_EQ(page_->CountsLabel().text(), QString());
 }
 
 TEST_F(OverviewTest, ApplyNowShowsTheCheckUntilTheSchemeIsApplied) {

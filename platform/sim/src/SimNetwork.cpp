@@ -221,6 +221,10 @@ class SimNetwork : public Network {
     try {
       asio::io_context io;
       asio::ip::udp::socket socket(io, asio::ip::udp::v4());
+      // From the machine's own address: the receiver tells the sender's segment by it.
+      std::error_code unbound;
+      socket.bind(asio::ip::udp::endpoint(asio::ip::make_address_v4(own().ip, unbound), 0),
+                  unbound);
       socket.send_to(asio::buffer(payload),
                      asio::ip::udp::endpoint(asio::ip::make_address_v4(to), port));
     } catch (const std::system_error& e) {

@@ -88,6 +88,16 @@ void WakeReceiver::handle(std::size_t size) {
   }
   const auto config = machine->config();
   const std::string name = config ? config.value().name : machine->root().filename().string();
+  // A broadcast stays on its segment: a machine of the fleet reaches only the machines of its own
+  // /24. Tools that are no machine send from 127.0.0.1 and reach every segment.
+  const auto from = sender_.address().to_v4().to_uint();
+  std::error_code unreadable;
+  const auto to = config ? asio::ip::make_address_v4(config.value().ip, unreadable).to_uint() : 0;
+  if (from != asio::ip::address_v4::loopback().to_uint() && (from >> 8) != (to >> 8)) {
+    report_("wake packet for " + name + " from " + sender_.address().to_string() +
+            ": another segment");
+    return;
+  }
   PowerManager power(*machine);
   switch (power.state()) {
     case PowerState::Suspended:

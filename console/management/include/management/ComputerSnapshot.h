@@ -24,6 +24,8 @@ struct ComputerSnapshot {
   // The week and the job settings the PC is to receive.
   QStringList weekLines;
   QStringList jobLines;
+  // A closed day has taken a slot of weekLines.
+  bool weekHasClosedDay = false;
   // What the last probe found; the job's probe starts from it.
   PCProbeResults probe;
   // The record's reasons to send at the time of the snapshot (see SchemesGeneration()).

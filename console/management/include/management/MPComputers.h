@@ -12,6 +12,7 @@
 #include "management/RemotePCInfo.h"
 #include "shared/DateTime.h"
 #include "shared/uPowerSchemes.h"
+#include "store/Holidays.h"
 #include "store/MPComputersFireBird.h"
 
 namespace dw {
@@ -80,7 +81,9 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   void markDeleting(bool deleting) override;
 
   // What a job of the type needs, with the week it is to send (the record is now queued for it).
-  [[nodiscard]] ComputerSnapshot TakeForJob(int type, const TPowerSchemes& schemes, quint64 serial);
+  // closed: the slots of the coming week that closed days of the PC's group take.
+  [[nodiscard]] ComputerSnapshot TakeForJob(int type, const TPowerSchemes& schemes, quint64 serial,
+                                            const ClosedSlots& closed = {});
   [[nodiscard]] quint64 JobSerial() const { return jobSerial_; }
   // A job the queue was given has started on a worker.
   void JobStarted(const Job& job);
@@ -136,9 +139,10 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   std::deque<StatusEntry> history_;
 };
 // The week a PC receives: for each day with a known scheme, the scheme and its tasks under the
-// section of the day's number.
+// section of the day's number; a closed slot takes the closed-day scheme instead.
 [[nodiscard]] QStringList WeekSettingsLines(const TFireBirdComputer& computer,
-                                            const TPowerSchemes& schemes);
+                                            const TPowerSchemes& schemes,
+                                            const ClosedSlots& closed = {});
 // The job settings a PC receives.
 [[nodiscard]] QStringList JobSettingsLines(const TFireBirdComputer& computer);
 // A file name for the PC's debug log that cannot leave the folder it is put in.

@@ -16,6 +16,7 @@
 #include "management/OwnerQueue.h"
 #include "management/WakeSender.h"
 #include "management/uWakeupThread.h"
+#include "store/Holidays.h"
 #include "store/StoreThread.h"
 #include "store/dmFireBird.h"
 #include "store/uGroupsFirebird.h"
@@ -80,6 +81,8 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] TComputer* FindComputer(const QString& name) const;
   [[nodiscard]] TFirebirdComputerList& Computers() { return computers_; }
   [[nodiscard]] TFirebirdGroupList& Groups() { return groups_; }
+  // The closed days as loaded; Load() again for changes another console made.
+  [[nodiscard]] THolidayCalendar& Holidays() { return holidays_; }
   // The scheme store as this thread has it, a change under way included.
   [[nodiscard]] const TPowerSchemesDB& Schemes() const { return schemes_; }
   // Runs the change on the scheme store, on this thread; it may load, save and ask the user.
@@ -124,6 +127,12 @@ class TMPManager : public QObject, public ComputerOwner {
   void jobFinished(const Job& job);
   void startWakes();
   void wakeReported(const WakeReport& report);
+  // The slots of the computer's coming week that closed days take, from the calendar as loaded.
+  [[nodiscard]] ClosedSlots closedWeek(const TComputer& computer) const;
+  // Hands the wakes to the sender, those of PCs on other subnets with their relays.
+  void sendWakes(std::vector<WakeRequest> wakes);
+  [[nodiscard]] bool relayWake(const AgentLink& agent, const QString& address,
+                               const QString& macAddress) const;
   void macFound(qint64 computerID, const QString& mac);
   [[nodiscard]] TComputer* computerByID(qint64 id) const;
   void publishSchemes();
@@ -135,6 +144,7 @@ class TMPManager : public QObject, public ComputerOwner {
   TRODavoSettings settings_;
   TFirebirdDataModule dataModule_;
   TFirebirdGroupList groups_;
+  THolidayCalendar holidays_;
   TFirebirdComputerList computers_;
   TPowerSchemesDB schemes_;
   // A copy of schemes_ made after each change, for ReadSchemes; the lock guards only the pointer.
@@ -148,9 +158,6 @@ class TMPManager : public QObject, public ComputerOwner {
   std::unique_ptr<TJobList> jobs_;
   std::unique_ptr<WakeSender> wakeSender_;
   std::unique_ptr<TWakeThread> wakeThread_;
-  // The agent port the wake thread's pass verifies wakes on; set here at start and before each
-  // pass.
-  std::atomic<quint16> wakePort_{0};
   QTimer autoCheckTimer_;
   bool stopping_ = false;
   bool shuttingDown_ = false;

@@ -78,6 +78,9 @@ class TRemoteCommsClass {
   [[nodiscard]] bool SendSchemes(const QString& section, const QString& description,
                                  const QStringList& lines);
   [[nodiscard]] bool SendJobs(const QStringList& lines);
+  // Has the agent send the magic packets for the MAC on its own subnet ("WAKE"); false with the
+  // reason when it did not, also when the agent is too old to know the command.
+  [[nodiscard]] bool SendWake(const QString& macAddress);
   void CloseConnection();
   // From any thread: ends the connection and any wait on it (used when the console shuts down).
   void Cancel();

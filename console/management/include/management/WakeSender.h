@@ -9,9 +9,17 @@
 #include <thread>
 #include <vector>
 
+#include "management/ConsoleEnvironment.h"
 #include "platform/Network.h"
+#include "shared/DateTime.h"
 
 namespace dw {
+
+// An agent that can send a wake on its own subnet for the console.
+struct WakeRelay {
+  QString name;
+  QString address;
+};
 
 // A PC to wake.
 struct WakeRequest {
@@ -19,7 +27,26 @@ struct WakeRequest {
   QString name;
   QString ipAddress;
   QString macAddress;
+  // Set when none of the console's networks is the PC's ("192.0.2.0/24"): the packets go out
+  // through the relays, in order, instead of from the console.
+  QString relaySubnet;
+  std::vector<WakeRelay> relays;
 };
+
+// The /24 network of a dotted address, as "192.0.2.0/24"; empty for anything else.
+[[nodiscard]] QString SubnetOf(const QString& address);
+
+// What the console knows of a PC that might relay a wake.
+struct RelayCandidate {
+  WakeRelay relay;
+  bool agentInstalled = false;
+  DateTime answered = 0;   // when its agent last answered a check; 0 for never
+  DateTime lastCheck = 0;  // when this console last checked it; 0 for not yet
+};
+// The relays for a PC of the subnet: the PCs there whose agent answered at its last check, the
+// most recent answer first, three at most.
+[[nodiscard]] std::vector<WakeRelay> ChooseRelays(const QString& subnet,
+                                                  std::vector<RelayCandidate> candidates);
 
 // Readies a wake: an address that a failed lookup left as "Error" counts as unknown, and a missing
 // MAC is looked up through the network. Gives the MAC found that way, if one was.
@@ -32,6 +59,7 @@ struct WakeReport {
   double seconds = 0;  // from the first packets until the agent answered
   int tries = 0;       // times the packets were sent
   QString error;       // why the packets could not be sent
+  QString relay;       // the agent that sent them, when the PC is on another subnet
 };
 
 // Sends the magic packets and closes the loop: waits for each PC's agent to answer on its port,
@@ -48,15 +76,22 @@ class WakeSender {
   };
   // Called on the sender's thread, once per PC.
   using Report = std::function<void(const WakeReport&)>;
+  // Has the agent at the address send the packets for the MAC on its subnet; false when it did
+  // not. Called on the sender's thread.
+  using RelaySend =
+      std::function<bool(const AgentLink& agent, const QString& address, const QString& macAddress)>;
+  static constexpr std::size_t kMaxRelays = 3;
 
   WakeSender(Network& network, Settings settings, Report report);
   ~WakeSender();
   WakeSender(const WakeSender&) = delete;
   WakeSender& operator=(const WakeSender&) = delete;
 
+  // Set before the first Wake.
+  void SetRelay(RelaySend relay) { relay_ = std::move(relay); }
   // Returns at once; the packets go out at the wave's pace, and a PC counts as woken once its
-  // agent takes a connection on the port given.
-  void Wake(std::vector<WakeRequest> pcs, quint16 agentPort);
+  // agent takes a connection on the link's port; relays are asked over the same link.
+  void Wake(std::vector<WakeRequest> pcs, AgentLink agent);
   // PCs handed over and not yet reported.
   [[nodiscard]] int Pending() const { return pending_; }
 
@@ -64,12 +99,14 @@ class WakeSender {
   struct Attempt;
   void start(const std::shared_ptr<Attempt>& wake);
   void send(const std::shared_ptr<Attempt>& wake);
+  [[nodiscard]] bool sendThroughRelay(const std::shared_ptr<Attempt>& wake);
   void probe(const std::shared_ptr<Attempt>& wake);
   void finish(const std::shared_ptr<Attempt>& wake, WakeReport::Outcome outcome);
 
   Network& network_;
   const Settings settings_;
   const Report report_;
+  RelaySend relay_;
   std::atomic<int> pending_{0};
   std::chrono::steady_clock::time_point nextSlot_;
   asio::io_context io_;

@@ -7,14 +7,9 @@
 
 #include "platform/Error.h"
 #include "platform/Network.h"
+#include "shared/WakePackets.h"
 
 namespace dw {
-
-// Where the magic packets go: the PC's /24 subnet broadcast on the echo port, and the limited
-// broadcast on the port the office's wake tools listen on.
-inline constexpr std::uint16_t kWakeSubnetPort = 7;
-inline constexpr std::uint16_t kWakeBroadcastPort = 32767;
-inline constexpr const char* kWakeBroadcastAddress = "255.255.255.255";
 
 // A MAC address text: 17 characters once blanks are trimmed, six hexadecimal pairs in either
 // letter case with any one separator between them; a pair that is not hexadecimal reads 0 and a
@@ -22,8 +17,6 @@ inline constexpr const char* kWakeBroadcastAddress = "255.255.255.255";
 [[nodiscard]] MacAddress MacFromText(const QString& text);
 // Six upper-case pairs joined by "-".
 [[nodiscard]] QString MacText(const MacAddress& mac);
-// Six bytes of 0xFF, then the MAC sixteen times: 102 bytes.
-[[nodiscard]] std::vector<std::uint8_t> MagicPacket(const MacAddress& mac);
 
 // The packet to the /24 broadcast address of the IP address, port 7, broadcasting on; nothing is
 // sent (and nothing fails) when either text is blank.

@@ -10,6 +10,7 @@
 #include "management/WakeSender.h"
 #include "platform/Network.h"
 #include "shared/DateTime.h"
+#include "store/Holidays.h"
 #include "store/StoreConnection.h"
 #include "store/uWakeTasks.h"
 
@@ -26,6 +27,11 @@ class TWakeThread {
   // Told a MAC address found through the network for a computer that had none.
   using MacFound = std::function<void(qint64 computerID, const QString& mac)>;
   using Handoff = std::function<void(std::vector<WakeRequest>)>;
+  // The closed days that touch the day: FindClosedDays on the thread's connection unless a test
+  // says otherwise.
+  using ClosedQuery = std::function<bool(QDate day, std::vector<ClosedDays>& rows)>;
+  // Told a computer whose wake was left out because its office or group is closed today.
+  using Closed = std::function<void(qint64 computerID, const QString& note)>;
 
   // Starts with today and the current minute: wake tasks before the console started are not sent.
   TWakeThread(const StoreConnection& source, Network& network, Clock now, Handoff handoff,
@@ -35,6 +41,9 @@ class TWakeThread {
   TWakeThread& operator=(const TWakeThread&) = delete;
 
   void SetQuery(Query query) { query_ = std::move(query); }
+  void SetClosedQuery(ClosedQuery query) { closedQuery_ = std::move(query); }
+  // Set before the first pass.
+  void SetOnClosed(Closed closed) { closed_ = std::move(closed); }
   // A new day starts its window at minute 0.
   void SetDay(int day);
   [[nodiscard]] int Day() const;
@@ -57,6 +66,8 @@ class TWakeThread {
   const Handoff handoff_;
   const MacFound macFound_;
   Query query_;
+  ClosedQuery closedQuery_;
+  Closed closed_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   int day_ = -1;

@@ -74,6 +74,8 @@ class TFireBirdComputer {
   void SetDayScheme(int day, qint32 schemeID);
   [[nodiscard]] bool SchemesToSend() const { return schemesToSend_; }
   void SetSchemesToSend(bool send);
+  // Leaves the week to be sent at the next check without counting a new reason to send it.
+  void KeepSchemesToSend();
   // Counts the reasons given to send the schemes (a day assigned, a send asked for), and the jobs:
   // a send that started before the latest reason must leave its flag set.
   [[nodiscard]] quint64 SchemesGeneration() const { return schemesGeneration_; }

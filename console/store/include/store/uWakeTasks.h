@@ -14,6 +14,7 @@ struct WakeTaskRow {
   QString name;
   QString ipAddress;
   QString macAddress;
+  qint64 groupID = -1;
 };
 
 // The computers whose scheme for day (1 = Monday ... 7 = Sunday) holds a wake task with an offset

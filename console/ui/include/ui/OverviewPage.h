@@ -6,6 +6,7 @@
 #include "ui/ConsoleWindows.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QToolBar;
 class QTreeView;
@@ -87,6 +88,8 @@ class TOverviewPage : public QWidget {
   [[nodiscard]] TGroupsModel& GroupsModel() const { return *groups_; }
   [[nodiscard]] QMenu& ComputersMenu() const { return *computersMenu_; }
   [[nodiscard]] QToolBar& ToolBar() const { return *toolBar_; }
+  // The counts of the listed computers by state, for the window's status bar.
+  [[nodiscard]] QLabel& CountsLabel() const { return *countsLabel_; }
   // The selected group; null when none is.
   [[nodiscard]] TGroupInfo* SelectedGroup() const;
   // The selected top-level rows' computers, in list order (day rows left out).
@@ -97,6 +100,7 @@ class TOverviewPage : public QWidget {
 
  private:
   void makeActions();
+  void showCounts();
   void makeLists();
   void makeToolBar(QAction* editSchemes, QMenu* reports);
   void makeMenus();
@@ -116,6 +120,7 @@ class TOverviewPage : public QWidget {
   QTreeView* computersView_ = nullptr;
   QTreeView* groupsView_ = nullptr;
   QToolBar* toolBar_ = nullptr;
+  QLabel* countsLabel_ = nullptr;
   QMenu* computersMenu_ = nullptr;
   QMenu* groupsMenu_ = nullptr;
   bool foundNewPCs_ = false;
