@@ -353,8 +353,8 @@ bool TMPManager::addJob(int type, TComputer& computer) {
   const quint64 serial = ++lastJobSerial_;
   // The week as the last finished change of the schemes left it.
   ComputerSnapshot snapshot;
-  ReadSchemes(
-      [&](const TPowerSchemes& schemes) { snapshot = computer.TakeForJob(type, schemes, serial, closedWeek(computer));
+  ReadSchemes([&](const TPowerSchemes& schemes) {
+    snapshot = computer.TakeForJob(type, schemes, serial, closedWeek(computer));
   });
   snapshot.agent = AgentLinkNow();
   // A host that may not send pings tries the agents' port instead.

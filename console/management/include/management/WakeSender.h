@@ -78,8 +78,8 @@ class WakeSender {
   using Report = std::function<void(const WakeReport&)>;
   // Has the agent at the address send the packets for the MAC on its subnet; false when it did
   // not. Called on the sender's thread.
-  using RelaySend =
-      std::function<bool(const AgentLink& agent, const QString& address, const QString& macAddress)>;
+  using RelaySend = std::function<bool(const AgentLink& agent, const QString& address,
+                                       const QString& macAddress)>;
   static constexpr std::size_t kMaxRelays = 3;
 
   WakeSender(Network& network, Settings settings, Report report);
