@@ -63,8 +63,8 @@ class SimPc {
  public:
   SimPc(fs::path fleet, std::string dwsim, std::string agent)
       : fleet_(std::move(fleet)), dwsim_(std::move(dwsim)) {
-    address_ = "127.202." + std::to_string(::getpid() / 250 % 250 + 1) + "." +
-               std::to_string(::getpid() % 250 + 2);
+    subnet_ = "127.202." + std::to_string(::getpid() / 250 % 250 + 1) + ".";
+    address_ = subnet_ + std::to_string(::getpid() % 250 + 2);
     run({"create", fleet_.string(), "PC", "--ip", address_, "--windows", "5.1", "--user", "alice"});
     run({"install", fleet_.string(), "PC", agent, "--port", "5960"});
     run({"power", fleet_.string(), "PC", "on"});
@@ -76,6 +76,8 @@ class SimPc {
 
   [[nodiscard]] fs::path root() const { return fleet_ / "PC"; }
   [[nodiscard]] const std::string& address() const { return address_; }
+  // Another address on the PC's /24, where a wake reaches it without a relay.
+  [[nodiscard]] std::string neighbour() const { return subnet_ + "253"; }
   [[nodiscard]] const fs::path& fleet() const { return fleet_; }
 
   // dwsim with these arguments; throws when it fails.
@@ -127,6 +129,7 @@ class SimPc {
  private:
   fs::path fleet_;
   std::string dwsim_;
+  std::string subnet_;
   std::string address_;
 };
 
@@ -368,9 +371,7 @@ class ConsoleKillTest {
  public:
   ConsoleKillTest(SimPc& pc, std::string dwctl, std::mt19937& random)
       : pc_(pc), dwctl_(std::move(dwctl)), random_(random), data_(pc.fleet() / "console-data") {
-    const auto console = "127.203." + std::to_string(::getpid() / 250 % 250 + 1) + "." +
-                         std::to_string(::getpid() % 250 + 2);
-    pc_.run({"create", pc_.fleet().string(), "CONSOLE", "--ip", console});
+    pc_.run({"create", pc_.fleet().string(), "CONSOLE", "--ip", pc_.neighbour()});
     pc_.run({"power", pc_.fleet().string(), "CONSOLE", "on"});
     ::setenv("DOZEWELL_MACHINE", (pc_.fleet() / "CONSOLE").c_str(), 1);
     fs::create_directories(data_);

@@ -177,7 +177,7 @@ bool TComputer::ApplyJob(const Job& job) {
                     r.asleepSince};
   }
   remotePC_->SetResults(r.probe);
-  wakeStatus_.clear();
+  notice_.clear();
   keyRefused_ = r.keyRefused;
   state_ = r.state;
   operation_ = kOpIdle;

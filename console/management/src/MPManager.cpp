@@ -247,7 +247,7 @@ void TMPManager::wakeReported(const WakeReport& report) {
   }
   if (TComputer* computer = computerByID(report.pc.computerID)) {
     computer->AddStatus(outcome);
-    computer->SetWakeStatus(outcome);
+    computer->SetNotice(outcome);
   }
   // Kept where the other console programs can see it (dwctl list).
   IniFile wakes;
@@ -283,12 +283,12 @@ void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
       const QString cannot =
           QCoreApplication::translate("TWakeThread", "Cannot wake: no MAC address known");
       computer->AddStatus(cannot);
-      computer->SetWakeStatus(cannot);
+      computer->SetNotice(cannot);
       continue;
     }
     const QString waking = QCoreApplication::translate("TWakeThread", "Waking");
     computer->AddStatus(waking);
-    computer->SetWakeStatus(waking);
+    computer->SetNotice(waking);
     wakes.push_back(std::move(wake));
   }
   sendWakes(std::move(wakes));

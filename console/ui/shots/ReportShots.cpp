@@ -21,6 +21,7 @@
 #include "shared/uPowerSchemes.h"
 #include "store/MPComputersFireBird.h"
 #include "store/dmFireBird.h"
+#include "ui/ReportPeriodBar.h"
 #include "ui/ReportPreview.h"
 #include "ui/uConversionRates.h"
 #include "ui/uReports.h"
@@ -150,7 +151,9 @@ class ReportOffice {
 
   ui::ReportContext context() {
     return {&module_->ZConnection1(), dir_.path(), computers_.get(),
-            [this](const std::function<void(const TPowerSchemes&)>& reader) { reader(schemes_); }};
+            [this](const std::function<void(const TPowerSchemes&)>& reader) { reader(schemes_); },
+            // The Friday of the last week of the logs.
+            [] { return QDate(2024, 4, 12); }};
   }
   [[nodiscard]] QString folder() const { return dir_.path(); }
 
@@ -197,6 +200,10 @@ ShotRegistrar registrar("reports", [](ShotContext& shots) {
   {
     ui::THoursReportForm hours;
     shoot(hours, "report-hours");
+    hours.PeriodBar()->Choose(PeriodChoice::LastWeek);
+    shots.save(hours, QStringLiteral("report-hours-last-week"));
+    // The windows open on the period chosen last; the next pictures are of every day.
+    hours.PeriodBar()->Choose(PeriodChoice::All);
   }
   {
     ui::TCostReportForm cost;

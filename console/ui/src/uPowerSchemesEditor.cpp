@@ -12,6 +12,7 @@
 #include "SchemeTaskLook.h"
 #include "WaitCursor.h"
 #include "management/MPManager.h"
+#include "management/SchemeChanges.h"
 #include "management/UserPrompts.h"
 #include "ui/SchemeListRows.h"
 #include "ui/uEditPowerScheme.h"
@@ -174,6 +175,13 @@ void TPowerSchemesEditor::EditScheme() {
 }
 
 void TPowerSchemesEditor::DeleteSchemes() {
+  std::vector<SchemeToDelete> chosen;
+  for (const QTreeWidgetItem* item : list_->selectedItems()) {
+    chosen.push_back({item->data(0, kIdRole).toInt(), item->text(0)});
+  }
+  if (!ConfirmDeleteSchemes(manager_, prompts_, chosen)) {
+    return;
+  }
   for (const QTreeWidgetItem* item : list_->selectedItems()) {
     const std::int32_t id = item->data(0, kIdRole).toInt();
     if (id != -1) {

@@ -10,11 +10,13 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <array>
 
 #include "management/ConsoleEnvironment.h"
 #include "management/MPManager.h"
 #include "reports/Savings.h"
 #include "ui/BarChartView.h"
+#include "ui/ReportPeriodBar.h"
 #include "ui/ReportPreview.h"
 
 namespace dw::ui {
@@ -57,7 +59,7 @@ ReportContext ReportContextOf(TMPManager& manager) {
   return context;
 }
 
-TReportForm::TReportForm(const QString& section, bool printable, QWidget* parent)
+TReportForm::TReportForm(const QString& section, bool printable, bool withPeriod, QWidget* parent)
     : QDialog(parent), section_(section) {
   setWindowTitle(tr("Dozewell Report"));
   resize(760, 560);
@@ -69,6 +71,11 @@ TReportForm::TReportForm(const QString& section, bool printable, QWidget* parent
   font.setBold(true);
   heading_->setFont(font);
   layout->addWidget(heading_);
+  if (withPeriod) {
+    periodBar_ = new TReportPeriodBar(this);
+    connect(periodBar_, &TReportPeriodBar::Changed, this, &TReportForm::periodChanged);
+    layout->addWidget(periodBar_);
+  }
   list_ = new QTreeWidget(this);
   list_->setRootIsDecorated(false);
   list_->setAlternatingRowColors(true);
@@ -107,6 +114,33 @@ void TReportForm::SetContext(ReportContext context) {
   if (!placed_) {
     restorePlacement();
   }
+  showKeptPeriod();
+  Load();
+}
+
+QString TReportForm::settingsFile() const {
+  return QDir(context_.dataFolder).filePath(QLatin1String(kSettingsFile));
+}
+
+QDate TReportForm::today() const {
+  return context_.today ? context_.today() : QDate::currentDate();
+}
+
+void TReportForm::showKeptPeriod() {
+  if (periodBar_) {
+    periodBar_->SetSetting(ReadReportPeriod(settingsFile(), PeriodKey()), today());
+  }
+}
+
+ReportPeriod TReportForm::period() const {
+  return periodBar_ ? PeriodOf(periodBar_->Setting(), today()) : ReportPeriod{};
+}
+
+void TReportForm::periodChanged() {
+  if (!context_.store) {
+    return;
+  }
+  WriteReportPeriod(settingsFile(), PeriodKey(), periodBar_->Setting());
   Load();
 }
 
@@ -176,7 +210,7 @@ void TReportForm::print() {
 }
 
 TSavingsReportForm::TSavingsReportForm(const QString& section, ReportKind kind, QWidget* parent)
-    : TReportForm(section, true, parent), kind_(kind) {
+    : TReportForm(section, true, true, parent), kind_(kind) {
   auto* layout = new QHBoxLayout(&chartArea());
   layout->setContentsMargins(0, 0, 0, 0);
   perPC_ = new TBarChartView(&chartArea());
@@ -193,8 +227,15 @@ void TSavingsReportForm::SetReportKind(ReportKind kind) {
   const bool changed = kind != kind_;
   kind_ = kind;
   if (changed && context().store) {
+    showKeptPeriod();
     Load();
   }
+}
+
+QString TSavingsReportForm::PeriodKey() const {
+  static const std::array<const char*, 6> kKeys{"Hours",       "Forced Hours", "Cost",
+                                                "Forced Cost", "Carbon",       "Forced Carbon"};
+  return QString::fromLatin1(kKeys[static_cast<std::size_t>(kind_)]);
 }
 
 void TSavingsReportForm::Load() {
@@ -205,7 +246,7 @@ void TSavingsReportForm::Load() {
     columns << reporttext::ValueTitle(kind_);
   }
   setColumns(columns);
-  data_ = LoadTimeReport(*context().store, ScopeOf(kind_));
+  data_ = LoadTimeReport(*context().store, ScopeOf(kind_), period());
   const ConversionRates rates = ReadConversionRates(context().dataFolder);
   for (std::size_t i = 0; i < data_.rows.size(); ++i) {
     const TTimeNodeData& row = data_.rows[i];
@@ -215,7 +256,7 @@ void TSavingsReportForm::Load() {
     }
     addRow(static_cast<int>(i), texts, row.savedDays, withValue ? 3 : -1);
   }
-  const WeeklySavingsData weeks = LoadWeeklySavings(*context().store, ScopeOf(kind_));
+  const WeeklySavingsData weeks = LoadWeeklySavings(*context().store, ScopeOf(kind_), period());
   chartData_ = {kind_, data_.rows, weeks.weeks, rates};
   perPC_->SetChart(PerPCChart(chartData_));
   weekly_->SetChart(WeeklyChart(chartData_));
@@ -255,14 +296,18 @@ void TCostReportForm::SetKind(int kind) {
 }
 
 TPCReportForm::TPCReportForm(QWidget* parent)
-    : TReportForm(QStringLiteral("PC List"), true, parent) {
-  resize(520, 480);
+    : TReportForm(QStringLiteral("PC List"), true, true, parent) {
+  resize(620, 480);
+}
+
+QString TPCReportForm::PeriodKey() const {
+  return QStringLiteral("PCs");
 }
 
 void TPCReportForm::Load() {
   Heading().setText(reporttext::PCHeading());
   setColumns({reporttext::Computer(), reporttext::IPAddress()});
-  data_ = LoadPCReport(*context().store);
+  data_ = LoadPCReport(*context().store, period());
   for (std::size_t i = 0; i < data_.rows.size(); ++i) {
     addRow(static_cast<int>(i), {data_.rows[i].computerName, data_.rows[i].ipAddress});
   }
@@ -279,7 +324,7 @@ std::unique_ptr<TReportPreview> TPCReportForm::MakePreview() {
 }
 
 TPCSchemesReportForm::TPCSchemesReportForm(QWidget* parent)
-    : TReportForm(QStringLiteral("PC Schemes List"), false, parent) {
+    : TReportForm(QStringLiteral("PC Schemes List"), false, false, parent) {
   setWindowTitle(tr("Schemes in use"));
   resize(1060, 480);
   List().header()->setSectionsClickable(true);

@@ -13,6 +13,7 @@
 #include "reports/Savings.h"
 #include "shared/IniFile.h"
 #include "shared/uPowerSchemes.h"
+#include "ui/ReportPeriodBar.h"
 #include "ui/ReportPreview.h"
 #include "ui/uConversionRates.h"
 #include "ui/uReports.h"
@@ -55,7 +56,9 @@ class ReportWindowsTest : public ::testing::Test {
 
   ReportContext context() {
     return {&store_.connection(), store_.folder(), &store_.computers(),
-            [this](const std::function<void(const TPowerSchemes&)>& reader) { reader(schemes_); }};
+            [this](const std::function<void(const TPowerSchemes&)>& reader) { reader(schemes_); },
+            // A day of the week of the actions (4 to 10 March 2024).
+            [] { return QDate(2024, 3, 6); }};
   }
 
   testing::ReportStore store_;
@@ -143,6 +146,83 @@ TEST_F(ReportWindowsTest, SchemesWindowNamesMissingSchemesNone) {
   EXPECT_EQ(shown(form.List())[0],
             (QStringList{"alpha", "9 - 5", "None", "None", "None", "None", "None", "None"}));
   EXPECT_EQ(form.List().headerItem()->text(7), "Sunday");
+}
+
+TEST_F(ReportWindowsTest, ChosenPeriodFiltersTheListAndIsKeptPerReport) {
+  struct Case {
+    PeriodChoice choice;
+    QDate from, to;  // for Dates
+    std::vector<QStringList> hours;
+    std::vector<QStringList> pcs;
+  };
+  const QStringList alpha{"alpha", "127.0.1.2", "3 days"};
+  const QStringList bravo{"Bravo", "127.0.1.3"};
+  const QStringList charlie{"Charlie", "127.0.1.4", "1 day 7 hrs 12 mins"};
+  const Case cases[] = {
+      {PeriodChoice::ThisWeek,
+       {},
+       {},
+       {alpha, charlie},
+       {alpha.mid(0, 2), bravo, charlie.mid(0, 2)}},
+      {PeriodChoice::LastWeek, {}, {}, {}, {}},
+      {PeriodChoice::ThisMonth,
+       {},
+       {},
+       {alpha, charlie},
+       {alpha.mid(0, 2), bravo, charlie.mid(0, 2)}},
+      // Only Charlie's shutdown began on the 7th.
+      {PeriodChoice::Dates,
+       QDate(2024, 3, 7),
+       QDate(2024, 3, 7),
+       {{"Charlie", "127.0.1.4", "7 hrs 12 mins"}},
+       {charlie.mid(0, 2)}},
+      {PeriodChoice::All, {}, {}, {alpha, charlie}, {alpha.mid(0, 2), bravo, charlie.mid(0, 2)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(PeriodChoiceText(c.choice).toStdString());
+    {
+      THoursReportForm hours;
+      hours.SetContext(context());
+      TPCReportForm pcs;
+      pcs.SetContext(context());
+      for (TReportForm* form : std::initializer_list<TReportForm*>{&hours, &pcs}) {
+        if (c.choice == PeriodChoice::Dates) {
+          form->PeriodBar()->ChooseDates(c.from, c.to);
+        } else {
+          form->PeriodBar()->Choose(c.choice);
+        }
+      }
+      EXPECT_EQ(shown(hours.List()), c.hours);
+      EXPECT_EQ(shown(pcs.List()), c.pcs);
+      // The charts count the same days.
+      double weekly = 0;
+      for (const WeeklySaving& week : hours.ChartData().weeks) {
+        weekly += week.savedDays;
+      }
+      EXPECT_NEAR(weekly, c.hours.empty() ? 0 : (c.hours.size() == 1 ? 0.3 : 4.3), 1e-6);
+    }
+    // Opened again, each window counts the period last chosen in it.
+    THoursReportForm hours;
+    hours.SetContext(context());
+    EXPECT_EQ(hours.PeriodBar()->Setting().choice, c.choice);
+    EXPECT_EQ(shown(hours.List()), c.hours);
+    TPCReportForm pcs;
+    pcs.SetContext(context());
+    EXPECT_EQ(shown(pcs.List()), c.pcs);
+  }
+  // A period belongs to its report: the forced hours and the cost windows kept their own.
+  THoursReportForm hours;
+  hours.SetContext(context());
+  hours.PeriodBar()->Choose(PeriodChoice::LastWeek);
+  hours.SetMode(1);
+  EXPECT_EQ(hours.PeriodBar()->Setting().choice, PeriodChoice::All);
+  EXPECT_EQ(hours.List().topLevelItemCount(), 2);
+  TCostReportForm cost;
+  cost.SetContext(context());
+  EXPECT_EQ(cost.PeriodBar()->Setting().choice, PeriodChoice::All);
+  EXPECT_EQ(cost.List().topLevelItemCount(), 2);
+  TPCSchemesReportForm schemes;
+  EXPECT_EQ(schemes.PeriodBar(), nullptr);
 }
 
 TEST_F(ReportWindowsTest, PreviewSavesTheSameRowsAsPDFAndCSV) {

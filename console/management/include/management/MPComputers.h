@@ -96,9 +96,10 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   [[nodiscard]] QString StatusText() const;
   [[nodiscard]] const Unreachable& NotResponding() const { return unreachable_; }
   void SetNotResponding(const Unreachable& unreachable) { unreachable_ = unreachable; }
-  // The latest wake's progress or outcome, until a check says more; empty when none.
-  [[nodiscard]] const QString& WakeStatus() const { return wakeStatus_; }
-  void SetWakeStatus(const QString& status) { wakeStatus_ = status; }
+  // What the console last did to the PC (a wake's progress or outcome, a deleted scheme), until
+  // a check says more; empty when none.
+  [[nodiscard]] const QString& Notice() const { return notice_; }
+  void SetNotice(const QString& status) { notice_ = status; }
 
   void AddStatus(const QString& text);
   void WriteDebug(const QString& text) override;
@@ -134,7 +135,7 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   QString debugPath_;
   bool debugOn_ = false;
   Unreachable unreachable_;
-  QString wakeStatus_;
+  QString notice_;
 
   std::deque<StatusEntry> history_;
 };

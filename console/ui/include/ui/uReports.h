@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -24,20 +25,24 @@ class TPowerSchemes;
 namespace dw::ui {
 
 class TBarChartView;
+class TReportPeriodBar;
 class TReportPreview;
 
-// What the report windows read: the store, the data folder (defaults.ini, Screens.ini), the
-// computer list and the schemes.
+// What the report windows read: the store, the data folder (defaults.ini, Screens.ini and the
+// periods in Settings.ini), the computer list, the schemes and the day the periods count from
+// (today when not given).
 struct ReportContext {
   const StoreConnection* store = nullptr;
   QString dataFolder;
   const TFirebirdComputerList* computers = nullptr;
   std::function<void(const std::function<void(const TPowerSchemes&)>&)> readSchemes;
+  std::function<QDate()> today;
 };
 [[nodiscard]] ReportContext ReportContextOf(TMPManager& manager);
 
-// A report window: a heading, a sortable list, a footer; it keeps its place in Screens.ini under
-// its own section. It loads when it is given the work manager (or a context).
+// A report window: a heading, the period it counts (where it has one), a sortable list, a footer;
+// it keeps its place in Screens.ini under its own section, and the period last chosen per report.
+// It loads when it is given the work manager (or a context), and again when the period changes.
 class TReportForm : public QDialog {
   Q_OBJECT
 
@@ -50,6 +55,8 @@ class TReportForm : public QDialog {
   [[nodiscard]] QLabel& Heading() { return *heading_; }
   [[nodiscard]] QTreeWidget& List() { return *list_; }
   [[nodiscard]] QLabel& Footer() { return *footer_; }
+  // The period's choices; none in the schemes window, which shows today's schemes.
+  [[nodiscard]] TReportPeriodBar* PeriodBar() { return periodBar_; }
   // "Print": enabled while the list has rows; absent from the schemes window.
   [[nodiscard]] QPushButton* PrintButton() { return print_; }
   // The preview of the printed report of the list in its display order; none without a report.
@@ -58,9 +65,15 @@ class TReportForm : public QDialog {
   void done(int result) override;
 
  protected:
-  TReportForm(const QString& section, bool printable, QWidget* parent);
+  TReportForm(const QString& section, bool printable, bool withPeriod, QWidget* parent);
   // Fills the list from the context.
   virtual void Load() = 0;
+  // The name the chosen period is kept under.
+  [[nodiscard]] virtual QString PeriodKey() const { return {}; }
+  // Shows the period kept for the report now shown (call before Load when PeriodKey changes).
+  void showKeptPeriod();
+  // The days the list counts.
+  [[nodiscard]] ReportPeriod period() const;
   // The rows' indices (as given to addRow) in display order.
   [[nodiscard]] std::vector<int> DisplayOrder() const;
   // A list row whose data row index is given; valueColumn sorts by saved days when >= 0.
@@ -73,10 +86,14 @@ class TReportForm : public QDialog {
  private:
   void print();
   void restorePlacement();
+  void periodChanged();
+  [[nodiscard]] QString settingsFile() const;
+  [[nodiscard]] QDate today() const;
 
   QString section_;
   ReportContext context_;
   QLabel* heading_ = nullptr;
+  TReportPeriodBar* periodBar_ = nullptr;
   QTreeWidget* list_ = nullptr;
   QWidget* chartArea_ = nullptr;
   QLabel* footer_ = nullptr;
@@ -98,6 +115,7 @@ class TSavingsReportForm : public TReportForm {
   TSavingsReportForm(const QString& section, ReportKind kind, QWidget* parent);
   void SetReportKind(ReportKind kind);
   void Load() override;
+  [[nodiscard]] QString PeriodKey() const override;
 
  private:
   ReportKind kind_;
@@ -126,7 +144,7 @@ class TCostReportForm : public TSavingsReportForm {
   void SetKind(int kind);
 };
 
-// The PCs that power tasks put to sleep. Screens.ini section "PC List".
+// The PCs that power tasks put to sleep in the period. Screens.ini section "PC List".
 class TPCReportForm : public TReportForm {
   Q_OBJECT
 
@@ -137,6 +155,7 @@ class TPCReportForm : public TReportForm {
 
  protected:
   void Load() override;
+  [[nodiscard]] QString PeriodKey() const override;
 
  private:
   PCReportData data_;
