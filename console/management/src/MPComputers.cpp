@@ -51,7 +51,11 @@ QStringList WeekSettingsLines(const TFireBirdComputer& computer, const TPowerSch
     const auto slot = closed[static_cast<std::size_t>(day)];
     qint64 id = computer.DayScheme(day);
     if (slot) {
-      id = *slot == ClosedDaySchemes::kSundayScheme ? computer.DayScheme(7) : *slot;
+      // A closed-day scheme deleted since it was chosen leaves the group with Sunday's, rather
+      // than with no scheme at all on its closed days.
+      const bool chosen = *slot != ClosedDaySchemes::kSundayScheme &&
+                          schemes.FindByID(static_cast<std::int32_t>(*slot)) != nullptr;
+      id = chosen ? *slot : computer.DayScheme(7);
     }
     if (id == TFireBirdComputer::kNoScheme) {
       continue;

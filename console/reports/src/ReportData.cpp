@@ -132,7 +132,7 @@ QString SavingsValueText(ReportKind kind, double savedDays, const ConversionRate
                          const QLocale& locale) {
   const SavingsFigures figures = SavingsOf(savedDays, rates);
   if (IsCostKind(kind)) {
-    return CostText(figures.cost, locale);
+    return CostText(figures.cost, rates.currency, locale);
   }
   if (IsCarbonKind(kind)) {
     return CarbonText(figures.co2Kg, locale);

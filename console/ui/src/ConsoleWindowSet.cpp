@@ -10,6 +10,7 @@
 #include "management/NetEnum.h"
 #include "platform/Host.h"
 #include "ui/ADBrowser.h"
+#include "ui/HolidaysForm.h"
 #include "ui/MainView.h"
 #include "ui/NetScanProgress.h"
 #include "ui/OverviewPage.h"
@@ -113,6 +114,12 @@ bool ChangeConversionRates(QWidget* parent, TMPManager& manager) {
   return form.exec() == QDialog::Accepted;
 }
 
+void EditHolidays(QWidget* parent, TMPManager& manager) {
+  MessageBoxPrompts prompts(parent);
+  THolidaysForm form(manager, prompts, parent);
+  form.exec();
+}
+
 // The wizard's view of the rest of the console.
 class ConsoleWizardServices : public WizardServices {
  public:
@@ -176,6 +183,7 @@ ConsoleWindows MakeConsoleWindows(Host& host) {
   };
   windows.report = ShowReport;
   windows.conversionRates = ChangeConversionRates;
+  windows.holidays = EditHolidays;
   windows.wizard = [&host](QWidget* parent, TMPManager& manager) {
     return RunWizard(host, parent, manager);
   };

@@ -103,11 +103,13 @@ void TMainForm::makeMenus() {
   actions_.EditPowerSchemesAction->setIcon(QIcon(QStringLiteral(":/overview/schemes.svg")));
   actions_.ConversionRatesAction =
       action(tr("&Change conversion rates"), &TMainForm::ChangeConversionRates);
+  actions_.HolidaysAction = action(tr("&Holidays"), &TMainForm::EditHolidays);
   actions_.ShowTipsAction = action(tr("Show Tips"), &TMainForm::ShowTips);
   actions_.AboutAction = action(tr("&About"), &TMainForm::ShowAbout);
   actions_.WizardAction->setEnabled(static_cast<bool>(windows_.wizard));
   actions_.EditPowerSchemesAction->setEnabled(static_cast<bool>(windows_.editSchemes));
   actions_.ConversionRatesAction->setEnabled(static_cast<bool>(windows_.conversionRates));
+  actions_.HolidaysAction->setEnabled(static_cast<bool>(windows_.holidays));
 
   actions_.ReportsMenu = new QMenu(tr("&Reports"), this);
   const std::pair<const char*, ReportKind> reports[] = {
@@ -147,6 +149,7 @@ void TMainForm::makePages() {
   configure->addAction(actions_.WizardAction);
   configure->addAction(actions_.EditPowerSchemesAction);
   configure->addAction(overview_->Actions().FindPCsAction);
+  configure->addAction(actions_.HolidaysAction);
   configure->addSeparator();
   configure->addAction(actions_.ConversionRatesAction);
   configure->addAction(actions_.ShowTipsAction);
@@ -192,6 +195,8 @@ void TMainForm::setMode(bool singlePC) {
   setUpdatesEnabled(false);
   actions_.ReportsMenu->menuAction()->setVisible(!singlePC);
   overview_->Actions().FindPCsAction->setVisible(!singlePC);
+  // Closed days keep a network's PCs asleep; one PC on its own has no office calendar.
+  actions_.HolidaysAction->setVisible(!singlePC);
   if (singlePC) {
     if (!singlePCPage_) {
       singlePCPage_ = windows_.singlePCPage ? windows_.singlePCPage(this, *manager_) : new QWidget;
@@ -298,6 +303,12 @@ void TMainForm::ChangeConversionRates() {
   if (windows_.conversionRates && windows_.conversionRates(this, *manager_) && singlePC_ &&
       windows_.singlePCRatesChanged) {
     windows_.singlePCRatesChanged();
+  }
+}
+
+void TMainForm::EditHolidays() {
+  if (windows_.holidays) {
+    windows_.holidays(this, *manager_);
   }
 }
 

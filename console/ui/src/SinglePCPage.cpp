@@ -286,7 +286,7 @@ void TSinglePCPage::fillStatistics() {
       const SavingsFigures figures = SavingsOf(days, rates_);
       const QString text = days == 0         ? tr("None")
                            : row == kTimeRow ? DurationText(days, 0, false)
-                           : row == kCostRow ? CostText(figures.cost)
+                           : row == kCostRow ? CostText(figures.cost, rates_.currency)
                                              : CarbonText(figures.co2Kg);
       statistics_->setItem(row, column, new QTableWidgetItem(text));
     }

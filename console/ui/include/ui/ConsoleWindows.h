@@ -55,6 +55,8 @@ struct ConsoleWindows {
   std::function<void(QWidget* parent, TMPManager& manager, ReportKind kind)> report;
   // TConversionRatesForm, modal; true when closed with OK.
   std::function<bool(QWidget* parent, TMPManager& manager)> conversionRates;
+  // THolidaysForm, modal: the closed days and closed-day schemes.
+  std::function<void(QWidget* parent, TMPManager& manager)> holidays;
   // The setup wizard, modal; none when cancelled, else the scheme changes it made.
   std::function<std::optional<SchemeChanges>(QWidget* parent, TMPManager& manager)> wizard;
   // The single-PC page, made once; refreshSinglePC shows the local PC's state again, and

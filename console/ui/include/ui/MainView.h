@@ -37,6 +37,7 @@ struct MainActions {
   QAction* WizardAction = nullptr;
   QAction* EditPowerSchemesAction = nullptr;
   QAction* ConversionRatesAction = nullptr;
+  QAction* HolidaysAction = nullptr;
   QAction* ShowTipsAction = nullptr;
   QAction* AboutAction = nullptr;
   QMenu* ReportsMenu = nullptr;
@@ -85,6 +86,7 @@ class TMainForm : public QMainWindow {
   void EditPowerSchemes();
   void RunWizard();
   void ChangeConversionRates();
+  void EditHolidays();
   void ShowTips();
   void ShowAbout();
   void OpenReport(ReportKind kind);
