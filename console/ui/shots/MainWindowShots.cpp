@@ -21,6 +21,7 @@
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 #include "ui/AboutForm.h"
+#include "ui/GettingStarted.h"
 #include "ui/MainView.h"
 #include "ui/OverviewModels.h"
 #include "ui/OverviewPage.h"
@@ -179,6 +180,11 @@ dw::shots::ShotRegistrar mainWindow("main-window", [](ShotContext& shots) {
   window.Overview().ComputersMenu().popup(view.viewport()->mapToGlobal(row.center()));
   shots.saveScreenAround(window, QStringLiteral("main-window-context-menu"));
   window.Overview().ComputersMenu().close();
+  window.ShowGettingStarted();
+  if (auto* guide = window.findChild<ui::TGettingStartedForm*>()) {
+    shots.save(*guide, QStringLiteral("getting-started"));
+    guide->close();
+  }
   window.Manager().Shutdown();
   for (int i = 0; i < window.Manager().ComputerCount(); ++i) {
     window.Manager().Computer(i)->SetState(kDisconnected);

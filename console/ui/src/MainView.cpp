@@ -21,6 +21,7 @@
 #include "shared/WindowsFamily.h"
 #include "store/uRODavoSettings.h"
 #include "ui/AboutForm.h"
+#include "ui/GettingStarted.h"
 #include "ui/OverviewModels.h"
 #include "ui/OverviewPage.h"
 #include "ui/Resources.h"
@@ -105,6 +106,8 @@ void TMainForm::makeMenus() {
       action(tr("&Change conversion rates"), &TMainForm::ChangeConversionRates);
   actions_.HolidaysAction = action(tr("&Holidays"), &TMainForm::EditHolidays);
   actions_.ShowTipsAction = action(tr("Show Tips"), &TMainForm::ShowTips);
+  actions_.GettingStartedAction = action(tr("&Getting started"), &TMainForm::ShowGettingStarted);
+  actions_.GettingStartedAction->setShortcut(QKeySequence::HelpContents);
   actions_.AboutAction = action(tr("&About"), &TMainForm::ShowAbout);
   actions_.WizardAction->setEnabled(static_cast<bool>(windows_.wizard));
   actions_.EditPowerSchemesAction->setEnabled(static_cast<bool>(windows_.editSchemes));
@@ -155,6 +158,7 @@ void TMainForm::makePages() {
   configure->addAction(actions_.ShowTipsAction);
   menuBar()->addMenu(actions_.ReportsMenu);
   QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(actions_.GettingStartedAction);
   help->addAction(actions_.AboutAction);
 }
 
@@ -332,6 +336,22 @@ void TMainForm::PowerBroadcast(std::uint32_t eventCode) {
       }
     });
   }
+}
+
+void TMainForm::ShowGettingStarted() {
+  if (!guide_) {
+    const auto name = [](const QAction* action) { return action->text().remove(QLatin1Char('&')); };
+    const OverviewActions& page = overview_->Actions();
+    guide_ = new TGettingStartedForm(
+        {name(actions_.WizardAction), name(page.FindPCsAction),
+         name(actions_.EditPowerSchemesAction), name(actions_.HolidaysAction),
+         name(page.ChangeSchemeAction), name(page.CheckNowAction), name(page.WakeNowAction),
+         name(page.HistoryAction), name(actions_.ConversionRatesAction)},
+        this);
+  }
+  guide_->show();
+  guide_->raise();
+  guide_->activateWindow();
 }
 
 void TMainForm::ShowAbout() {

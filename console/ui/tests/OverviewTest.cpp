@@ -459,7 +459,10 @@ TEST_F(OverviewTest, ChangeSchemeGoesOnlyToPCsRunningTheAgent) {
 TEST_F(OverviewTest, AFoundPCAppearsInUngroupedComputersAtOnce) {
   addPC(QStringLiteral("PC02"));
   page_->ShowSelectedGroup();
-  EXPECT_TRUE(page_->PCFound(QStringLiteral("PC01"), QStringLiteral("127.0.0.1")));
+  EXPECT_EQ(page_->PCFound(QStringLiteral("PC01"), QStringLiteral("127.0.0.1")),
+            PCFoundAnswer::Added);
+  EXPECT_EQ(page_->PCFound(QStringLiteral("PC02"), QStringLiteral("127.0.0.2")),
+            PCFoundAnswer::Known);
   TComputer* found = manager_->FindComputer(QStringLiteral("PC01"));
   ASSERT_NE(found, nullptr);
   // Sorted by name: the new row comes first.
@@ -468,7 +471,8 @@ TEST_F(OverviewTest, AFoundPCAppearsInUngroupedComputersAtOnce) {
   EXPECT_EQ(found->State(), kDisconnected);
 
   page_->CancelDiscovery();
-  EXPECT_FALSE(page_->PCFound(QStringLiteral("PC03"), QStringLiteral("127.0.0.1")));
+  EXPECT_EQ(page_->PCFound(QStringLiteral("PC03"), QStringLiteral("127.0.0.1")),
+            PCFoundAnswer::StopScan);
   EXPECT_EQ(manager_->FindComputer(QStringLiteral("PC03")), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <array>
 #include <functional>
@@ -35,8 +36,11 @@ enum class ReportKind {
   SchemesInUse,
 };
 
-// Called for each PC a discovery scan finds (name, IP address); false asks the scan to stop.
-using PCFoundCallback = std::function<bool(const QString& name, const QString& ipAddress)>;
+// What became of a PC that a discovery scan found: already listed, newly added, or the scan is to
+// stop.
+enum class PCFoundAnswer { Known, Added, StopScan };
+// Called for each PC a discovery scan finds (name, IP address).
+using PCFoundCallback = std::function<PCFoundAnswer(const QString& name, const QString& ipAddress)>;
 
 // The windows that the main window opens but that live in their own files. The program assembles
 // them in main.cpp; an empty one leaves its menu item and action disabled.
