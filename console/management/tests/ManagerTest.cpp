@@ -15,6 +15,7 @@
 #include "management/MPManager.h"
 #include "management/OverviewStatus.h"
 #include "management/RemoteComms.h"
+#include "management/SchemeChanges.h"
 #include "management/SiteKeyFile.h"
 #include "shared/ClockDateTime.h"
 #include "shared/IniFile.h"
@@ -41,6 +42,22 @@ class ManagerTest : public testing::ManagerFixture {
     // Hostile agents cost their PC this long and no longer.
     std::ofstream(office_.dataFolder() / "Config.ini") << "[Settings]\nAgent Read Timeout=1\n";
     ManagerFixture::SetUp();
+  }
+  // The name of the scheme that the PC's agent keeps for a day of its week (1 Monday); empty for
+  // none.
+  std::string weekSlotScheme(const std::string& pc, int day) const {
+    // The Windows folder's name is in the letter case of the PC's Windows version.
+    std::filesystem::path windows;
+    for (const auto& entry : std::filesystem::directory_iterator(office_.root(pc) / "C")) {
+      if (QString::fromStdString(entry.path().filename().string())
+              .compare(QStringLiteral("windows"), Qt::CaseInsensitive) == 0) {
+        windows = entry.path();
+      }
+    }
+    std::ifstream in(windows / "dwAgent.sch");
+    std::stringstream text;
+    text << in.rdbuf();
+    return IniFile::fromText(text.str()).readString(std::to_string(day), "Name", "");
   }
 };
 
@@ -109,21 +126,7 @@ TEST_F(ManagerTest, AClosedDayTakesItsSlotUntilTheCheckAfterIt) {
   }
   ClosedDays closed{-1, day, day, std::nullopt, QStringLiteral("Inventory")};
   ASSERT_TRUE(manager_->Holidays().Add(closed)) << manager_->Holidays().LastError().toStdString();
-  const auto slot = std::to_string(day.dayOfWeek());
-  const auto slotScheme = [&] {
-    // The Windows folder's name is in the letter case of the PC's Windows version.
-    std::filesystem::path windows;
-    for (const auto& entry : std::filesystem::directory_iterator(office_.root("PC01") / "C")) {
-      if (QString::fromStdString(entry.path().filename().string())
-              .compare(QStringLiteral("windows"), Qt::CaseInsensitive) == 0) {
-        windows = entry.path();
-      }
-    }
-    std::ifstream in(windows / "dwAgent.sch");
-    std::stringstream text;
-    text << in.rdbuf();
-    return IniFile::fromText(text.str()).readString(slot, "Name", "");
-  };
+  const auto slotScheme = [&] { return weekSlotScheme("PC01", day.dayOfWeek()); };
 
   ASSERT_TRUE(manager_->RequestCheck(pc));
   settle();
@@ -136,6 +139,43 @@ TEST_F(ManagerTest, AClosedDayTakesItsSlotUntilTheCheckAfterIt) {
   settle();
   EXPECT_EQ(slotScheme(), "Office Day");
   EXPECT_FALSE(pc->SchemesToSend());
+}
+
+// A scheme deleted while a PC runs it leaves the week the PC's agent keeps at the next check; until
+// then the PC's status says what changed.
+TEST_F(ManagerTest, ADeletedSchemeLeavesTheAgentsWeekAtTheNextCheck) {
+  office_.addPC("PC01", {}, true);
+  const qint32 work = addScheme("Office Day");
+  const qint32 weekend = addScheme("Weekend");
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
+  ASSERT_TRUE(added);
+  for (int day = 1; day <= 7; ++day) {
+    pc->SetDayScheme(day, day >= 6 ? weekend : work);
+  }
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+  ASSERT_EQ(weekSlotScheme("PC01", 1), "Office Day");
+
+  // Deleted as the scheme editor deletes it.
+  ASSERT_TRUE(manager_->Schemes().DeleteScheme(work));
+  {
+    std::lock_guard lock(manager_->SchemesLock());
+    manager_->Schemes().RemoveByID(work);
+  }
+  EXPECT_EQ(ReconcileComputers(*manager_, {{work}, {}}), 1);
+  EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()),
+            "No scheme on Monday to Friday (its scheme was deleted), waiting to apply");
+  EXPECT_TRUE(pc->SchemesToSend());
+
+  pc->SetState(kDisconnected);
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+  for (int day = 1; day <= 5; ++day) {
+    EXPECT_EQ(weekSlotScheme("PC01", day), "") << day;
+  }
+  EXPECT_EQ(weekSlotScheme("PC01", 6), "Weekend");
+  EXPECT_FALSE(pc->SchemesToSend());
+  EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()), "Scheme applied");
 }
 
 // The same office with the site's key made before the console starts.
