@@ -157,11 +157,10 @@ TEST_F(ManagerTest, ADeletedSchemeLeavesTheAgentsWeekAtTheNextCheck) {
   ASSERT_EQ(weekSlotScheme("PC01", 1), "Office Day");
 
   // Deleted as the scheme editor deletes it.
-  ASSERT_TRUE(manager_->Schemes().DeleteScheme(work));
-  {
-    std::lock_guard lock(manager_->SchemesLock());
-    manager_->Schemes().RemoveByID(work);
-  }
+  manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    ASSERT_TRUE(schemes.DeleteScheme(work));
+    schemes.RemoveByID(work);
+  });
   EXPECT_EQ(ReconcileComputers(*manager_, {{work}, {}}), 1);
   EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()),
             "No scheme on Monday to Friday (its scheme was deleted), waiting to apply");
