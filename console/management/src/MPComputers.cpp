@@ -74,7 +74,7 @@ QStringList JobSettingsLines(const TFireBirdComputer& computer) {
 TComputer::TComputer(const StoreConnection& source, ComputerOwner& owner)
     : TFireBirdComputer(source),
       owner_(owner),
-      remotePC_(std::make_unique<TRemotePCInfo>(owner.Environment())),
+      remotePC_(std::make_unique<TRemotePCInfo>(owner.Environment(), owner.Environment().agent)),
       firstSeen_(owner.Now()) {
   SetActiveSchemeName(tr("Unknown"));
   SetModified(false);
@@ -236,9 +236,7 @@ void TComputer::AddStatus(const QString& text) {
   while (history_.size() > static_cast<std::size_t>(kMaxHistory)) {
     history_.pop_front();
   }
-  if (onStatus_) {
-    onStatus_(*this, history_.back());
-  }
+  owner_.StatusAdded(*this, history_.back());
 }
 
 void TComputer::WriteDebug(const QString& text) {
@@ -269,10 +267,6 @@ std::optional<StatusEntry> TComputer::History(int index) const {
 
 void TComputer::ClearHistory() {
   history_.clear();
-}
-
-void TComputer::SetOnStatus(std::function<void(const TComputer&, const StatusEntry&)> onStatus) {
-  onStatus_ = std::move(onStatus);
 }
 
 QString TComputer::ConnectionAddress() const {

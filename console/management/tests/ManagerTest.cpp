@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -155,11 +157,10 @@ TEST_F(ManagerTest, ADeletedSchemeLeavesTheAgentsWeekAtTheNextCheck) {
   ASSERT_EQ(weekSlotScheme("PC01", 1), "Office Day");
 
   // Deleted as the scheme editor deletes it.
-  ASSERT_TRUE(manager_->Schemes().DeleteScheme(work));
-  {
-    std::lock_guard lock(manager_->SchemesLock());
-    manager_->Schemes().RemoveByID(work);
-  }
+  manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    ASSERT_TRUE(schemes.DeleteScheme(work));
+    schemes.RemoveByID(work);
+  });
   EXPECT_EQ(ReconcileComputers(*manager_, {{work}, {}}), 1);
   EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()),
             "No scheme on Monday to Friday (its scheme was deleted), waiting to apply");
@@ -388,8 +389,8 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
   for (const auto& c : cases) {
     // A 95-family PC is asked over the agent's port only, so the fake agent answers for it.
     const std::string address = office_.addPC(c.name, {"--windows", "98"}, false);
-    agents.push_back(std::make_unique<testing::FakeAgent>(
-        answeringEvents(c.reply, c.delivery), address, manager_->Environment().commsPort));
+    agents.push_back(std::make_unique<testing::FakeAgent>(answeringEvents(c.reply, c.delivery),
+                                                          address, manager_->AgentLinkNow().port));
   }
   std::vector<TComputer*> computers;
   for (const char* name :
@@ -412,6 +413,69 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
     ASSERT_TRUE(pc.ReadHistory(stored));
     EXPECT_EQ(stored.Count(), 0u);
   }
+}
+
+// The agent port and time limit are the settings' own at each check: a port changed in the wizard
+// (which changes the manager's settings) counts from the next check, not from the next start.
+TEST_F(ManagerTest, EachCheckTakesTheAgentPortAndTimeLimitOfItsTime) {
+  // A 95-family PC is asked over the agent's port only; the agent there greets, then answers
+  // nothing: the probe's connection and the check's.
+  const std::string address = office_.addPC("MOVED", {"--windows", "98"}, false);
+  std::atomic<int> connections{0};
+  const testing::FakeAgent agent(
+      [&](testing::FakePeer& peer) {
+        ++connections;
+        peer.greet();
+        peer.waitForClose();
+      },
+      address);
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("MOVED"), QString());
+  const struct {
+    quint16 port;
+    int readTimeout;
+    int connections;
+    const char* error;  // a part of the last error, empty for none
+  } steps[] = {
+      {5960, 1, 0, ""},
+      {agent.port(), 2, 2, "No answer from the agent within 2 seconds"},
+      {5960, 1, 2, ""},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.port);
+    manager_->Settings().commsPort = step.port;
+    manager_->Settings().agentReadTimeout = step.readTimeout;
+    ASSERT_TRUE(manager_->QueueCheck(pc));
+    settle();
+    EXPECT_EQ(connections.load(), step.connections);
+    EXPECT_TRUE(pc->TFireBirdComputer::LastError().contains(QLatin1String(step.error)))
+        << pc->TFireBirdComputer::LastError().toStdString();
+  }
+}
+
+// A change of the schemes may load, save and ask the user; a reader on another thread meanwhile is
+// not held by it and sees the list as the last finished change left it.
+TEST_F(ManagerTest, SchemeReadersElsewhereAreNotHeldByAChangeUnderWay) {
+  addScheme("Before");
+  const auto names = [this] {
+    std::vector<std::string> found;
+    manager_->ReadSchemes([&](const TPowerSchemes& schemes) {
+      for (int i = 0; i < schemes.Count(); ++i) {
+        found.push_back(schemes.Item(i)->Name());
+      }
+    });
+    return found;
+  };
+  std::vector<std::string> readDuring;
+  manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    auto scheme = manager_->NewScheme();
+    scheme->SetName("During");
+    schemes.Add(std::move(scheme));
+    EXPECT_TRUE(schemes.SaveSchemes()) << schemes.LastError().toStdString();
+    // As while the editor shows an error box: a worker reads the schemes.
+    readDuring = std::async(std::launch::async, names).get();
+  });
+  EXPECT_EQ(readDuring, std::vector<std::string>{"Before"});
+  EXPECT_EQ(names(), (std::vector<std::string>{"Before", "During"}));
 }
 
 // Workers outlive their jobs with their database connections open: the second round of checks

@@ -3,7 +3,6 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <mutex>
 
 #include "ShotConsole.h"
 #include "Shots.h"
@@ -25,17 +24,16 @@ ShotRegistrar registrar("holidays", [](ShotContext& shots) {
   TMPManager& manager = console.manager();
   (void)manager.Groups().AddGroup(QStringLiteral("Accounts"));
   const qint64 workshop = manager.Groups().AddGroup(QStringLiteral("Workshop"))->GroupID();
-  {
-    std::lock_guard lock(manager.SchemesLock());
+  manager.ChangeSchemes([&](TPowerSchemesDB& schemes) {
     const TPowerScheme* standby = nullptr;
     for (const char* name : {"Office Day", "Standby All Day"}) {
-      auto scheme = manager.Schemes().NewScheme();
+      auto scheme = schemes.NewScheme();
       scheme->SetName(name);
-      standby = &manager.Schemes().Add(std::move(scheme));
+      standby = &schemes.Add(std::move(scheme));
     }
-    (void)manager.Schemes().SaveSchemes();
+    (void)schemes.SaveSchemes();
     (void)manager.Holidays().SetClosedScheme(workshop, standby->ID());
-  }
+  });
   const struct {
     QDate first;
     QDate last;

@@ -68,13 +68,11 @@ class OfficeConsole {
 };
 
 qint32 addScheme(TMPManager& manager, const std::string& name, const std::string& description) {
-  std::lock_guard lock(manager.SchemesLock());
-  auto scheme = manager.Schemes().NewScheme();
+  auto scheme = manager.NewScheme();
   scheme->SetName(name);
   scheme->SetDescription(description);
-  TPowerScheme& added = manager.Schemes().Add(std::move(scheme));
-  (void)manager.Schemes().SaveSchemes();
-  return added.ID();
+  QString error;
+  return manager.StoreNewScheme(std::move(scheme), error);
 }
 
 // The office of scripts/run and a few more PCs, in the states an administrator meets.

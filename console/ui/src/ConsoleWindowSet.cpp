@@ -61,11 +61,10 @@ SchemeChanges EditSchemes(QWidget* parent, TMPManager& manager) {
 std::optional<DaySchemeChoice> SelectSchemes(QWidget* parent, TMPManager& manager,
                                              const std::array<qint32, 7>& preset) {
   std::unique_ptr<TSelectSchemeForm> form;
-  {
-    // The list is copied into the dialog; workers may use the schemes again while it is open.
-    std::lock_guard lock(manager.SchemesLock());
-    form = std::make_unique<TSelectSchemeForm>(manager.Schemes(), parent);
-  }
+  // The list is copied into the dialog.
+  manager.ReadSchemes([&](const TPowerSchemes& schemes) {
+    form = std::make_unique<TSelectSchemeForm>(schemes, parent);
+  });
   form->Preset(preset);
   if (form->exec() != QDialog::Accepted) {
     return std::nullopt;

@@ -148,8 +148,8 @@ WizardForm::WizardForm(TWizardForm& dialog, TMPManager& manager, WizardServices&
       messageBoxes_(&dialog),
       prompts_(prompts ? *prompts : messageBoxes_),
       settings_(manager.Settings()),
-      schemes_(manager.Schemes(), manager.SchemesLock()),
-      localAgent_(manager.Environment()) {
+      schemes_(manager),
+      localAgent_(manager.Environment(), manager.AgentLinkNow()) {
   localAgent_.SetTargetName(
       QString::fromStdString(manager.Environment().host->network().computerName()));
   dialog_.setWindowTitle(tr("Dozewell Configuration Wizard"));

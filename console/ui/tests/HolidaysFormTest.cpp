@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QTextCharFormat>
 #include <QTreeWidget>
-#include <mutex>
 
 #include "UiFixture.h"
 #include "ui/HolidaysForm.h"
@@ -29,13 +28,14 @@ class HolidaysFormTest : public ConsoleFixture {
     ASSERT_TRUE(manager_->Start()) << manager_->StartError().toStdString();
     lab_ = manager_->Groups().AddGroup(QStringLiteral("Lab"))->GroupID();
     sales_ = manager_->Groups().AddGroup(QStringLiteral("Sales"))->GroupID();
-    std::lock_guard lock(manager_->SchemesLock());
-    auto scheme = manager_->Schemes().NewScheme();
-    scheme->SetName("Always Off");
-    const TPowerScheme& added = manager_->Schemes().Add(std::move(scheme));
-    ASSERT_TRUE(manager_->Schemes().SaveSchemes());
-    // Stored schemes get their IDs when saved.
-    alwaysOff_ = added.ID();
+    manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+      auto scheme = schemes.NewScheme();
+      scheme->SetName("Always Off");
+      const TPowerScheme& added = schemes.Add(std::move(scheme));
+      ASSERT_TRUE(schemes.SaveSchemes());
+      // Stored schemes get their IDs when saved.
+      alwaysOff_ = added.ID();
+    });
     ASSERT_NE(alwaysOff_, ClosedDaySchemes::kSundayScheme);
   }
 
@@ -208,11 +208,10 @@ TEST_F(HolidaysFormTest, EachGroupKeepsTheClosedDaySchemeChosenForIt) {
 
 TEST_F(HolidaysFormTest, AClosedDaySchemeDeletedSinceShowsAsSundays) {
   ASSERT_TRUE(manager_->Holidays().SetClosedScheme(lab_, alwaysOff_));
-  {
-    std::lock_guard lock(manager_->SchemesLock());
-    ASSERT_TRUE(manager_->Schemes().DeleteScheme(static_cast<std::int32_t>(alwaysOff_)));
-    ASSERT_TRUE(manager_->Schemes().LoadSchemes());
-  }
+  manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    ASSERT_TRUE(schemes.DeleteScheme(static_cast<std::int32_t>(alwaysOff_)));
+    ASSERT_TRUE(schemes.LoadSchemes());
+  });
   THolidaysForm form(*manager_, prompts_);
   form.SetScope(lab_);
   EXPECT_EQ(form.ClosedScheme().currentIndex(), 0);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <mutex>
 
+#include "RunOnStore.h"
 #include "UiFixture.h"
 #include "ui/OverviewModels.h"
 #include "ui/OverviewPage.h"
@@ -56,13 +57,13 @@ class OverviewTest : public ConsoleFixture {
     return computer;
   }
   qint32 addScheme(const std::string& name) {
-    std::lock_guard lock(manager_->SchemesLock());
-    auto scheme = manager_->Schemes().NewScheme();
+    auto scheme = manager_->NewScheme();
     scheme->SetName(name);
     scheme->SetDescription(name + " description");
-    TPowerScheme& added = manager_->Schemes().Add(std::move(scheme));
-    EXPECT_TRUE(manager_->Schemes().SaveSchemes());
-    return added.ID();
+    QString error;
+    const qint32 id = manager_->StoreNewScheme(std::move(scheme), error);
+    EXPECT_NE(id, -1) << error.toStdString();
+    return id;
   }
   qint64 addGroup(const QString& name) {
     TGroupInfo* group = manager_->Groups().AddGroup(name);
@@ -394,14 +395,11 @@ TEST_F(OverviewTest, DeletingAGroupKeepsItWhileAPCOfItIsBusy) {
 // A delete the database refuses (a trigger here; a lock or a lost server in an office) names
 // the computer or group and why, and is not taken for a busy PC.
 TEST_F(OverviewTest, ADeleteTheDatabaseRefusesSaysWhy) {
-  QSqlQuery ddl(manager_->Schemes().connection().database());
-  for (const char* sql : {"CREATE EXCEPTION KEPT 'kept by the office'",
-                          "CREATE TRIGGER KEEP_PC FOR COMPUTERS BEFORE DELETE AS BEGIN "
-                          "IF (OLD.COMPUTER = 'KEEP01') THEN EXCEPTION KEPT; END",
-                          "CREATE TRIGGER KEEP_GROUP FOR GROUPS BEFORE DELETE AS BEGIN "
-                          "IF (OLD.GROUPNAME = 'Fixed') THEN EXCEPTION KEPT; END"}) {
-    ASSERT_TRUE(ddl.exec(QString::fromLatin1(sql))) << ddl.lastError().text().toStdString();
-  }
+  RunOnStore(*manager_, {"CREATE EXCEPTION KEPT 'kept by the office'",
+                         "CREATE TRIGGER KEEP_PC FOR COMPUTERS BEFORE DELETE AS BEGIN "
+                         "IF (OLD.COMPUTER = 'KEEP01') THEN EXCEPTION KEPT; END",
+                         "CREATE TRIGGER KEEP_GROUP FOR GROUPS BEFORE DELETE AS BEGIN "
+                         "IF (OLD.GROUPNAME = 'Fixed') THEN EXCEPTION KEPT; END"});
   TComputer* kept = addPC(QStringLiteral("KEEP01"));
   TComputer* gone = addPC(QStringLiteral("DESK01"));
   page_->ShowSelectedGroup();

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "ConsoleFixture.h"
+#include "RunOnStore.h"
 #include "management/OverviewStatus.h"
 #include "management/RemoteComms.h"
 #include "management/SchemeChanges.h"
@@ -64,12 +65,13 @@ class SchemeEditorTest : public testing::ConsoleTest {
   }
   // The stored schemes, read afresh.
   QStringList stored() {
-    std::lock_guard lock(manager_->SchemesLock());
-    EXPECT_TRUE(manager_->Schemes().LoadSchemes());
     QStringList names;
-    for (int i = 0; i < manager_->Schemes().Count(); ++i) {
-      names << QString::fromStdString(manager_->Schemes().Item(i)->Name());
-    }
+    manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+      EXPECT_TRUE(schemes.LoadSchemes());
+      for (int i = 0; i < schemes.Count(); ++i) {
+        names << QString::fromStdString(schemes.Item(i)->Name());
+      }
+    });
     names.sort();
     return names;
   }
@@ -283,7 +285,6 @@ TEST_F(SchemeEditorTest, CancelLeavesTheConsolesListAsStored) {
   EXPECT_EQ(rows(*editor), (QStringList{QStringLiteral("Lab 2"), QStringLiteral("Night")}));
   editor->reject();
   EXPECT_FALSE(editor->SomeChanged());
-  std::lock_guard lock(manager_->SchemesLock());
   const TPowerSchemes& schemes = manager_->Schemes();
   EXPECT_EQ(schemes.Count(), 1);
   ASSERT_NE(schemes.FindByName("Lab"), nullptr);
@@ -301,21 +302,17 @@ TEST_F(SchemeEditorTest, AnOKThatFailsPartWayReportsOnlyWhatReachedTheDatabase) 
   }
   editor->accept();
   const auto idOf = [this](const char* name) {
-    std::lock_guard lock(manager_->SchemesLock());
     const TPowerScheme* scheme = manager_->Schemes().FindByName(name);
     return scheme ? scheme->ID() : -1;
   };
   const std::int32_t lab = idOf("Lab");
   const std::int32_t gone = idOf("Gone");
   const std::int32_t stuck = idOf("Stuck");
-  QSqlQuery ddl(manager_->Schemes().connection().database());
-  for (const char* sql : {"CREATE EXCEPTION KEPT 'kept by the office'",
-                          "CREATE TRIGGER KEEP_SCHEME FOR SCHEMES BEFORE DELETE AS BEGIN "
-                          "IF (OLD.SCHEMENAME = 'Stuck') THEN EXCEPTION KEPT; END",
-                          "CREATE TRIGGER NO_RENAME FOR SCHEMES BEFORE UPDATE AS BEGIN "
-                          "IF (NEW.SCHEMENAME = 'Broken') THEN EXCEPTION KEPT; END"}) {
-    ASSERT_TRUE(ddl.exec(QString::fromLatin1(sql))) << ddl.lastError().text().toStdString();
-  }
+  RunOnStore(*manager_, {"CREATE EXCEPTION KEPT 'kept by the office'",
+                         "CREATE TRIGGER KEEP_SCHEME FOR SCHEMES BEFORE DELETE AS BEGIN "
+                         "IF (OLD.SCHEMENAME = 'Stuck') THEN EXCEPTION KEPT; END",
+                         "CREATE TRIGGER NO_RENAME FOR SCHEMES BEFORE UPDATE AS BEGIN "
+                         "IF (NEW.SCHEMENAME = 'Broken') THEN EXCEPTION KEPT; END"});
 
   editor = openEditor();
   select(*editor, QStringLiteral("Gone"));
@@ -345,7 +342,6 @@ TEST_F(SchemeEditorTest, AnOKThatFailsPartWayReportsOnlyWhatReachedTheDatabase) 
   EXPECT_EQ(prompts_.errors.size(), 2);
   editor->reject();
   EXPECT_EQ(editor->Changes().changed, std::set<std::int32_t>{lab});
-  std::lock_guard lock(manager_->SchemesLock());
   EXPECT_EQ(manager_->Schemes().FindByID(lab)->Tasks().Count(), 1);
   EXPECT_EQ(manager_->Schemes().FindByName("Broken"), nullptr);
   EXPECT_EQ(manager_->Schemes().FindByID(stuck)->Name(), "Stuck");
@@ -381,7 +377,6 @@ TEST_F(SchemeEditorTest, AnEditedSchemeReachesThePCsRegistry) {
   auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
   TSelectSchemeForm::Week week{};
   {
-    std::lock_guard lock(manager_->SchemesLock());
     TSelectSchemeForm select(manager_->Schemes());
     select.Preset({-1, -1, -1, -1, -1, -1, -1});
     select.SetChoice(TSelectSchemeForm::Choice::EveryDay);

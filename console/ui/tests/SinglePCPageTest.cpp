@@ -32,12 +32,12 @@ class SinglePCPageTest : public testing::ConsoleTest {
     ASSERT_TRUE(manager.value()->stopService("dwAgent"));
   }
   qint32 addScheme(const std::string& name) {
-    std::lock_guard lock(manager_->SchemesLock());
-    auto scheme = manager_->Schemes().NewScheme();
+    auto scheme = manager_->NewScheme();
     scheme->SetName(name);
-    TPowerScheme& added = manager_->Schemes().Add(std::move(scheme));
-    EXPECT_TRUE(manager_->Schemes().SaveSchemes());
-    return added.ID();
+    QString error;
+    const qint32 id = manager_->StoreNewScheme(std::move(scheme), error);
+    EXPECT_NE(id, -1) << error.toStdString();
+    return id;
   }
 };
 
