@@ -34,6 +34,7 @@ class IdleOwner : public dw::ComputerOwner {
   int CheckFrequency() const override { return 1; }
   bool DebugSwitch(const QString&) const override { return false; }
   dw::DateTime Now() const override { return 45000.5; }
+  void StatusAdded(const dw::TComputer&, const dw::StatusEntry&) override {}
 
  private:
   dw::ConsoleEnvironment environment_;

@@ -93,19 +93,12 @@ int main(int argc, char** argv) {
   // The PCs, outside the timed part: names in random order, two schemes, every tenth PC with a
   // different weekend (day rows), statuses of every kind.
   qint32 schemes[2];
-  {
-    std::lock_guard lock(manager.SchemesLock());
-    dw::TPowerScheme* added[2];
-    for (int i = 0; i < 2; ++i) {
-      auto scheme = manager.Schemes().NewScheme();
-      scheme->SetName(i == 0 ? "Office Day" : "Weekend");
-      added[i] = &manager.Schemes().Add(std::move(scheme));
-    }
+  for (int i = 0; i < 2; ++i) {
+    auto scheme = manager.NewScheme();
+    scheme->SetName(i == 0 ? "Office Day" : "Weekend");
     // The store gives the IDs.
-    (void)manager.Schemes().SaveSchemes();
-    for (int i = 0; i < 2; ++i) {
-      schemes[i] = added[i]->ID();
-    }
+    QString error;
+    schemes[i] = manager.StoreNewScheme(std::move(scheme), error);
   }
   std::vector<int> order(static_cast<std::size_t>(count));
   std::iota(order.begin(), order.end(), 1);

@@ -282,17 +282,17 @@ SweepRun sweep(dw::TMPManager& manager, const std::vector<dw::TComputer*>& compu
 }
 
 qint32 addScheme(dw::TMPManager& manager) {
-  std::lock_guard lock(manager.SchemesLock());
-  auto scheme = manager.Schemes().NewScheme();
+  auto scheme = manager.NewScheme();
   scheme->SetName(kScheme);
   scheme->SetDescription("The sweep's scheme");
   scheme->SetVideoTimeoutAC(300);
   scheme->SetIdleTimeoutAC(1200);
-  dw::TPowerScheme& added = manager.Schemes().Add(std::move(scheme));
-  if (!manager.Schemes().SaveSchemes()) {
-    throw std::runtime_error(manager.Schemes().LastError().toStdString());
+  QString error;
+  const qint32 id = manager.StoreNewScheme(std::move(scheme), error);
+  if (id == -1) {
+    throw std::runtime_error(error.toStdString());
   }
-  return added.ID();
+  return id;
 }
 
 struct Round {
@@ -349,7 +349,7 @@ Round sweepRound(const SweepFleet& fleet, const fs::path& dataFolder) {
       round.connections = std::min(round.connections, limit);
     }
   }
-  const quint16 port = manager.Environment().commsPort;
+  const quint16 port = manager.AgentLinkNow().port;
 
   // The baseline goes before and after the sweep, so that a machine that gets busier or quieter
   // meanwhile shows as two different baseline figures.

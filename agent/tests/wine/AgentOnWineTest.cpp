@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "CommandTable.h"
 #include "RawClient.h"
 #include "shared/IniFile.h"
 #include "shared/uPowerSchemes.h"
@@ -131,8 +132,9 @@ TEST_F(AgentOnWineTest, SwitchesRegisterTheServiceThatAnswersTheConsoleUntilNetS
       << "the version comes from the program's version resource";
   client->sendLine("VER");
   EXPECT_EQ(client->line(), "5.3.2.0");
+  // Every command of the table (no AUTH: the site has no key).
   client->sendLine("Supports");
-  EXPECT_EQ(client->lines(16).size(), 16u);
+  EXPECT_EQ(client->lines(kCommandTable.size()).size(), kCommandTable.size());
   client->sendLine("GETMAC");
   EXPECT_EQ(client->line(), environment("DW_EXPECTED_MAC"));
 

@@ -29,11 +29,19 @@ bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// One datagram as it arrived: the address it was sent to, and its bytes.
+// One datagram as it arrived: the address it came from, the address it was sent to, and its
+// bytes.
 struct Datagram {
+  std::string from;
   std::string to;
   std::string payload;
 };
+
+std::string addressText(const in_addr& address) {
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &address, text, sizeof text);
+  return text;
+}
 
 // A UDP port of a namespace, on every address there, with each datagram's destination address.
 class Receiver {
@@ -78,7 +86,10 @@ class Receiver {
       char bytes[2048];
       char control[256];
       iovec part{bytes, sizeof bytes};
+      sockaddr_in sender{};
       msghdr message{};
+      message.msg_name = &sender;
+      message.msg_namelen = sizeof sender;
       message.msg_iov = &part;
       message.msg_iovlen = 1;
       message.msg_control = control;
@@ -87,14 +98,13 @@ class Receiver {
       if (size < 0) {
         continue;
       }
-      Datagram datagram{{}, std::string(bytes, static_cast<std::size_t>(size))};
+      Datagram datagram{
+          addressText(sender.sin_addr), {}, std::string(bytes, static_cast<std::size_t>(size))};
       for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
         if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
           in_pktinfo info{};
           std::memcpy(&info, CMSG_DATA(c), sizeof info);
-          char text[INET_ADDRSTRLEN] = {};
-          ::inet_ntop(AF_INET, &info.ipi_addr, text, sizeof text);
-          datagram.to = text;
+          datagram.to = addressText(info.ipi_addr);
         }
       }
       got.push_back(std::move(datagram));
@@ -107,15 +117,37 @@ class Receiver {
   bool bound_ = false;
 };
 
+// The first packet on the subnet's port goes to its broadcast address, the first on the port of
+// everyone to the limited broadcast; both carry the payload and come from the sender, when one is
+// named.
+void expectWake(Receiver& subnet, Receiver& everyone, const std::string& subnetBroadcast,
+                const std::string& payload, const std::string& from = {}) {
+  const auto toSubnet = subnet.take(1, std::chrono::seconds(5));
+  const auto toEveryone = everyone.take(1, std::chrono::seconds(5));
+  ASSERT_EQ(toSubnet.size(), 1u);
+  ASSERT_EQ(toEveryone.size(), 1u);
+  EXPECT_EQ(toSubnet[0].to, subnetBroadcast);
+  EXPECT_EQ(toEveryone[0].to, "255.255.255.255");
+  EXPECT_EQ(toSubnet[0].payload, payload);
+  EXPECT_EQ(toEveryone[0].payload, payload);
+  if (!from.empty()) {
+    EXPECT_EQ(toSubnet[0].from, from);
+    EXPECT_EQ(toEveryone[0].from, from);
+  }
+}
+
 class NetnsTest : public ::testing::Test {
  protected:
+  // The namespaces' layout, as scripts/netns-pair takes it.
+  [[nodiscard]] virtual const char* layout() const { return "--second"; }
+
   void SetUp() override {
     if (::geteuid() != 0) {
       GTEST_SKIP() << "making network namespaces needs root";
     }
     static std::atomic<int> made{0};
     name_ = "dwt" + std::to_string(::getpid()) + "-" + std::to_string(made++);
-    const ProgramRun up = runProgram({DW_NETNS_PAIR, "up", name_, "--second"});
+    const ProgramRun up = runProgram({DW_NETNS_PAIR, "up", name_, layout()});
     if (up.code != 0) {
       runProgram({DW_NETNS_PAIR, "down", name_});
       GTEST_SKIP() << "no network namespaces here: " << up.output;
@@ -269,14 +301,7 @@ TEST_F(NetnsTest, WakePacketsAreBroadcastsEqualToTheReferenceSenders) {
   ASSERT_EQ(dwctl({"add", "pc01", "--ip", "192.0.2.2"}).code, 0);
   const ProgramRun wake = dwctl({"wake", "pc01"});
   EXPECT_EQ(wake.code, 0) << wake.output;
-  const auto toSubnet = subnet.take(1, std::chrono::seconds(5));
-  const auto toEveryone = everyone.take(1, std::chrono::seconds(5));
-  ASSERT_EQ(toSubnet.size(), 1u);
-  ASSERT_EQ(toEveryone.size(), 1u);
-  EXPECT_EQ(toSubnet[0].to, "192.0.2.255");
-  EXPECT_EQ(toEveryone[0].to, "255.255.255.255");
-  EXPECT_EQ(toSubnet[0].payload, expected);
-  EXPECT_EQ(toEveryone[0].payload, expected);
+  expectWake(subnet, everyone, "192.0.2.255", expected);
 }
 
 TEST_F(NetnsTest, AConsoleWithTwoNetworksWakesOnBoth) {
@@ -306,6 +331,57 @@ TEST_F(NetnsTest, APcWhoseLinkIsDownIsNotResponding) {
   const ProgramRun check = dwctl({"check", "pc01"});
   EXPECT_EQ(check.code, 1) << check.output;
   EXPECT_TRUE(has(check.output, "PC is not responding")) << check.output;
+}
+
+// The console on 192.0.2.0/24; behind a router, PC02 (198.51.100.2) and PC03 (.3) on one bridged
+// 198.51.100.0/24, each with the agent.
+class RoutedNetnsTest : public NetnsTest {
+ protected:
+  [[nodiscard]] const char* layout() const override { return "--routed"; }
+};
+
+// The magic packet for a MAC as the kernel writes it ("2a:..").
+std::string magicPacketFor(const std::string& mac) {
+  std::string packet(6, '\xFF');
+  for (int copy = 0; copy < 16; ++copy) {
+    for (std::size_t i = 0; i < 6; ++i) {
+      packet += static_cast<char>(std::stoi(mac.substr(3 * i, 2), nullptr, 16));
+    }
+  }
+  return packet;
+}
+
+TEST_F(RoutedNetnsTest, AWakeCrossesTheRouterOnlyThroughAnAgentOfThePcsSubnet) {
+  ASSERT_NO_FATAL_FAILURE(startPc("pc", "PC02", "198.51.100.2"));
+  ASSERT_NO_FATAL_FAILURE(startPc("pc2", "PC03", "198.51.100.3"));
+  // What PC03's network card sees on the wire.
+  Receiver subnet(ns("pc2"), 7);
+  Receiver everyone(ns("pc2"), 32767);
+  ASSERT_TRUE(subnet.bound() && everyone.bound());
+  // The console learns PC03's MAC from its agent: no neighbour table reaches across the router.
+  ASSERT_EQ(dwctl({"add", "pc03"}).code, 0);
+  const ProgramRun check = dwctl({"check", "pc03"});
+  ASSERT_EQ(check.code, 0) << check.output;
+  std::string mac = vethMac("pc2");
+  std::replace(mac.begin(), mac.end(), '-', ':');
+
+  // The subnet's broadcast address sent from the console's network stops at the router.
+  ASSERT_EQ(in("console", {"wakeonlan", "-i", "198.51.100.255", "-p", "7", mac}).code, 0);
+  // The console's own broadcasts would not cross either, so without an agent of the subnet that
+  // answered its last check the console sends nothing.
+  const ProgramRun alone = dwctl({"wake", "pc03"});
+  EXPECT_EQ(alone.code, 1) << alone.output;
+  EXPECT_TRUE(has(alone.output, "No relay on 198.51.100.0/24 answered")) << alone.output;
+
+  ASSERT_EQ(dwctl({"add", "pc02"}).code, 0);
+  ASSERT_EQ(dwctl({"check", "pc02"}).code, 0);
+  const ProgramRun relayed = dwctl({"wake", "pc03"});
+  EXPECT_EQ(relayed.code, 0) << relayed.output;
+  EXPECT_TRUE(has(relayed.output, "sent through the relay pc02")) << relayed.output;
+
+  // The first packets on PC03's wire are the relay's: nothing the console sent itself came
+  // before them.
+  expectWake(subnet, everyone, "198.51.100.255", magicPacketFor(mac), "198.51.100.2");
 }
 
 }  // namespace

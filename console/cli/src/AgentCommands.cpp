@@ -114,7 +114,7 @@ int localAgentCommand(Console& console, const Args& a, std::ostream& out, bool i
   if (!a.words.empty()) {
     throw Failure("--local takes no PC: it is the console's own");
   }
-  TRemotePCInfo info(console.environment());
+  TRemotePCInfo info(console.environment(), console.environment().agent);
   info.SetTargetName(QString::fromStdString(console.environment().host->network().computerName()));
   TerminalPrompts prompts(out, a.flag("--yes"));
   if (install) {

@@ -85,17 +85,7 @@ int serveCommand(Session& session, std::ostream& out) {
   }
   writer.line("Serving " + std::to_string(manager.ComputerCount()) +
               " computers; automatic checks every 25 seconds. Ctrl-C stops.");
-  std::map<const TComputer*, QString> shown;
-  QObject::connect(&manager, &TMPManager::ComputersChanged, [&] {
-    for (int i = 0; i < manager.ComputerCount(); ++i) {
-      TComputer* computer = manager.Computer(i);
-      const QString status = OverviewStatusText(*computer, manager.Now());
-      if (shown[computer] != status) {
-        shown[computer] = status;
-        writer.line(text(computer->ComputerName()) + " is now: " + text(status));
-      }
-    }
-  });
+  std::map<qint64, QString> shown;
   OwnerCommands commands(session.host(), session.options(), manager);
   QString successor;
   commands.onHandOver = [&successor](const QString& to) {
@@ -103,6 +93,17 @@ int serveCommand(Session& session, std::ostream& out) {
     return QString();
   };
   OwnerServer server(commands, QStringLiteral("serve"));
+  // With the server as context: the manager outlives this function and may still signal.
+  QObject::connect(&manager, &TMPManager::ComputersChanged, &server, [&] {
+    for (int i = 0; i < manager.ComputerCount(); ++i) {
+      TComputer* computer = manager.Computer(i);
+      const QString status = OverviewStatusText(*computer, manager.Now());
+      if (shown[computer->ID()] != status) {
+        shown[computer->ID()] = status;
+        writer.line(text(computer->ComputerName()) + " is now: " + text(status));
+      }
+    }
+  });
   const OwnerSeat* seat = session.options().access ? session.options().access->seat() : nullptr;
   if (seat && !server.Listen(seat->socketName())) {
     writer.line("dwctl: the commands of other processes wait until this one ends (" +
@@ -114,7 +115,7 @@ int serveCommand(Session& session, std::ostream& out) {
     QCoreApplication::quit();
   });
   QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [] {
+  QObject::connect(&watch, &QTimer::timeout, &watch, [] {
     if (Session::interrupted()) {
       QCoreApplication::quit();
     }

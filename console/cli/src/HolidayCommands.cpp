@@ -63,8 +63,10 @@ std::string scopeText(TMPManager& manager, std::optional<qint64> groupID) {
   return group ? text(group->GroupName()) : "group " + std::to_string(*groupID);
 }
 
-std::string schemeName(TMPManager& manager, qint64 schemeID) {
-  std::string name = "scheme " + std::to_string(schemeID);
+// What the group's PCs keep on closed days; a scheme deleted since it was chosen leaves them
+// Sunday's.
+std::string closedSchemeText(TMPManager& manager, qint64 schemeID) {
+  std::string name = "each PC's Sunday scheme";
   manager.ReadSchemes([&](const TPowerSchemes& schemes) {
     for (int i = 0; i < schemes.Count(); ++i) {
       if (schemes.Item(i)->ID() == schemeID) {
@@ -86,10 +88,8 @@ int holidayList(TMPManager& manager, std::ostream& out) {
   std::vector<std::vector<std::string>> schemes{{"Group", "Closed-day scheme"}};
   for (int i = 0; i < manager.Groups().Count(); ++i) {
     const TGroupInfo& group = *manager.Groups().Item(i);
-    const qint64 scheme = calendar.Schemes().For(group.GroupID());
-    schemes.push_back({text(group.GroupName()), scheme == ClosedDaySchemes::kSundayScheme
-                                                    ? "each PC's Sunday scheme"
-                                                    : schemeName(manager, scheme)});
+    schemes.push_back({text(group.GroupName()),
+                       closedSchemeText(manager, calendar.Schemes().For(group.GroupID()))});
   }
   printTable(out, schemes);
   return 0;

@@ -41,11 +41,10 @@ void LineWriter::line(const std::string& text) {
 }
 
 void LineWriter::follow(TMPManager& manager) {
-  for (int i = 0; i < manager.ComputerCount(); ++i) {
-    manager.Computer(i)->SetOnStatus([this](const TComputer& computer, const StatusEntry& entry) {
-      line(text(computer.ComputerName()) + ": " + text(entry.text));
-    });
-  }
+  QObject::connect(&manager, &TMPManager::HistoryAdded, &context_,
+                   [this](const QString& computerName, const QString& entry) {
+                     line(text(computerName) + ": " + text(entry));
+                   });
 }
 
 }  // namespace dw::dwctl

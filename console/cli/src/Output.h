@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <mutex>
 #include <ostream>
@@ -26,12 +27,13 @@ class LineWriter {
  public:
   explicit LineWriter(std::ostream& out) : out_(out) {}
   void line(const std::string& text);
-  // Each new history line of every computer, as "NAME: text".
+  // Each new history line of every computer, as "NAME: text", while this writer lives.
   void follow(TMPManager& manager);
 
  private:
   std::ostream& out_;
   std::mutex mutex_;
+  QObject context_;  // ends what follow() connected
 };
 
 }  // namespace dwctl

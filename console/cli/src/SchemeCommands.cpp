@@ -1,5 +1,7 @@
 #include "SchemeCommands.h"
 
+#include <optional>
+
 #include "Output.h"
 #include "management/MPManager.h"
 #include "management/SchemeChanges.h"
@@ -86,8 +88,7 @@ int schemeAdd(TMPManager& manager, const std::string& file, std::ostream& out) {
   if (section.empty()) {
     throw Failure(file + " holds no scheme section");
   }
-  std::lock_guard lock(manager.SchemesLock());
-  auto scheme = manager.Schemes().NewScheme();
+  auto scheme = manager.NewScheme();
   NoActivePolicy defaults;
   scheme->LoadFromIniSection(ini, section, defaults);
   scheme->SetName(ini.readString(section, "Name", ""));
@@ -103,14 +104,14 @@ int schemeAdd(TMPManager& manager, const std::string& file, std::ostream& out) {
   if (manager.Schemes().FindByName(scheme->Name())) {
     throw Failure("the console already has a scheme " + scheme->Name());
   }
-  TPowerScheme& added = manager.Schemes().Add(std::move(scheme));
-  if (!manager.Schemes().SaveSchemes()) {
-    const std::string error = text(manager.Schemes().LastError());
-    manager.Schemes().RemoveByID(-1);
-    throw Failure(error);
+  const std::string added = scheme->Name();
+  const int tasks = scheme->Tasks().Count();
+  QString error;
+  const qint32 id = manager.StoreNewScheme(std::move(scheme), error);
+  if (id == -1) {
+    throw Failure(text(error));
   }
-  out << "Added scheme " << added.Name() << " (id " << added.ID() << ", " << added.Tasks().Count()
-      << " tasks)\n";
+  out << "Added scheme " << added << " (id " << id << ", " << tasks << " tasks)\n";
   return 0;
 }
 
@@ -118,12 +119,16 @@ int schemeAdd(TMPManager& manager, const std::string& file, std::ostream& out) {
 // window does after its scheme editor.
 int schemeDelete(TMPManager& manager, const std::string& name, std::ostream& out) {
   const std::int32_t id = schemeCopy(manager, name)->ID();
-  if (!manager.Schemes().DeleteScheme(id)) {
-    throw Failure("cannot delete the scheme " + name + ": " + text(manager.Schemes().LastError()));
-  }
-  {
-    std::lock_guard lock(manager.SchemesLock());
-    manager.Schemes().RemoveByID(id);
+  std::optional<QString> error;
+  manager.ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    if (schemes.DeleteScheme(id)) {
+      schemes.RemoveByID(id);
+    } else {
+      error = schemes.LastError();
+    }
+  });
+  if (error) {
+    throw Failure("cannot delete the scheme " + name + ": " + text(*error));
   }
   const int reset = ReconcileComputers(manager, {{id}, {}});
   out << "Deleted scheme " << name;

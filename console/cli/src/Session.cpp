@@ -46,7 +46,7 @@ std::string filePathOf(const Options& options, const std::string& file) {
 
 std::unique_ptr<TRemoteCommsClass> clientOf(const ConsoleEnvironment& environment, QString pc) {
   auto comms = std::make_unique<TRemoteCommsClass>();
-  environment.PrepareAgentClient(*comms, pc.remove(QLatin1Char('\\')));
+  environment.PrepareAgentClient(*comms, pc.remove(QLatin1Char('\\')), environment.agent);
   comms->Keys = environment.siteKeys;
   return comms;
 }
@@ -55,7 +55,7 @@ Console::Console(Host& host, const QString& dataFolder, const Options& options)
     : environment_(MakeConsoleEnvironment(host, dataFolder, options.programFolder)) {}
 
 std::unique_ptr<TRemotePCInfo> Console::probe(const std::string& pc, std::ostream* out) {
-  auto info = std::make_unique<TRemotePCInfo>(environment_);
+  auto info = std::make_unique<TRemotePCInfo>(environment_, environment_.agent);
   info->SetTargetName(QString::fromStdString(pc));
   if (out) {
     info->OnProgress = [out](const QString& step) {

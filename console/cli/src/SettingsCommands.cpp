@@ -26,7 +26,35 @@ int domainPasswordCommand(ManagedConsole& console, const Args&, std::ostream& ou
   return 0;
 }
 
-// The rates the savings reports convert saved time with, kept in the data folder's defaults.ini.
+// The currency of the costs: a symbol and its decimals, or the locale's.
+int currencyCommand(const QString& folder, const Args& a, std::ostream& out) {
+  ConversionRates rates = ReadConversionRates(folder);
+  if (a.words.size() == 2 && a.words[1] == "locale") {
+    rates.currency = {};
+  } else if (a.words.size() == 3) {
+    const QString symbol = QString::fromStdString(a.words[1]).trimmed();
+    const std::optional<std::int32_t> decimals = parseInt32(a.words[2]);
+    if (symbol.isEmpty() || symbol.size() > Currency::kMaxSymbolLength) {
+      throw Failure("a currency symbol has 1 to " + std::to_string(Currency::kMaxSymbolLength) +
+                    " characters, not " + a.words[1]);
+    }
+    if (!decimals || *decimals < 0 || *decimals > Currency::kMaxDecimals) {
+      throw Failure("a currency has 0 to " + std::to_string(Currency::kMaxDecimals) +
+                    " decimals, not " + a.words[2]);
+    }
+    rates.currency = {symbol, *decimals};
+  } else {
+    throw Failure("rates currency SYMBOL DECIMALS, or rates currency locale");
+  }
+  if (!WriteConversionRates(folder, rates)) {
+    throw Failure("cannot write the rates into " + text(folder));
+  }
+  out << "Costs now show as " << text(CostText(1234.5, rates.currency)) << "\n";
+  return 0;
+}
+
+// The rates the savings reports convert saved time with, and the currency of their costs, kept
+// in the data folder's defaults.ini.
 int ratesCommand(Console& console, const Args& a, std::ostream& out) {
   const QString folder = console.environment().dataFolder;
   if (a.words[0] == "show" && a.words.size() == 1) {
@@ -36,13 +64,18 @@ int ratesCommand(Console& console, const Args& a, std::ostream& out) {
                       {"Power per PC", formatDouble(rates.wattagePerPC) + " W"},
                       {"Cost per kWh", formatDouble(rates.costPerKwh)},
                       {"CO2 per kWh", formatDouble(rates.co2PerKwh) + " kg"},
+                      {"Currency", text(CostText(1234.5, rates.currency))},
                   });
     return 0;
   }
-  if (a.words[0] != "set" || a.words.size() != 4) {
-    throw Failure("rates show, or rates set WATTS COST_PER_KWH KG_CO2_PER_KWH");
+  if (a.words[0] == "currency") {
+    return currencyCommand(folder, a, out);
   }
-  ConversionRates rates;
+  if (a.words[0] != "set" || a.words.size() != 4) {
+    throw Failure("rates show, rates set WATTS COST_PER_KWH KG_CO2_PER_KWH, or rates currency");
+  }
+  // The currency stays as it was.
+  ConversionRates rates = ReadConversionRates(folder);
   for (const auto& [word, rate] :
        {std::pair{&a.words[1], &rates.wattagePerPC}, std::pair{&a.words[2], &rates.costPerKwh},
         std::pair{&a.words[3], &rates.co2PerKwh}}) {
@@ -113,8 +146,9 @@ std::vector<cli::Command> settingsCommands(Session& session) {
       {"rates",
        1,
        4,
-       "rates show|set WATTS COST_PER_KWH KG_CO2_PER_KWH\n"
-       "                                  the conversion rates of the savings reports",
+       "rates show|set WATTS COST_PER_KWH KG_CO2_PER_KWH|currency SYMBOL DECIMALS|currency locale\n"
+       "                                  the conversion rates of the savings reports and the\n"
+       "                                  currency of their costs",
        {},
        {},
        on(session, ratesCommand)},

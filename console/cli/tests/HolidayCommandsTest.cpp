@@ -69,6 +69,10 @@ TEST_F(HolidayCommandsTest, EachGroupKeepsItsClosedDayScheme) {
       {{"holiday", "list"}, 0, "Ungrouped Computers  each PC's Sunday scheme"},
       {{"holiday", "scheme", "--group", "Lab"}, 0, "Lab keeps each PC's Sunday scheme"},
       {{"holiday", "list"}, 0, "Lab                  each PC's Sunday scheme", "Always On"},
+      // A scheme deleted after it was chosen leaves the group Sunday's, and says so.
+      {{"holiday", "scheme", "--group", "Lab", "Always On"}, 0, "Lab keeps Always On"},
+      {{"scheme", "delete", "Always On"}, 0, "Deleted scheme Always On"},
+      {{"holiday", "list"}, 0, "Lab                  each PC's Sunday scheme"},
   });
 }
 

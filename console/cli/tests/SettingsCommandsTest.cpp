@@ -1,6 +1,7 @@
 // dwctl's settings: the console's options and the savings reports' conversion rates.
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <fstream>
 
 #include "DwctlFixture.h"
@@ -34,9 +35,27 @@ TEST_F(SettingsCommandsTest, RatesAreShownAndOnlyRatesAboveNothingAreKept) {
       {{"rates", "set", "0", "0.25", "0.5"}, 1, "dwctl: not a valid power value: 0"},
       {{"rates", "set", "100", "cheap", "0.5"}, 1, "dwctl: not a valid unit cost: cheap"},
       {{"rates", "set", "100", "0.25", "inf"}, 1, "dwctl: not a valid conversion factor: inf"},
-      {{"rates", "set", "100"}, 1, "dwctl: rates show, or rates set WATTS"},
+      {{"rates", "set", "100"}, 1, "dwctl: rates show, rates set WATTS"},
       {{"rates", "show"}, 0, "Power per PC: 100 W\nCost per kWh: 0.25\nCO2 per kWh:  0.5 kg"},
   });
+}
+
+TEST_F(SettingsCommandsTest, CurrencyIsKeptBesideTheRatesAndReachesTheReports) {
+  // In the C locale, which has no money of its own.
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  runSteps({
+      {{"rates", "show"}, 0, "Currency:     1234.50"},
+      {{"rates", "currency", "€", "0"}, 0, "Costs now show as €1235"},
+      {{"rates", "currency", "€"}, 1, "dwctl: rates currency SYMBOL DECIMALS"},
+      {{"rates", "currency", "€", "5"}, 1, "dwctl: a currency has 0 to 4 decimals, not 5"},
+      {{"rates", "currency", "TOOLONGSYM", "2"}, 1, "1 to 8 characters, not TOOLONGSYM"},
+      // Setting the rates keeps the currency.
+      {{"rates", "set", "100", "0.25", "0.5"}, 0, "100 W per PC"},
+      {{"rates", "show"}, 0, "Cost per kWh: 0.25\nCO2 per kWh:  0.5 kg\nCurrency:     €1235"},
+      {{"rates", "currency", "locale"}, 0, "Costs now show as 1234.50"},
+  });
+  QLocale::setDefault(before);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ QString ComputerCheck::knownIp(const ComputerSnapshot& pc) const {
 
 JobResult ComputerCheck::Check(const ComputerSnapshot& pc) {
   result_ = {};
-  TRemotePCInfo info(environment_, pc.name, pc.probe);
+  TRemotePCInfo info(environment_, pc.agent, pc.name, pc.probe);
   info.CancelTest = [this] { return stop_.Requested(); };
   check(pc, info);
   result_.probe = info.Results();
@@ -52,7 +52,7 @@ JobResult ComputerCheck::Check(const ComputerSnapshot& pc) {
 
 JobResult ComputerCheck::Install(const ComputerSnapshot& pc) {
   result_ = {};
-  TRemotePCInfo info(environment_, pc.name, pc.probe);
+  TRemotePCInfo info(environment_, pc.agent, pc.name, pc.probe);
   info.CancelTest = [this] { return stop_.Requested(); };
   log_.Status(tr("Installing Agent"));
   check(pc, info);
@@ -121,7 +121,7 @@ void ComputerCheck::connected() {
 void ComputerCheck::conversation(const ComputerSnapshot& pc) {
   log_.Status(tr("Reading the current Power Scheme"));
   TRemoteCommsClass comms;
-  environment_.PrepareAgentClient(comms, ConnectionAddress(pc.name, knownIp(pc)));
+  environment_.PrepareAgentClient(comms, ConnectionAddress(pc.name, knownIp(pc)), pc.agent);
   comms.Keys = environment_.siteKeys;
   const AttachedComms attached(stop_, comms);
 

@@ -22,11 +22,20 @@ QString textOf(const std::string& text) {
 
 }  // namespace
 
-void ConsoleEnvironment::PrepareAgentClient(TRemoteCommsClass& comms,
-                                            const QString& address) const {
+AgentLink AgentLinkOf(const TRODavoSettings& settings) {
+  AgentLink link;
+  link.port = settings.commsPort;
+  if (settings.agentReadTimeout > 0) {
+    link.readTimeout = std::chrono::seconds(settings.agentReadTimeout);
+  }
+  return link;
+}
+
+void ConsoleEnvironment::PrepareAgentClient(TRemoteCommsClass& comms, const QString& address,
+                                            const AgentLink& link) const {
   comms.Host = address;
-  comms.Port = commsPort;
-  comms.ReadTimeout = agentReadTimeout;
+  comms.Port = link.port;
+  comms.ReadTimeout = link.readTimeout;
   Network& network = host->network();
   comms.ResolveName = [&network](const QString& name) {
     const auto found = network.resolveName(name.toStdString());
@@ -55,13 +64,9 @@ ConsoleEnvironment MakeConsoleEnvironment(Host& host, const QString& dataFolder,
   TRODavoSettings settings(textOf(host.network().computerName()),
                            PasswordCipher(LoadPasswordKey(environment.programFolder)));
   settings.LoadSettings(environment.dataFolder + QLatin1String(kConfigFile));
-  environment.commsPort = settings.commsPort;
+  environment.agent = AgentLinkOf(settings);
   // A host that may not send pings connects to the agents' port instead.
   host.network().setEchoFallbackPort(settings.commsPort);
-  // A time limit of zero or less would give up on every agent; such a value falls back.
-  if (settings.agentReadTimeout > 0) {
-    environment.agentReadTimeout = std::chrono::seconds(settings.agentReadTimeout);
-  }
 
   if (const auto keys = LoadSiteKeys(environment.dataFolder)) {
     environment.siteKeys = keys->all();

@@ -51,7 +51,11 @@ QStringList WeekSettingsLines(const TFireBirdComputer& computer, const TPowerSch
     const auto slot = closed[static_cast<std::size_t>(day)];
     qint64 id = computer.DayScheme(day);
     if (slot) {
-      id = *slot == ClosedDaySchemes::kSundayScheme ? computer.DayScheme(7) : *slot;
+      // A closed-day scheme deleted since it was chosen leaves the group with Sunday's, rather
+      // than with no scheme at all on its closed days.
+      const bool chosen = *slot != ClosedDaySchemes::kSundayScheme &&
+                          schemes.FindByID(static_cast<std::int32_t>(*slot)) != nullptr;
+      id = chosen ? *slot : computer.DayScheme(7);
     }
     if (id == TFireBirdComputer::kNoScheme) {
       continue;
@@ -70,7 +74,7 @@ QStringList JobSettingsLines(const TFireBirdComputer& computer) {
 TComputer::TComputer(const StoreConnection& source, ComputerOwner& owner)
     : TFireBirdComputer(source),
       owner_(owner),
-      remotePC_(std::make_unique<TRemotePCInfo>(owner.Environment())),
+      remotePC_(std::make_unique<TRemotePCInfo>(owner.Environment(), owner.Environment().agent)),
       firstSeen_(owner.Now()) {
   SetActiveSchemeName(tr("Unknown"));
   SetModified(false);
@@ -177,7 +181,7 @@ bool TComputer::ApplyJob(const Job& job) {
                     r.asleepSince};
   }
   remotePC_->SetResults(r.probe);
-  wakeStatus_.clear();
+  notice_.clear();
   keyRefused_ = r.keyRefused;
   state_ = r.state;
   operation_ = kOpIdle;
@@ -232,9 +236,7 @@ void TComputer::AddStatus(const QString& text) {
   while (history_.size() > static_cast<std::size_t>(kMaxHistory)) {
     history_.pop_front();
   }
-  if (onStatus_) {
-    onStatus_(*this, history_.back());
-  }
+  owner_.StatusAdded(*this, history_.back());
 }
 
 void TComputer::WriteDebug(const QString& text) {
@@ -265,10 +267,6 @@ std::optional<StatusEntry> TComputer::History(int index) const {
 
 void TComputer::ClearHistory() {
   history_.clear();
-}
-
-void TComputer::SetOnStatus(std::function<void(const TComputer&, const StatusEntry&)> onStatus) {
-  onStatus_ = std::move(onStatus);
 }
 
 QString TComputer::ConnectionAddress() const {

@@ -70,6 +70,7 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
             return computer;
           }),
       schemes_(dataModule_.ZConnection1()),
+      publishedSchemes_(std::make_shared<TPowerSchemes>()),
       storeThread_(dataModule_.ZConnection1()),
       jobs_(std::make_unique<TJobList>(
           JobLimits::Load(environment_.programFolder),
@@ -96,11 +97,17 @@ QString TMPManager::AgentSettingsFile() const {
   return environment_.dataFolder + QLatin1String(kAgentSettingsFile);
 }
 
+AgentLink TMPManager::AgentLinkNow() const {
+  return AgentLinkOf(settings_);
+}
+
 bool TMPManager::Start() {
   if (QFile::exists(ConfigFile())) {
     settings_.LoadSettings(ConfigFile());
   }
-  if (!OpenStore(dataModule_, groups_, computers_, schemes_, startError_)) {
+  const bool opened = OpenStore(dataModule_, groups_, computers_, schemes_, startError_);
+  publishSchemes();
+  if (!opened) {
     return false;
   }
   if (!holidays_.Load()) {
@@ -119,14 +126,14 @@ void TMPManager::startWakes() {
   WakeSender::Settings wake;
   wake.answerTimeout = std::chrono::seconds(std::max(settings_.wakeAnswerTimeout, 1));
   wake.perSecond = std::max(settings_.wakesPerSecond, 1);
-  wake.agentPort = environment_.commsPort;
   // Outcomes and found addresses reach the records on the console's thread.
   wakeSender_ = std::make_unique<WakeSender>(
       environment_.host->network(), wake,
       [this](const WakeReport& report) { owner_.Post([this, report] { wakeReported(report); }); });
-  wakeSender_->SetRelay([this](const QString& address, const QString& macAddress) {
-    return relayWake(address, macAddress);
-  });
+  wakeSender_->SetRelay(
+      [this](const AgentLink& agent, const QString& address, const QString& macAddress) {
+        return relayWake(agent, address, macAddress);
+      });
   wakeThread_ = std::make_unique<TWakeThread>(
       dataModule_.ZConnection1(), environment_.host->network(), [this] { return Now(); },
       // The relays come from the records, which live on the console's thread.
@@ -176,9 +183,10 @@ ClosedSlots TMPManager::closedWeek(const TComputer& computer) const {
   return ClosedWeek(holidays_.Items(), holidays_.Schemes(), computer.GroupID(), CalendarDay(Now()));
 }
 
-bool TMPManager::relayWake(const QString& address, const QString& macAddress) const {
+bool TMPManager::relayWake(const AgentLink& agent, const QString& address,
+                           const QString& macAddress) const {
   TRemoteCommsClass comms;
-  environment_.PrepareAgentClient(comms, address);
+  environment_.PrepareAgentClient(comms, address, agent);
   comms.Keys = environment_.siteKeys;
   // A relay that does not answer at once is passed over for the next: the wave waits meanwhile.
   comms.ConnectTimeout = std::min(comms.ConnectTimeout, std::chrono::milliseconds(2000));
@@ -213,7 +221,7 @@ void TMPManager::sendWakes(std::vector<WakeRequest> wakes) {
     wake.relays = ChooseRelays(subnet, std::move(candidates));
   }
   if (wakeSender_) {
-    wakeSender_->Wake(std::move(wakes));
+    wakeSender_->Wake(std::move(wakes), AgentLinkNow());
   }
 }
 
@@ -239,7 +247,7 @@ void TMPManager::wakeReported(const WakeReport& report) {
   }
   if (TComputer* computer = computerByID(report.pc.computerID)) {
     computer->AddStatus(outcome);
-    computer->SetWakeStatus(outcome);
+    computer->SetNotice(outcome);
   }
   // Kept where the other console programs can see it (dwctl list).
   IniFile wakes;
@@ -275,12 +283,12 @@ void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
       const QString cannot =
           QCoreApplication::translate("TWakeThread", "Cannot wake: no MAC address known");
       computer->AddStatus(cannot);
-      computer->SetWakeStatus(cannot);
+      computer->SetNotice(cannot);
       continue;
     }
     const QString waking = QCoreApplication::translate("TWakeThread", "Waking");
     computer->AddStatus(waking);
-    computer->SetWakeStatus(waking);
+    computer->SetNotice(waking);
     wakes.push_back(std::move(wake));
   }
   sendWakes(std::move(wakes));
@@ -343,9 +351,15 @@ bool TMPManager::addJob(int type, TComputer& computer) {
     return false;
   }
   const quint64 serial = ++lastJobSerial_;
-  auto job = std::make_shared<Job>(
-      type, computer.shared_from_this(),
-      computer.TakeForJob(type, schemes_, serial, closedWeek(computer)), serial);
+  // The week as the last finished change of the schemes left it.
+  ComputerSnapshot snapshot;
+  ReadSchemes([&](const TPowerSchemes& schemes) {
+    snapshot = computer.TakeForJob(type, schemes, serial, closedWeek(computer));
+  });
+  snapshot.agent = AgentLinkNow();
+  // A host that may not send pings tries the agents' port instead.
+  environment_.host->network().setEchoFallbackPort(snapshot.agent.port);
+  auto job = std::make_shared<Job>(type, computer.shared_from_this(), std::move(snapshot), serial);
   if (!jobs_->AddJob(std::move(job))) {
     computer.ForgetJob();
     return false;
@@ -475,8 +489,41 @@ TComputer* TMPManager::FindComputer(const QString& name) const {
 }
 
 void TMPManager::ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const {
-  std::lock_guard lock(schemesMutex_);
-  reader(schemes_);
+  std::shared_ptr<const TPowerSchemes> schemes;
+  {
+    std::lock_guard lock(publishedMutex_);
+    schemes = publishedSchemes_;
+  }
+  reader(*schemes);
+}
+
+void TMPManager::ChangeSchemes(const std::function<void(TPowerSchemesDB&)>& change) {
+  change(schemes_);
+  publishSchemes();
+}
+
+qint32 TMPManager::StoreNewScheme(std::unique_ptr<TPowerScheme> scheme, QString& error) {
+  qint32 id = -1;
+  ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    TPowerScheme& added = schemes.Add(std::move(scheme));
+    if (schemes.SaveSchemes()) {
+      id = added.ID();
+    } else {
+      error = schemes.LastError();
+      schemes.RemoveByID(-1);
+    }
+  });
+  return id;
+}
+
+void TMPManager::publishSchemes() {
+  auto copy = std::make_shared<TPowerSchemes>();
+  for (int i = 0; i < schemes_.Count(); ++i) {
+    copy->AddCopy(*schemes_.Item(i));
+  }
+  copy->SetActiveIndex(schemes_.ActiveIndex());
+  std::lock_guard lock(publishedMutex_);
+  publishedSchemes_ = std::move(copy);
 }
 
 bool TMPManager::DebugSwitch(const QString& name) const {
@@ -495,6 +542,10 @@ bool TMPManager::DebugSwitch(const QString& name) const {
 
 DateTime TMPManager::Now() const {
   return options_.now ? options_.now() : LocalDateTimeOf(environment_.host->clock().localTime());
+}
+
+void TMPManager::StatusAdded(const TComputer& computer, const StatusEntry& entry) {
+  emit HistoryAdded(computer.ComputerName(), entry.text);
 }
 
 }  // namespace dw

@@ -35,8 +35,8 @@ QString OverviewStatusText(const TComputer& computer, DateTime now) {
   if (computer.State() == kQueued || computer.State() == kWorking) {
     return computer.StatusText();
   }
-  if (!computer.WakeStatus().isEmpty()) {
-    return computer.WakeStatus();
+  if (!computer.Notice().isEmpty()) {
+    return computer.Notice();
   }
   if (const Unreachable& unreachable = computer.NotResponding(); unreachable.since != 0) {
     if (unreachable.asleepSince != 0) {

@@ -145,11 +145,12 @@ class TRemotePCInfo::ProgressScope {
   TRemotePCInfo& info_;
 };
 
-TRemotePCInfo::TRemotePCInfo(const ConsoleEnvironment& environment) : environment_(environment) {}
+TRemotePCInfo::TRemotePCInfo(const ConsoleEnvironment& environment, const AgentLink& agent)
+    : environment_(environment), agent_(agent) {}
 
-TRemotePCInfo::TRemotePCInfo(const ConsoleEnvironment& environment, const QString& name,
-                             const PCProbeResults& results)
-    : environment_(environment) {
+TRemotePCInfo::TRemotePCInfo(const ConsoleEnvironment& environment, const AgentLink& agent,
+                             const QString& name, const PCProbeResults& results)
+    : environment_(environment), agent_(agent) {
   SetTargetName(name);
   SetResults(results);
 }
@@ -324,7 +325,7 @@ QString TRemotePCInfo::tcpTestAddress(const PCProbeResults& results) const {
 
 bool TRemotePCInfo::agentAnswers(const QString& address) {
   TRemoteCommsClass comms;
-  environment_.PrepareAgentClient(comms, address);
+  environment_.PrepareAgentClient(comms, address, agent_);
   if (!comms.ConnectToAgent()) {
     return false;
   }

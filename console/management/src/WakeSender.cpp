@@ -66,6 +66,7 @@ std::vector<std::chrono::milliseconds> WakeSchedule(std::chrono::milliseconds an
 struct WakeSender::Attempt {
   explicit Attempt(asio::io_context& io) : timer(io), socket(io), connectTimer(io) {}
   WakeReport report;
+  AgentLink agent;
   SteadyClock::time_point first;
   std::vector<std::chrono::milliseconds> schedule;
   asio::steady_timer timer;
@@ -87,9 +88,9 @@ WakeSender::~WakeSender() {
   thread_.join();
 }
 
-void WakeSender::Wake(std::vector<WakeRequest> pcs) {
+void WakeSender::Wake(std::vector<WakeRequest> pcs, AgentLink agent) {
   pending_ += static_cast<int>(pcs.size());
-  asio::post(io_, [this, pcs = std::move(pcs)] {
+  asio::post(io_, [this, agent, pcs = std::move(pcs)] {
     // One slot per PC at the wave's pace, after whatever the previous wave still holds.
     const auto gap = std::chrono::duration_cast<SteadyClock::duration>(
         std::chrono::duration<double>(1.0 / std::max(settings_.perSecond, 0.001)));
@@ -97,6 +98,7 @@ void WakeSender::Wake(std::vector<WakeRequest> pcs) {
     for (const auto& pc : pcs) {
       auto wake = std::make_shared<Attempt>(io_);
       wake->report.pc = pc;
+      wake->agent = agent;
       wake->schedule = WakeSchedule(settings_.answerTimeout, settings_.tries);
       wake->timer.expires_at(nextSlot_);
       wake->timer.async_wait([this, wake](const std::error_code& ec) {
@@ -127,7 +129,7 @@ void WakeSender::send(const std::shared_ptr<Attempt>& wake) {
   const WakeRequest& pc = wake->report.pc;
   ++wake->report.tries;
   if (!pc.relaySubnet.isEmpty()) {
-    if (!sendThroughRelay(wake->report)) {
+    if (!sendThroughRelay(wake)) {
       finish(wake, WakeReport::SendFailed);
       return;
     }
@@ -154,10 +156,11 @@ void WakeSender::send(const std::shared_ptr<Attempt>& wake) {
   }
 }
 
-bool WakeSender::sendThroughRelay(WakeReport& report) {
+bool WakeSender::sendThroughRelay(const std::shared_ptr<Attempt>& wake) {
+  WakeReport& report = wake->report;
   const WakeRequest& pc = report.pc;
   for (std::size_t i = 0; i < pc.relays.size() && i < kMaxRelays; ++i) {
-    if (relay_ && relay_(pc.relays[i].address, pc.macAddress)) {
+    if (relay_ && relay_(wake->agent, pc.relays[i].address, pc.macAddress)) {
       report.relay = pc.relays[i].name;
       return true;
     }
@@ -186,8 +189,7 @@ void WakeSender::probe(const std::shared_ptr<Attempt>& wake) {
     }
   });
   wake->socket.async_connect(
-      asio::ip::tcp::endpoint(address, settings_.agentPort),
-      [this, wake](const std::error_code& e) {
+      asio::ip::tcp::endpoint(address, wake->agent.port), [this, wake](const std::error_code& e) {
         wake->connectTimer.cancel();
         std::error_code ignored;
         wake->socket.close(ignored);

@@ -51,6 +51,7 @@ TEST(ClosedWeekTest, ClosedDaysTakeTheirSlotsForTheNextSevenDaysOnly) {
   };
   ClosedDaySchemes chosen;
   chosen.Set(5, 3);
+  chosen.Set(6, 9);  // deleted since it was chosen
   struct Case {
     const char* name;
     const TFireBirdComputer* pc;
@@ -67,6 +68,8 @@ TEST(ClosedWeekTest, ClosedDaysTakeTheirSlotsForTheNextSevenDaysOnly) {
        "Weekend Work Work Work Work Weekend Weekend"},
       {"the group's chosen scheme", &pc, 5, QDate(2026, 12, 21),
        "Shut Work Work Shut Shut Weekend Weekend"},
+      {"a deleted scheme leaves Sunday's", &pc, 6, QDate(2026, 12, 21),
+       "Work Work Work Weekend Weekend Weekend Weekend"},
       {"a PC without a Sunday scheme", &noSunday, 4, QDate(2026, 12, 21), "Work - Work - - - -"},
   };
   for (const Case& c : cases) {

@@ -28,15 +28,15 @@ class ManagerFixture : public ::testing::Test {
 
   // A scheme whose tasks suspend the PC at 18:00, stored.
   qint32 addScheme(const std::string& name) {
-    std::lock_guard lock(manager_->SchemesLock());
-    auto scheme = manager_->Schemes().NewScheme();
+    auto scheme = manager_->NewScheme();
     scheme->SetName(name);
     scheme->SetDescription(name + " for the office");
     scheme->SetVideoTimeoutAC(300);
     scheme->SetIdleTimeoutAC(1200);
-    TPowerScheme& added = manager_->Schemes().Add(std::move(scheme));
-    EXPECT_TRUE(manager_->Schemes().SaveSchemes()) << manager_->Schemes().LastError().toStdString();
-    return added.ID();
+    QString error;
+    const qint32 id = manager_->StoreNewScheme(std::move(scheme), error);
+    EXPECT_NE(id, -1) << error.toStdString();
+    return id;
   }
 
   SimOffice office_;

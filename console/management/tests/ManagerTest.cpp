@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "management/MPManager.h"
 #include "management/OverviewStatus.h"
 #include "management/RemoteComms.h"
+#include "management/SchemeChanges.h"
 #include "management/SiteKeyFile.h"
 #include "shared/ClockDateTime.h"
 #include "shared/IniFile.h"
@@ -39,6 +42,22 @@ class ManagerTest : public testing::ManagerFixture {
     // Hostile agents cost their PC this long and no longer.
     std::ofstream(office_.dataFolder() / "Config.ini") << "[Settings]\nAgent Read Timeout=1\n";
     ManagerFixture::SetUp();
+  }
+  // The name of the scheme that the PC's agent keeps for a day of its week (1 Monday); empty for
+  // none.
+  std::string weekSlotScheme(const std::string& pc, int day) const {
+    // The Windows folder's name is in the letter case of the PC's Windows version.
+    std::filesystem::path windows;
+    for (const auto& entry : std::filesystem::directory_iterator(office_.root(pc) / "C")) {
+      if (QString::fromStdString(entry.path().filename().string())
+              .compare(QStringLiteral("windows"), Qt::CaseInsensitive) == 0) {
+        windows = entry.path();
+      }
+    }
+    std::ifstream in(windows / "dwAgent.sch");
+    std::stringstream text;
+    text << in.rdbuf();
+    return IniFile::fromText(text.str()).readString(std::to_string(day), "Name", "");
   }
 };
 
@@ -107,21 +126,7 @@ TEST_F(ManagerTest, AClosedDayTakesItsSlotUntilTheCheckAfterIt) {
   }
   ClosedDays closed{-1, day, day, std::nullopt, QStringLiteral("Inventory")};
   ASSERT_TRUE(manager_->Holidays().Add(closed)) << manager_->Holidays().LastError().toStdString();
-  const auto slot = std::to_string(day.dayOfWeek());
-  const auto slotScheme = [&] {
-    // The Windows folder's name is in the letter case of the PC's Windows version.
-    std::filesystem::path windows;
-    for (const auto& entry : std::filesystem::directory_iterator(office_.root("PC01") / "C")) {
-      if (QString::fromStdString(entry.path().filename().string())
-              .compare(QStringLiteral("windows"), Qt::CaseInsensitive) == 0) {
-        windows = entry.path();
-      }
-    }
-    std::ifstream in(windows / "dwAgent.sch");
-    std::stringstream text;
-    text << in.rdbuf();
-    return IniFile::fromText(text.str()).readString(slot, "Name", "");
-  };
+  const auto slotScheme = [&] { return weekSlotScheme("PC01", day.dayOfWeek()); };
 
   ASSERT_TRUE(manager_->RequestCheck(pc));
   settle();
@@ -134,6 +139,42 @@ TEST_F(ManagerTest, AClosedDayTakesItsSlotUntilTheCheckAfterIt) {
   settle();
   EXPECT_EQ(slotScheme(), "Office Day");
   EXPECT_FALSE(pc->SchemesToSend());
+}
+
+// A scheme deleted while a PC runs it leaves the week the PC's agent keeps at the next check; until
+// then the PC's status says what changed.
+TEST_F(ManagerTest, ADeletedSchemeLeavesTheAgentsWeekAtTheNextCheck) {
+  office_.addPC("PC01", {}, true);
+  const qint32 work = addScheme("Office Day");
+  const qint32 weekend = addScheme("Weekend");
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
+  ASSERT_TRUE(added);
+  for (int day = 1; day <= 7; ++day) {
+    pc->SetDayScheme(day, day >= 6 ? weekend : work);
+  }
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+  ASSERT_EQ(weekSlotScheme("PC01", 1), "Office Day");
+
+  // Deleted as the scheme editor deletes it.
+  manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    ASSERT_TRUE(schemes.DeleteScheme(work));
+    schemes.RemoveByID(work);
+  });
+  EXPECT_EQ(ReconcileComputers(*manager_, {{work}, {}}), 1);
+  EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()),
+            "No scheme on Monday to Friday (its scheme was deleted), waiting to apply");
+  EXPECT_TRUE(pc->SchemesToSend());
+
+  pc->SetState(kDisconnected);
+  ASSERT_TRUE(manager_->RequestCheck(pc));
+  settle();
+  for (int day = 1; day <= 5; ++day) {
+    EXPECT_EQ(weekSlotScheme("PC01", day), "") << day;
+  }
+  EXPECT_EQ(weekSlotScheme("PC01", 6), "Weekend");
+  EXPECT_FALSE(pc->SchemesToSend());
+  EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()), "Scheme applied");
 }
 
 // The same office with the site's key made before the console starts.
@@ -348,8 +389,8 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
   for (const auto& c : cases) {
     // A 95-family PC is asked over the agent's port only, so the fake agent answers for it.
     const std::string address = office_.addPC(c.name, {"--windows", "98"}, false);
-    agents.push_back(std::make_unique<testing::FakeAgent>(
-        answeringEvents(c.reply, c.delivery), address, manager_->Environment().commsPort));
+    agents.push_back(std::make_unique<testing::FakeAgent>(answeringEvents(c.reply, c.delivery),
+                                                          address, manager_->AgentLinkNow().port));
   }
   std::vector<TComputer*> computers;
   for (const char* name :
@@ -372,6 +413,69 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
     ASSERT_TRUE(pc.ReadHistory(stored));
     EXPECT_EQ(stored.Count(), 0u);
   }
+}
+
+// The agent port and time limit are the settings' own at each check: a port changed in the wizard
+// (which changes the manager's settings) counts from the next check, not from the next start.
+TEST_F(ManagerTest, EachCheckTakesTheAgentPortAndTimeLimitOfItsTime) {
+  // A 95-family PC is asked over the agent's port only; the agent there greets, then answers
+  // nothing: the probe's connection and the check's.
+  const std::string address = office_.addPC("MOVED", {"--windows", "98"}, false);
+  std::atomic<int> connections{0};
+  const testing::FakeAgent agent(
+      [&](testing::FakePeer& peer) {
+        ++connections;
+        peer.greet();
+        peer.waitForClose();
+      },
+      address);
+  auto [pc, added] = manager_->FoundComputer(QStringLiteral("MOVED"), QString());
+  const struct {
+    quint16 port;
+    int readTimeout;
+    int connections;
+    const char* error;  // a part of the last error, empty for none
+  } steps[] = {
+      {5960, 1, 0, ""},
+      {agent.port(), 2, 2, "No answer from the agent within 2 seconds"},
+      {5960, 1, 2, ""},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.port);
+    manager_->Settings().commsPort = step.port;
+    manager_->Settings().agentReadTimeout = step.readTimeout;
+    ASSERT_TRUE(manager_->QueueCheck(pc));
+    settle();
+    EXPECT_EQ(connections.load(), step.connections);
+    EXPECT_TRUE(pc->TFireBirdComputer::LastError().contains(QLatin1String(step.error)))
+        << pc->TFireBirdComputer::LastError().toStdString();
+  }
+}
+
+// A change of the schemes may load, save and ask the user; a reader on another thread meanwhile is
+// not held by it and sees the list as the last finished change left it.
+TEST_F(ManagerTest, SchemeReadersElsewhereAreNotHeldByAChangeUnderWay) {
+  addScheme("Before");
+  const auto names = [this] {
+    std::vector<std::string> found;
+    manager_->ReadSchemes([&](const TPowerSchemes& schemes) {
+      for (int i = 0; i < schemes.Count(); ++i) {
+        found.push_back(schemes.Item(i)->Name());
+      }
+    });
+    return found;
+  };
+  std::vector<std::string> readDuring;
+  manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    auto scheme = manager_->NewScheme();
+    scheme->SetName("During");
+    schemes.Add(std::move(scheme));
+    EXPECT_TRUE(schemes.SaveSchemes()) << schemes.LastError().toStdString();
+    // As while the editor shows an error box: a worker reads the schemes.
+    readDuring = std::async(std::launch::async, names).get();
+  });
+  EXPECT_EQ(readDuring, std::vector<std::string>{"Before"});
+  EXPECT_EQ(names(), (std::vector<std::string>{"Before", "During"}));
 }
 
 // Workers outlive their jobs with their database connections open: the second round of checks

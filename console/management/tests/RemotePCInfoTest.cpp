@@ -45,7 +45,7 @@ bool agentGreets(const std::string& address) {
 class RemotePCInfoTest : public ::testing::Test {
  protected:
   std::unique_ptr<TRemotePCInfo> probed(const std::string& target) {
-    auto info = std::make_unique<TRemotePCInfo>(environment_);
+    auto info = std::make_unique<TRemotePCInfo>(environment_, environment_.agent);
     info->SetTargetName(QString::fromStdString(target));
     info->Probe();
     return info;
@@ -73,7 +73,7 @@ class RemotePCInfoTest : public ::testing::Test {
 };
 
 TEST_F(RemotePCInfoTest, TargetNamesGetTheirBackslashes) {
-  TRemotePCInfo info(environment_);
+  TRemotePCInfo info(environment_, environment_.agent);
   info.SetTargetName(QStringLiteral("PC01"));
   EXPECT_EQ(info.TargetName(), QStringLiteral("\\\\PC01"));
   info.SetTargetName(QStringLiteral("\\\\PC02"));
@@ -181,7 +181,7 @@ TEST_F(RemotePCInfoTest, ProbeTellsPCsApart) {
 
 TEST_F(RemotePCInfoTest, ACancelledProbeStopsBetweenSteps) {
   office_.addPC("PC01", {}, true);
-  TRemotePCInfo info(environment_);
+  TRemotePCInfo info(environment_, environment_.agent);
   info.CancelTest = [] { return true; };
   info.SetTargetName(QStringLiteral("PC01"));
   info.Probe();
@@ -285,7 +285,7 @@ TEST_F(RemotePCInfoTest, ARemoteInstallReplacesALinkedAgentOnItsPCAlone) {
 
   stopAgent("PC01");
   const ConsoleEnvironment console = office_.environment(shipped.parent_path());
-  TRemotePCInfo info(console);
+  TRemotePCInfo info(console, console.agent);
   info.SetTargetName(QStringLiteral("PC01"));
   info.Probe();
   ASSERT_TRUE(info.InstallAgent()) << text(info.Results().errorText);
@@ -320,7 +320,7 @@ TEST_F(RemotePCInfoTest, TheConsolesOwnPCGetsAndLosesItsAgent) {
   fs::create_directories(programs);
   fs::copy_file(DW_CONSOLE_AGENT, programs / "dwAgent.exe");
   environment_ = office_.environment(programs);
-  TRemotePCInfo info(environment_);
+  TRemotePCInfo info(environment_, environment_.agent);
   info.SetTargetName(QStringLiteral("ADMIN"));
   ASSERT_TRUE(info.IsLocalPC());
 
@@ -380,7 +380,7 @@ TEST_F(RemotePCInfoTest, AHostWithoutServiceManagersRefusesAndKeepsTheRecord) {
   EXPECT_EQ(serviceState("RUNNING"), ServiceState::Running);
   EXPECT_EQ(serviceState("BARE"), std::nullopt);
 
-  TRemotePCInfo local(environment_);
+  TRemotePCInfo local(environment_, environment_.agent);
   local.SetTargetName(QStringLiteral("ADMIN"));
   RecordingPrompts prompts;
   local.InstallLocalAgent(prompts);

@@ -239,7 +239,6 @@ TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
   WakeSender::Settings settings;
   settings.answerTimeout = std::chrono::milliseconds(300);
   settings.probeInterval = std::chrono::milliseconds(100);
-  settings.agentPort = 9;  // nobody answers on loopback's discard port
   std::mutex mutex;
   std::vector<WakeReport> reports;
   {
@@ -247,9 +246,11 @@ TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
       std::lock_guard lock(mutex);
       reports.push_back(report);
     });
+    // Nobody answers on loopback's discard port.
     sender.Wake({{1, "FIRST", "127.0.0.1", "00-16-3E-00-00-01", {}, {}},
                  {2, "BROKEN", "10.1.1.9", "00-16-3E-00-00-02", {}, {}},
-                 {3, "NOADDRESS", "", "00-16-3E-00-00-03", {}, {}}});
+                 {3, "NOADDRESS", "", "00-16-3E-00-00-03", {}, {}}},
+                AgentLink{9});
     waitFor([&] { return sender.Pending() == 0; }, 10000);
   }
   std::map<std::string, WakeReport::Outcome> outcomes;
@@ -292,18 +293,14 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
   options.now = [&now] { return now; };
   TMPManager manager(office.consoleHost(), options);
   ASSERT_TRUE(manager.Start()) << manager.StartError().toStdString();
-  qint32 schemeID = -1;
-  {
-    std::lock_guard lock(manager.SchemesLock());
-    auto scheme = manager.Schemes().NewScheme();
-    scheme->SetName("Wake at ten past");
-    TSchemeTask& task = scheme->Tasks().AddTask();
-    task.SetTaskType(3);
-    task.SetOffset(601);
-    TPowerScheme& added = manager.Schemes().Add(std::move(scheme));
-    ASSERT_TRUE(manager.Schemes().SaveSchemes());
-    schemeID = added.ID();
-  }
+  auto scheme = manager.NewScheme();
+  scheme->SetName("Wake at ten past");
+  TSchemeTask& task = scheme->Tasks().AddTask();
+  task.SetTaskType(3);
+  task.SetOffset(601);
+  QString error;
+  const qint32 schemeID = manager.StoreNewScheme(std::move(scheme), error);
+  ASSERT_NE(schemeID, -1) << error.toStdString();
   for (const char* name : {"SLEEPER", "OFFPC", "NOTHERE"}) {
     auto [pc, added] = manager.FoundComputer(QString::fromLatin1(name), QString());
     pc->SetDayScheme(dayOfWeek(now), schemeID);

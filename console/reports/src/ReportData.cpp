@@ -43,6 +43,7 @@ bool IsCarbonKind(ReportKind kind) {
 TimeReportData LoadTimeReport(const StoreConnection& source, SavingsScope scope,
                               const ReportPeriod& period) {
   TimeReportData data;
+  data.period = period;
   TTimeQueryBrowser query(source, scope, period);
   if (query.Open()) {
     for (; !query.Eof(); query.Next()) {
@@ -63,6 +64,7 @@ TimeReportData LoadTimeReport(const StoreConnection& source, SavingsScope scope,
 
 PCReportData LoadPCReport(const StoreConnection& source, const ReportPeriod& period) {
   PCReportData data;
+  data.period = period;
   TPCQueryBrowser query(source, period);
   if (query.Open()) {
     for (; !query.Eof(); query.Next()) {
@@ -132,7 +134,7 @@ QString SavingsValueText(ReportKind kind, double savedDays, const ConversionRate
                          const QLocale& locale) {
   const SavingsFigures figures = SavingsOf(savedDays, rates);
   if (IsCostKind(kind)) {
-    return CostText(figures.cost, locale);
+    return CostText(figures.cost, rates.currency, locale);
   }
   if (IsCarbonKind(kind)) {
     return CarbonText(figures.co2Kg, locale);

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "reports/ReportPeriods.h"
+
 namespace dw {
 
 namespace {
@@ -205,6 +207,14 @@ ListReportSource::ListReportSource(const std::vector<TPCNodeData>& rows) {
   }
 }
 
+void ListReportSource::SetPeriod(const ReportPeriod& period) {
+  periodText_ = period.from.isValid() || period.to.isValid() ? PeriodDaysText(period) : QString();
+}
+
+QString ListReportSource::titled(const QString& title) const {
+  return periodText_.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, periodText_);
+}
+
 void ListReportSource::add(int sign) {
   runningCount_ += sign;
   runningDays_ += sign * rows_[current_].savedDays;
@@ -255,13 +265,13 @@ QString ListReportSource::Variable(const QString& name) const {
   const TTimeNodeData* row = Eof() ? nullptr : &rows_[current_];
   const ReportKind kind = kind_.value_or(ReportKind::Hours);
   if (name == QLatin1String("timereporttitle")) {
-    return reporttext::ReportTitle(kind);
+    return titled(reporttext::ReportTitle(kind));
   }
   if (name == QLatin1String("costreporttitle")) {
-    return reporttext::ReportTitle(kind);
+    return titled(reporttext::ReportTitle(kind));
   }
   if (name == QLatin1String("pcreporttitle")) {
-    return reporttext::PCReportTitle();
+    return titled(reporttext::PCReportTitle());
   }
   if (name == QLatin1String("computertitle")) {
     return reporttext::Computer();
@@ -324,11 +334,13 @@ std::vector<PreparedPage> PrepareSavingsReport(ReportKind kind, const TimeReport
                                                const ConversionRates& rates,
                                                std::optional<QSizeF> paper, const QLocale& locale) {
   ListReportSource source(kind, data.rows, rates, data.leftOut, locale);
+  source.SetPeriod(data.period);
   return prepare(source, paper);
 }
 
 std::vector<PreparedPage> PreparePCReport(const PCReportData& data, std::optional<QSizeF> paper) {
   ListReportSource source(data.rows);
+  source.SetPeriod(data.period);
   return prepare(source, paper);
 }
 

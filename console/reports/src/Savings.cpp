@@ -46,14 +46,32 @@ SavingsFigures SavingsOf(double days, const ConversionRates& rates) {
   return figures;
 }
 
-QString CostText(double cost, const QLocale& locale) {
-  return locale.toCurrencyString(cost);
+QString CostText(double cost, const Currency& currency, const QLocale& locale) {
+  if (locale.currencySymbol().isEmpty() && !currency.symbol.isEmpty()) {
+    // A locale without money of its own (C) would put the symbol behind the figure, unspaced.
+    return currency.symbol +
+           locale.toString(cost, 'f', currency.decimals < 0 ? 2 : currency.decimals);
+  }
+  // Only a null symbol makes Qt take the locale's own.
+  return locale.toCurrencyString(cost, currency.symbol.isEmpty() ? QString() : currency.symbol,
+                                 currency.decimals);
 }
 
 QString CarbonText(double kg, const QLocale& locale) {
   QLocale plain = locale;
   plain.setNumberOptions(QLocale::OmitGroupSeparator);
   return plain.toString(kg, 'f', 2) + QStringLiteral(" kgCO2");
+}
+
+Currency LocaleCurrency(const QLocale& locale) {
+  // The decimals are those of the locale's own money format, which Qt knows per currency.
+  const QString one = locale.toCurrencyString(1.5, QStringLiteral("#"));
+  const qsizetype point = one.indexOf(locale.decimalPoint());
+  int decimals = 0;
+  for (qsizetype i = point + 1; point >= 0 && i < one.size() && one[i].isDigit(); ++i) {
+    ++decimals;
+  }
+  return {locale.currencySymbol(), decimals};
 }
 
 }  // namespace dw

@@ -85,9 +85,9 @@ double ChartValue(ReportKind kind, double savedDays, const ConversionRates& rate
   return IsCarbonKind(kind) ? figures.co2Kg : figures.hours;
 }
 
-QString ChartValueTitle(ReportKind kind) {
+QString ChartValueTitle(ReportKind kind, const Currency& currency) {
   if (IsCostKind(kind)) {
-    const QString symbol = QLocale().currencySymbol();
+    const QString symbol = currency.symbol.isEmpty() ? QLocale().currencySymbol() : currency.symbol;
     return symbol.isEmpty() ? tr("Cost saved") : tr("Cost saved (%1)").arg(symbol);
   }
   return IsCarbonKind(kind) ? tr("kgCO2 reduced") : tr("Hours saved");
@@ -103,7 +103,7 @@ BarChart PerPCChart(const SavingsChartData& data) {
   });
   BarChart chart;
   chart.horizontal = true;
-  chart.valueTitle = ChartValueTitle(data.kind);
+  chart.valueTitle = ChartValueTitle(data.kind, data.rates.currency);
   double others = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const double value = ChartValue(data.kind, rows[i]->savedDays, data.rates);
@@ -127,7 +127,7 @@ BarChart PerPCChart(const SavingsChartData& data) {
 BarChart WeeklyChart(const SavingsChartData& data) {
   BarChart chart;
   chart.title = tr("Savings per week");
-  chart.valueTitle = ChartValueTitle(data.kind);
+  chart.valueTitle = ChartValueTitle(data.kind, data.rates.currency);
   const std::size_t first = data.weeks.size() > kChartWeeks ? data.weeks.size() - kChartWeeks : 0;
   for (std::size_t i = first; i < data.weeks.size(); ++i) {
     chart.categories << QLocale().toString(data.weeks[i].weekStart, QStringLiteral("d MMM"));

@@ -370,6 +370,44 @@ TEST(PrintedReportTest, EachPageFooterTotalsTheRowsUpToIt) {
   }
 }
 
+TEST(PrintedReportTest, TitleNamesThePeriodItCounts) {
+  const QLocale before;
+  QLocale::setDefault(kUk);
+  const QDate march1(2024, 3, 1);
+  const QDate march31(2024, 3, 31);
+  struct Case {
+    ReportPeriod period;
+    const char* hours;
+    const char* pcs;
+  };
+  const Case cases[] = {
+      {{}, "Total hours saved", "PCs suspended by power tasks"},
+      {{march1, march31},
+       "Total hours saved (01/03/2024 to 31/03/2024)",
+       "PCs suspended by power tasks (01/03/2024 to 31/03/2024)"},
+      {{march1, {}},
+       "Total hours saved (Since 01/03/2024)",
+       "PCs suspended by power tasks (Since 01/03/2024)"},
+  };
+  const auto hasMemo = [](const std::vector<PreparedPage>& pages, const char* text) {
+    const auto& memos = pages.front().memos;
+    return std::any_of(memos.begin(), memos.end(),
+                       [&](const ReportMemo& m) { return m.text == QLatin1String(text); });
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hours);
+    TimeReportData hours;
+    hours.rows = timeRows(1);
+    hours.period = c.period;
+    EXPECT_TRUE(
+        hasMemo(PrepareSavingsReport(ReportKind::Hours, hours, ConversionRates()), c.hours));
+    PCReportData pcs;
+    pcs.period = c.period;
+    EXPECT_TRUE(hasMemo(PreparePCReport(pcs), c.pcs));
+  }
+  QLocale::setDefault(before);
+}
+
 TEST(PrintedReportTest, PCReportIsPortraitWithoutCharts) {
   PCReportData data;
   data.rows = {{1, QStringLiteral("alpha"), QStringLiteral("127.0.1.2")}};

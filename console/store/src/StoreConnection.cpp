@@ -20,17 +20,19 @@ StoreConnection::StoreConnection(const ConnectionSettings& settings)
     : name_(nextConnectionName()), settings_(settings) {}
 
 StoreConnection::~StoreConnection() {
-  close();
+  drop();
 }
 
 void StoreConnection::setSettings(const ConnectionSettings& settings) {
-  close();
+  drop();
   settings_ = settings;
 }
 
 bool StoreConnection::open() {
-  if (added_ && owner_ != std::this_thread::get_id()) {
-    close();
+  if (!ownedHere()) {
+    // Closing it here would pull it from under the thread that is using it.
+    lastError_ = QStringLiteral("the connection is in use by another thread");
+    return false;
   }
   if (!added_) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name_);
@@ -60,6 +62,16 @@ bool StoreConnection::open() {
 }
 
 void StoreConnection::close() {
+  if (ownedHere()) {
+    drop();
+  }
+}
+
+bool StoreConnection::ownedHere() const {
+  return !added_ || owner_ == std::this_thread::get_id();
+}
+
+void StoreConnection::drop() {
   if (!added_) {
     return;
   }

@@ -20,12 +20,18 @@ StoreThread::StoreThread(const StoreConnection& source) {
 }
 
 StoreThread::~StoreThread() {
+  Stop();
+}
+
+void StoreThread::Stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) {
+    thread_.join();
+  }
 }
 
 bool StoreThread::Run(Work work, QString& error) {
@@ -46,6 +52,10 @@ bool StoreThread::submit(Work work, bool alone, QString& error) {
   item.work = std::move(work);
   item.alone = alone;
   std::unique_lock lock(mutex_);
+  if (stopping_) {
+    error = storeText("The database connection is closed");
+    return false;
+  }
   queue_.push_back(&item);
   wake_.notify_all();
   done_.wait(lock, [&item] { return item.finished; });

@@ -278,6 +278,12 @@ void ConversionRates::Load(const QString& fileName) {
   co2PerKwh = ini.readFloat("Conversions", "DefraCO2ConversionFactor", defaults.co2PerKwh);
   costPerKwh = ini.readFloat("Conversions", "CostPerKwh", defaults.costPerKwh);
   wattagePerPC = ini.readFloat("Conversions", "WattagePerPC", defaults.wattagePerPC);
+  // A symbol or decimals out of bounds (a hand-edited file) fall back to the locale's.
+  const QString symbol =
+      QString::fromStdString(ini.readString("Conversions", "CurrencySymbol", "")).trimmed();
+  currency.symbol = symbol.size() <= Currency::kMaxSymbolLength ? symbol : QString();
+  const int decimals = ini.readInteger("Conversions", "CurrencyDecimals", -1);
+  currency.decimals = decimals >= 0 && decimals <= Currency::kMaxDecimals ? decimals : -1;
 }
 
 bool ConversionRates::Save(const QString& fileName) const {
@@ -285,6 +291,8 @@ bool ConversionRates::Save(const QString& fileName) const {
   ini.writeFloat("Conversions", "DefraCO2ConversionFactor", co2PerKwh);
   ini.writeFloat("Conversions", "CostPerKwh", costPerKwh);
   ini.writeFloat("Conversions", "WattagePerPC", wattagePerPC);
+  ini.writeString("Conversions", "CurrencySymbol", toUtf8(currency.symbol));
+  ini.writeInteger("Conversions", "CurrencyDecimals", currency.decimals);
   return ini.saveToFile(pathOf(fileName));
 }
 

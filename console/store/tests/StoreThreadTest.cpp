@@ -31,10 +31,28 @@ class StoreThreadTest : public StoreTest {
                     {n}, error);
     };
   }
+  // Work that inserts n once release_ is set, run by the store for a thread of its own; started_
+  // tells when it has begun.
+  std::future<bool> runHeld(StoreThread& store, int n, std::atomic<int>& runs) {
+    return std::async(std::launch::async, [this, &store, n, &runs] {
+      QString error;
+      return store.Run(
+          [&](QSqlDatabase& db, QString& e) {
+            started_ = true;
+            released_.wait();
+            return insert(n, runs)(db, e);
+          },
+          error);
+    });
+  }
   [[nodiscard]] QString marks() {
     return scalar(QStringLiteral("SELECT LIST(N, ',') FROM (SELECT N FROM MARKS ORDER BY N)"))
         .toString();
   }
+
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
+  std::atomic<bool> started_{false};
 };
 
 bool eventually(const std::function<bool()>& condition) {
@@ -52,21 +70,9 @@ bool eventually(const std::function<bool()>& condition) {
 // run again each in a transaction of its own, so the failure undoes nothing of theirs.
 TEST_F(StoreThreadTest, AFailureInASharedTransactionUndoesOnlyItsOwnWork) {
   StoreThread store(module_->ZConnection1());
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
   std::atomic<int> firstRuns{0};
-  std::atomic<bool> started{false};
-  auto first = std::async(std::launch::async, [&] {
-    QString error;
-    return store.Run(
-        [&](QSqlDatabase& db, QString& e) {
-          started = true;
-          released.wait();
-          return insert(1, firstRuns)(db, e);
-        },
-        error);
-  });
-  ASSERT_TRUE(eventually([&] { return started.load(); }));
+  auto first = runHeld(store, 1, firstRuns);
+  ASSERT_TRUE(eventually([&] { return started_.load(); }));
 
   struct Case {
     int n;
@@ -83,7 +89,7 @@ TEST_F(StoreThreadTest, AFailureInASharedTransactionUndoesOnlyItsOwnWork) {
     }));
   }
   ASSERT_TRUE(eventually([&] { return store.Waiting() == 3; }));
-  release.set_value();
+  release_.set_value();
 
   EXPECT_TRUE(first.get());
   EXPECT_EQ(firstRuns.load(), 1);
@@ -113,6 +119,68 @@ TEST_F(StoreThreadTest, WorkRunAloneRunsOnce) {
   EXPECT_EQ(runs.load(), 1);
   EXPECT_TRUE(store.Run(insert(4, runs), error)) << error.toStdString();
   EXPECT_EQ(marks(), QStringLiteral("4"));
+}
+
+// A worker still running when the console stops gets an error rather than waiting for good; work
+// handed over before the stop is still done.
+TEST_F(StoreThreadTest, WorkAfterStopFailsAtOnceWorkBeforeItIsDone) {
+  StoreThread store(module_->ZConnection1());
+  std::atomic<int> runs{0};
+  auto first = runHeld(store, 1, runs);
+  ASSERT_TRUE(eventually([&] { return started_.load(); }));
+  auto queued = std::async(std::launch::async, [&] {
+    QString error;
+    return store.Run(insert(2, runs), error);
+  });
+  ASSERT_TRUE(eventually([&] { return store.Waiting() == 1; }));
+  auto stopped = std::async(std::launch::async, [&] { store.Stop(); });
+  release_.set_value();
+  stopped.get();
+  EXPECT_TRUE(first.get());
+  EXPECT_TRUE(queued.get());
+
+  using Submit = bool (StoreThread::*)(StoreThread::Work, QString&);
+  const std::pair<const char*, Submit> calls[] = {{"Run", &StoreThread::Run},
+                                                  {"RunAlone", &StoreThread::RunAlone}};
+  for (const auto& [name, submit] : calls) {
+    SCOPED_TRACE(name);
+    QString error;
+    EXPECT_FALSE((store.*submit)(insert(3, runs), error));
+    EXPECT_FALSE(error.isEmpty());
+  }
+  EXPECT_EQ(runs.load(), 2);
+  EXPECT_EQ(marks(), QStringLiteral("1,2"));
+}
+
+// A Qt connection belongs to the thread that opened it: another thread neither takes it over nor
+// closes it while it is in use, and may open it once its thread has closed it.
+TEST_F(StoreThreadTest, ConnectionOpenInOneThreadIsLeftToIt) {
+  StoreConnection connection;
+  AssignConnection(connection, module_->ZConnection1());
+  std::promise<void> opened;
+  std::promise<void> tried;
+  std::promise<void> closed;
+  auto holder = std::async(std::launch::async, [&] {
+    EXPECT_TRUE(connection.open()) << connection.lastError().toStdString();
+    opened.set_value();
+    tried.get_future().wait();
+    QSqlQuery query(connection.database());
+    const bool stillWorks =
+        connection.isOpen() && query.exec(QStringLiteral("SELECT COUNT(*) FROM MARKS"));
+    connection.close();
+    closed.set_value();
+    return stillWorks;
+  });
+  opened.get_future().wait();
+  EXPECT_FALSE(connection.open());
+  EXPECT_FALSE(connection.lastError().isEmpty());
+  EXPECT_FALSE(connection.database().isValid());
+  connection.close();
+  tried.set_value();
+  EXPECT_TRUE(holder.get());
+  closed.get_future().wait();
+  EXPECT_TRUE(connection.open()) << connection.lastError().toStdString();
+  connection.close();
 }
 
 }  // namespace

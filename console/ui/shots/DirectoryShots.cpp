@@ -11,6 +11,7 @@
 #include "RecordingNetwork.h"
 #include "Shots.h"
 #include "sim/Fleet.h"
+#include "sim/MachineRuntime.h"
 #include "sim/SimHost.h"
 #include "ui/ADBrowser.h"
 #include "ui/NetScanProgress.h"
@@ -123,6 +124,29 @@ void renderScan(ShotContext& shots) {
   form.show();
   waitFor([&] { return form.CheckingText().contains(QLatin1String("127.")); }, 10000);
   shots.save(form, QStringLiteral("scan-progress"));
+  // A quick scan of a few addresses, ended with its result: two PCs listed already and the
+  // administrator's own, new.
+  sim::MachineRuntime(machine.value().root()).setPowerState(sim::PowerState::On);
+  for (const auto& [name, ip] :
+       {std::pair{"RECEPTION", "127.0.99.11"}, std::pair{"ACCOUNTS-01", "127.0.99.12"}}) {
+    sim::MachineConfig pc;
+    pc.name = name;
+    pc.ip = ip;
+    auto added = fleet.value().addMachine(pc);
+    sim::MachineRuntime(added.value().root()).setPowerState(sim::PowerState::On);
+  }
+  std::atomic<bool> stopQuick{false};
+  ui::NetScanSetup quick{&host.network(), &directory, {}, &stopQuick};
+  quick.settings.style = 1;
+  quick.settings.ipStart = QStringLiteral("127.0.99.8");
+  quick.settings.ipEnd = QStringLiteral("127.0.99.12");
+  quick.settings.echoTimeout = std::chrono::milliseconds(50);
+  ui::TNetScanProgressForm done(quick, [](const QString& name, const QString&) {
+    return name == "ADMINPC" ? ui::PCFoundAnswer::Added : ui::PCFoundAnswer::Known;
+  });
+  done.show();
+  waitFor([&] { return done.Finished(); }, 10000);
+  shots.save(done, QStringLiteral("scan-result"));
   renderScanWithNotice(shots);
   ui::TNetCheckProgressForm check;
   shots.save(check, QStringLiteral("network-check"));

@@ -21,6 +21,7 @@
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 #include "ui/AboutForm.h"
+#include "ui/GettingStarted.h"
 #include "ui/MainView.h"
 #include "ui/OverviewModels.h"
 #include "ui/OverviewPage.h"
@@ -67,13 +68,11 @@ class OfficeConsole {
 };
 
 qint32 addScheme(TMPManager& manager, const std::string& name, const std::string& description) {
-  std::lock_guard lock(manager.SchemesLock());
-  auto scheme = manager.Schemes().NewScheme();
+  auto scheme = manager.NewScheme();
   scheme->SetName(name);
   scheme->SetDescription(description);
-  TPowerScheme& added = manager.Schemes().Add(std::move(scheme));
-  (void)manager.Schemes().SaveSchemes();
-  return added.ID();
+  QString error;
+  return manager.StoreNewScheme(std::move(scheme), error);
 }
 
 // The office of scripts/run and a few more PCs, in the states an administrator meets.
@@ -181,6 +180,11 @@ dw::shots::ShotRegistrar mainWindow("main-window", [](ShotContext& shots) {
   window.Overview().ComputersMenu().popup(view.viewport()->mapToGlobal(row.center()));
   shots.saveScreenAround(window, QStringLiteral("main-window-context-menu"));
   window.Overview().ComputersMenu().close();
+  window.ShowGettingStarted();
+  if (auto* guide = window.findChild<ui::TGettingStartedForm*>()) {
+    shots.save(*guide, QStringLiteral("getting-started"));
+    guide->close();
+  }
   window.Manager().Shutdown();
   for (int i = 0; i < window.Manager().ComputerCount(); ++i) {
     window.Manager().Computer(i)->SetState(kDisconnected);

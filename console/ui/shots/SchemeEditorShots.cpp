@@ -24,8 +24,7 @@ struct TaskLine {
 
 void addScheme(TMPManager& manager, const std::string& name, const std::string& description,
                const std::vector<TaskLine>& tasks) {
-  std::lock_guard lock(manager.SchemesLock());
-  auto scheme = manager.Schemes().NewScheme();
+  auto scheme = manager.NewScheme();
   scheme->SetName(name);
   scheme->SetDescription(description);
   scheme->SetVideoTimeoutAC(600);
@@ -43,8 +42,8 @@ void addScheme(TMPManager& manager, const std::string& name, const std::string& 
     task.SetIdle(line.idle);
     task.SetRepeat(line.repeat);
   }
-  manager.Schemes().Add(std::move(scheme));
-  (void)manager.Schemes().SaveSchemes();
+  QString error;
+  (void)manager.StoreNewScheme(std::move(scheme), error);
 }
 
 ShotRegistrar registrar("scheme-editor", [](ShotContext& shots) {

@@ -19,17 +19,12 @@ ShotRegistrar registrar("single-pc", [](ShotContext& shots) {
   TMPManager& manager = console.manager();
   std::ofstream(console.dataFolder() / "defaults.ini")
       << "[Conversions]\nWattagePerPC=375\nCostPerKwh=0.19\nDefraCO2ConversionFactor=0.537\n";
-  std::int32_t scheme = -1;
-  {
-    std::lock_guard lock(manager.SchemesLock());
-    auto office = manager.Schemes().NewScheme();
-    office->SetName("Office Day");
-    office->SetDescription("Weekdays");
-    office->SetStandbyHibernateAC(1800, 0);
-    scheme = manager.Schemes().Add(std::move(office)).ID();
-    (void)manager.Schemes().SaveSchemes();
-    scheme = manager.Schemes().FindByName("Office Day")->ID();
-  }
+  auto office = manager.NewScheme();
+  office->SetName("Office Day");
+  office->SetDescription("Weekdays");
+  office->SetStandbyHibernateAC(1800, 0);
+  QString error;
+  const std::int32_t scheme = manager.StoreNewScheme(std::move(office), error);
   ui::MessageBoxPrompts prompts;
   TSinglePCPage page(manager, prompts);
   page.setWindowTitle(QStringLiteral("Dozewell"));

@@ -10,6 +10,7 @@
 #include "management/NetEnum.h"
 #include "platform/Host.h"
 #include "ui/ADBrowser.h"
+#include "ui/HolidaysForm.h"
 #include "ui/MainView.h"
 #include "ui/NetScanProgress.h"
 #include "ui/OverviewPage.h"
@@ -60,11 +61,10 @@ SchemeChanges EditSchemes(QWidget* parent, TMPManager& manager) {
 std::optional<DaySchemeChoice> SelectSchemes(QWidget* parent, TMPManager& manager,
                                              const std::array<qint32, 7>& preset) {
   std::unique_ptr<TSelectSchemeForm> form;
-  {
-    // The list is copied into the dialog; workers may use the schemes again while it is open.
-    std::lock_guard lock(manager.SchemesLock());
-    form = std::make_unique<TSelectSchemeForm>(manager.Schemes(), parent);
-  }
+  // The list is copied into the dialog.
+  manager.ReadSchemes([&](const TPowerSchemes& schemes) {
+    form = std::make_unique<TSelectSchemeForm>(schemes, parent);
+  });
   form->Preset(preset);
   if (form->exec() != QDialog::Accepted) {
     return std::nullopt;
@@ -112,6 +112,12 @@ void ShowReport(QWidget* parent, TMPManager& manager, ReportKind kind) {
 bool ChangeConversionRates(QWidget* parent, TMPManager& manager) {
   TConversionRatesForm form(manager.Environment().dataFolder, parent);
   return form.exec() == QDialog::Accepted;
+}
+
+void EditHolidays(QWidget* parent, TMPManager& manager) {
+  MessageBoxPrompts prompts(parent);
+  THolidaysForm form(manager, prompts, parent);
+  form.exec();
 }
 
 // The wizard's view of the rest of the console.
@@ -177,6 +183,7 @@ ConsoleWindows MakeConsoleWindows(Host& host) {
   };
   windows.report = ShowReport;
   windows.conversionRates = ChangeConversionRates;
+  windows.holidays = EditHolidays;
   windows.wizard = [&host](QWidget* parent, TMPManager& manager) {
     return RunWizard(host, parent, manager);
   };

@@ -21,6 +21,7 @@
 #include "shared/WindowsFamily.h"
 #include "store/uRODavoSettings.h"
 #include "ui/AboutForm.h"
+#include "ui/GettingStarted.h"
 #include "ui/OverviewModels.h"
 #include "ui/OverviewPage.h"
 #include "ui/Resources.h"
@@ -103,11 +104,15 @@ void TMainForm::makeMenus() {
   actions_.EditPowerSchemesAction->setIcon(QIcon(QStringLiteral(":/overview/schemes.svg")));
   actions_.ConversionRatesAction =
       action(tr("&Change conversion rates"), &TMainForm::ChangeConversionRates);
+  actions_.HolidaysAction = action(tr("&Holidays"), &TMainForm::EditHolidays);
   actions_.ShowTipsAction = action(tr("Show Tips"), &TMainForm::ShowTips);
+  actions_.GettingStartedAction = action(tr("&Getting started"), &TMainForm::ShowGettingStarted);
+  actions_.GettingStartedAction->setShortcut(QKeySequence::HelpContents);
   actions_.AboutAction = action(tr("&About"), &TMainForm::ShowAbout);
   actions_.WizardAction->setEnabled(static_cast<bool>(windows_.wizard));
   actions_.EditPowerSchemesAction->setEnabled(static_cast<bool>(windows_.editSchemes));
   actions_.ConversionRatesAction->setEnabled(static_cast<bool>(windows_.conversionRates));
+  actions_.HolidaysAction->setEnabled(static_cast<bool>(windows_.holidays));
 
   actions_.ReportsMenu = new QMenu(tr("&Reports"), this);
   const std::pair<const char*, ReportKind> reports[] = {
@@ -147,11 +152,13 @@ void TMainForm::makePages() {
   configure->addAction(actions_.WizardAction);
   configure->addAction(actions_.EditPowerSchemesAction);
   configure->addAction(overview_->Actions().FindPCsAction);
+  configure->addAction(actions_.HolidaysAction);
   configure->addSeparator();
   configure->addAction(actions_.ConversionRatesAction);
   configure->addAction(actions_.ShowTipsAction);
   menuBar()->addMenu(actions_.ReportsMenu);
   QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(actions_.GettingStartedAction);
   help->addAction(actions_.AboutAction);
 }
 
@@ -192,6 +199,8 @@ void TMainForm::setMode(bool singlePC) {
   setUpdatesEnabled(false);
   actions_.ReportsMenu->menuAction()->setVisible(!singlePC);
   overview_->Actions().FindPCsAction->setVisible(!singlePC);
+  // Closed days keep a network's PCs asleep; one PC on its own has no office calendar.
+  actions_.HolidaysAction->setVisible(!singlePC);
   if (singlePC) {
     if (!singlePCPage_) {
       singlePCPage_ = windows_.singlePCPage ? windows_.singlePCPage(this, *manager_) : new QWidget;
@@ -301,6 +310,12 @@ void TMainForm::ChangeConversionRates() {
   }
 }
 
+void TMainForm::EditHolidays() {
+  if (windows_.holidays) {
+    windows_.holidays(this, *manager_);
+  }
+}
+
 void TMainForm::ShowTips() {
   TTipOfDay tips;
   SetUpConsoleTips(tips);
@@ -321,6 +336,22 @@ void TMainForm::PowerBroadcast(std::uint32_t eventCode) {
       }
     });
   }
+}
+
+void TMainForm::ShowGettingStarted() {
+  if (!guide_) {
+    const auto name = [](const QAction* action) { return action->text().remove(QLatin1Char('&')); };
+    const OverviewActions& page = overview_->Actions();
+    guide_ = new TGettingStartedForm(
+        {name(actions_.WizardAction), name(page.FindPCsAction),
+         name(actions_.EditPowerSchemesAction), name(actions_.HolidaysAction),
+         name(page.ChangeSchemeAction), name(page.CheckNowAction), name(page.WakeNowAction),
+         name(page.HistoryAction), name(actions_.ConversionRatesAction)},
+        this);
+  }
+  guide_->show();
+  guide_->raise();
+  guide_->activateWindow();
 }
 
 void TMainForm::ShowAbout() {

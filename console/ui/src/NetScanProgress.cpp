@@ -83,23 +83,23 @@ TNetScanProgressForm::TNetScanProgressForm(NetScanSetup setup, FoundPC found, QW
     : QDialog(parent),
       setup_(std::move(setup)),
       found_(std::move(found)),
+      title_(new QLabel(tr("Scanning for Networked PCs"), this)),
       checking_(new QLabel(this)),
       notice_(new QLabel(this)),
+      cancel_(new QPushButton(tr("Cancel"), this)),
       marquee_(new TTavMarqueeProgressBar(this)),
       listener_(std::make_unique<Listener>(*this)) {
   setWindowTitle(tr("Scanning"));
-  auto* title = new QLabel(tr("Scanning for Networked PCs"), this);
-  QFont bold = title->font();
+  QFont bold = title_->font();
   bold.setBold(true);
-  title->setFont(bold);
-  auto* cancel = new QPushButton(tr("Cancel"), this);
-  connect(cancel, &QPushButton::clicked, this, &TNetScanProgressForm::reject);
+  title_->setFont(bold);
+  connect(cancel_, &QPushButton::clicked, this, &TNetScanProgressForm::reject);
   auto* top = new QHBoxLayout;
   top->addWidget(new TScanAnimation(this));
-  top->addWidget(title, 1);
+  top->addWidget(title_, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(cancel);
+  buttons->addWidget(cancel_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(marquee_);
@@ -152,15 +152,44 @@ void TNetScanProgressForm::found(const QString& name, const QString& address) {
   if (listener_->refused || *setup_.stopScan) {
     return;
   }
-  if (found_ && !found_(name, address)) {
-    listener_->refused = true;
+  switch (found_ ? found_(name, address) : PCFoundAnswer::Known) {
+    case PCFoundAnswer::StopScan:
+      listener_->refused = true;
+      return;
+    case PCFoundAnswer::Added:
+      added_ << name;
+      break;
+    case PCFoundAnswer::Known:
+      break;
   }
+  ++foundCount_;
 }
 
 void TNetScanProgressForm::finished() {
   finished_ = true;
   marquee_->SetActive(false);
-  accept();
+  title_->setText(tr("Scan finished"));
+  checking_->setText(ScanResultText(foundCount_, added_));
+  cancel_->setText(tr("Close"));
+  cancel_->setDefault(true);
+  cancel_->setFocus();
+}
+
+QString ScanResultText(int found, const QStringList& added) {
+  constexpr qsizetype kNamesShown = 5;
+  if (found == 0) {
+    return TNetScanProgressForm::tr("No PCs found");
+  }
+  const QString pcs = found == 1 ? TNetScanProgressForm::tr("1 PC found")
+                                 : TNetScanProgressForm::tr("%1 PCs found").arg(found);
+  if (added.isEmpty()) {
+    return TNetScanProgressForm::tr("%1, none new").arg(pcs);
+  }
+  QString names = added.mid(0, kNamesShown).join(QStringLiteral(", "));
+  if (added.size() > kNamesShown) {
+    names = TNetScanProgressForm::tr("%1 and %2 more").arg(names).arg(added.size() - kNamesShown);
+  }
+  return TNetScanProgressForm::tr("%1, %2 new: %3").arg(pcs).arg(added.size()).arg(names);
 }
 
 void TNetScanProgressForm::reject() {

@@ -339,23 +339,19 @@ void TOverviewPage::FindPCs() {
   if (!windows_.findPCs) {
     return;
   }
-  foundNewPCs_ = false;
   discoveryCancelled_ = false;
+  // The scan window ends with what it found and added.
   windows_.findPCs(this, manager_, [this](const QString& name, const QString& ipAddress) {
     return PCFound(name, ipAddress);
   });
-  if (!foundNewPCs_) {
-    prompts_.Information(tr("No new PCs were found"));
-  }
 }
 
-bool TOverviewPage::PCFound(const QString& name, const QString& ipAddress) {
+PCFoundAnswer TOverviewPage::PCFound(const QString& name, const QString& ipAddress) {
   if (discoveryCancelled_) {
-    return false;
+    return PCFoundAnswer::StopScan;
   }
   auto [computer, added] = manager_.FoundComputer(name, ipAddress);
   if (added) {
-    foundNewPCs_ = true;
     const TGroupInfo* group = SelectedGroup();
     if (group && group->GroupID() == TFirebirdGroupList::kUngroupedID) {
       computersView_->scrollTo(computers_->AddComputer(computer));
@@ -364,7 +360,7 @@ bool TOverviewPage::PCFound(const QString& name, const QString& ipAddress) {
       (void)manager_.RequestCheck(computer);
     }
   }
-  return true;
+  return added ? PCFoundAnswer::Added : PCFoundAnswer::Known;
 }
 
 void TOverviewPage::InstallAgent() {

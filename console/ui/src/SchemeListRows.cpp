@@ -20,4 +20,10 @@ std::vector<SchemeRow> SortedSchemeRows(const TPowerSchemes& schemes) {
   return rows;
 }
 
+QString SchemeRowCaption(const SchemeRow& row) {
+  return row.description.trimmed().isEmpty()
+             ? row.name
+             : QStringLiteral("%1 (%2)").arg(row.name, row.description);
+}
+
 }  // namespace dw

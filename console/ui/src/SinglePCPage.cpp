@@ -188,7 +188,7 @@ QString TSinglePCPage::LocalComputerName() const {
 }
 
 std::unique_ptr<TRemotePCInfo> TSinglePCPage::localPC() const {
-  auto info = std::make_unique<TRemotePCInfo>(manager_.Environment());
+  auto info = std::make_unique<TRemotePCInfo>(manager_.Environment(), manager_.AgentLinkNow());
   info->SetTargetName(QStringLiteral("\\\\") + LocalComputerName());
   return info;
 }
@@ -286,7 +286,7 @@ void TSinglePCPage::fillStatistics() {
       const SavingsFigures figures = SavingsOf(days, rates_);
       const QString text = days == 0         ? tr("None")
                            : row == kTimeRow ? DurationText(days, 0, false)
-                           : row == kCostRow ? CostText(figures.cost)
+                           : row == kCostRow ? CostText(figures.cost, rates_.currency)
                                              : CarbonText(figures.co2Kg);
       statistics_->setItem(row, column, new QTableWidgetItem(text));
     }
@@ -363,10 +363,9 @@ void TSinglePCPage::Change() {
     week[static_cast<std::size_t>(day - 1)] = local->DayScheme(day);
   }
   std::unique_ptr<TSelectSchemeForm> form;
-  {
-    std::lock_guard lock(manager_.SchemesLock());
-    form = std::make_unique<TSelectSchemeForm>(manager_.Schemes(), this);
-  }
+  manager_.ReadSchemes([&](const TPowerSchemes& schemes) {
+    form = std::make_unique<TSelectSchemeForm>(schemes, this);
+  });
   form->Preset(week);
   if (!dialogs_.selectScheme(*form)) {
     return;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "management/MPManager.h"
 #include "shared/uPowerSchemes.h"
 #include "store/StoreText.h"
 #include "store/uPowerSchemesDB.h"
@@ -26,20 +27,19 @@ bool rowBefore(const SchemeRow& a, const SchemeRow& b) {
 
 }  // namespace
 
-WizardSchemeList::WizardSchemeList(TPowerSchemesDB& store, std::mutex& lock)
-    : store_(store), lock_(lock) {
+WizardSchemeList::WizardSchemeList(TMPManager& manager)
+    : manager_(manager), store_(manager.Schemes()) {
   fillRows();
 }
 
 bool WizardSchemeList::Reload(QString& error) {
   bool loaded = false;
-  {
-    std::lock_guard guard(lock_);
-    loaded = store_.LoadSchemes();
-  }
-  if (!loaded) {
-    error = store_.LastError();
-  }
+  manager_.ChangeSchemes([&](TPowerSchemesDB& store) {
+    loaded = store.LoadSchemes();
+    if (!loaded) {
+      error = store.LastError();
+    }
+  });
   fillRows();
   return loaded;
 }
@@ -48,7 +48,7 @@ bool WizardSchemeList::AddSampleScheme() {
   if (store_.FindByNameAndDescription(kSampleSchemeName, kSampleSchemeDescription)) {
     return false;
   }
-  std::unique_ptr<TPowerScheme> scheme = store_.NewScheme();
+  std::unique_ptr<TPowerScheme> scheme = manager_.NewScheme();
   scheme->SetName(kSampleSchemeName);
   scheme->SetDescription(kSampleSchemeDescription);
   TSchemeTask& wake = scheme->Tasks().AddTask();
@@ -59,10 +59,7 @@ bool WizardSchemeList::AddSampleScheme() {
   shutdown.SetOffset(kSampleShutdownOffset);
   shutdown.SetIdle(kSampleIdleMinutes);
   shutdown.SetRepeat(true);
-  {
-    std::lock_guard guard(lock_);
-    store_.Add(std::move(scheme));
-  }
+  manager_.ChangeSchemes([&](TPowerSchemesDB& store) { store.Add(std::move(scheme)); });
   fillRows();
   return true;
 }
@@ -75,7 +72,7 @@ int WizardSchemeList::RowOf(const QString& name, const QString& description) con
 }
 
 std::unique_ptr<TPowerScheme> WizardSchemeList::NewWorkingScheme() const {
-  return store_.NewScheme();
+  return manager_.NewScheme();
 }
 
 std::unique_ptr<TPowerScheme> WizardSchemeList::WorkingCopy(int row) const {
@@ -83,7 +80,7 @@ std::unique_ptr<TPowerScheme> WizardSchemeList::WorkingCopy(int row) const {
   if (!stored) {
     return nullptr;
   }
-  std::unique_ptr<TPowerScheme> working = store_.NewScheme();
+  std::unique_ptr<TPowerScheme> working = manager_.NewScheme();
   working->CopyFrom(*stored);
   return working;
 }
@@ -95,12 +92,11 @@ std::optional<QString> WizardSchemeList::Add(const TPowerScheme& working,
   if (store_.FindByNameAndDescription(name, description)) {
     return tr("A Power Scheme with that name already exists");
   }
-  {
-    std::lock_guard guard(lock_);
-    TPowerScheme& added = store_.AddCopy(working);
+  manager_.ChangeSchemes([&](TPowerSchemesDB& store) {
+    TPowerScheme& added = store.AddCopy(working);
     added.SetName(name);
     added.SetDescription(description);
-  }
+  });
   fillRows();
   return std::nullopt;
 }
@@ -121,12 +117,11 @@ std::optional<QString> WizardSchemeList::Edit(int row, TPowerScheme& working,
   }
   working.SetName(name);
   working.SetDescription(description);
-  {
-    std::lock_guard guard(lock_);
+  manager_.ChangeSchemes([&](TPowerSchemesDB&) {
     stored->CopyFrom(working);
     // Copying tasks alone leaves the record unmodified, and the store would skip it.
     stored->SetModified(true);
-  }
+  });
   if (edited.id != -1) {
     changed_.insert(edited.id);
   }
@@ -142,26 +137,32 @@ void WizardSchemeList::Delete(std::vector<int> rows) {
     if (row.id != -1) {
       deleted_.insert(row.id);
     } else {
-      std::lock_guard guard(lock_);
-      store_.RemoveByNameAndDescription(toUtf8(row.name), toUtf8(row.description));
+      manager_.ChangeSchemes([&](TPowerSchemesDB& store) {
+        store.RemoveByNameAndDescription(toUtf8(row.name), toUtf8(row.description));
+      });
     }
   }
   fillRows();
 }
 
 bool WizardSchemeList::Commit(QString& error) {
-  std::lock_guard guard(lock_);
+  bool committed = false;
+  manager_.ChangeSchemes([&](TPowerSchemesDB& store) { committed = commit(store, error); });
+  return committed;
+}
+
+bool WizardSchemeList::commit(TPowerSchemesDB& store, QString& error) {
   for (const qint32 id : deleted_) {
-    if (!store_.DeleteScheme(id)) {
-      error = store_.LastError();
+    if (!store.DeleteScheme(id)) {
+      error = store.LastError();
       return false;
     }
     deletedDone_.insert(id);
-    store_.RemoveByID(id);
+    store.RemoveByID(id);
   }
   deleted_.clear();
-  if (!store_.SaveSchemes()) {
-    error = store_.LastError();
+  if (!store.SaveSchemes()) {
+    error = store.LastError();
     return false;
   }
   return true;

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -12,6 +11,7 @@
 namespace dw {
 
 class TPowerScheme;
+class TMPManager;
 class TPowerSchemesDB;
 
 // The scheme that a console starts with: wake at 08:55, shut down at 17:00 once idle.
@@ -27,11 +27,11 @@ struct SchemeRow {
 };
 
 // The power schemes page's list over the work manager's scheme store: adding, editing and
-// deleting change the store in memory, and Commit writes them. Holds the store's lock whenever it
-// changes the store, since workers read it.
+// deleting change the store in memory, and Commit writes them; each through a change of the
+// manager's, so that the readers of the schemes see it.
 class WizardSchemeList {
  public:
-  WizardSchemeList(TPowerSchemesDB& store, std::mutex& lock);
+  explicit WizardSchemeList(TMPManager& manager);
 
   // Rebuilds the store from the database; false with the store's error.
   [[nodiscard]] bool Reload(QString& error);
@@ -67,9 +67,10 @@ class WizardSchemeList {
  private:
   [[nodiscard]] TPowerScheme* schemeOf(const SchemeRow& row) const;
   void fillRows();
+  [[nodiscard]] bool commit(TPowerSchemesDB& store, QString& error);
 
-  TPowerSchemesDB& store_;
-  std::mutex& lock_;
+  TMPManager& manager_;
+  const TPowerSchemesDB& store_;
   std::vector<SchemeRow> rows_;
   std::set<qint32> deleted_;
   std::set<qint32> deletedDone_;

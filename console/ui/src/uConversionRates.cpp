@@ -4,8 +4,11 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "reports/Savings.h"
@@ -47,6 +50,26 @@ TConversionRatesForm::TConversionRatesForm(const QString& dataFolder, QWidget* p
   factor_ = rateEdit("DEFRAConversionFactor", 3, carbon);
   carbonForm->addRow(tr("DEFRA Conversion Factor (kWh -> kgCO2):"), factor_);
   layout->addWidget(carbon);
+  auto* money = new QGroupBox(tr("Currency"), this);
+  auto* moneyForm = new QFormLayout(money);
+  symbol_ = new QLineEdit(money);
+  symbol_->setObjectName(QStringLiteral("CurrencySymbol"));
+  symbol_->setMaxLength(Currency::kMaxSymbolLength);
+  symbol_->setMaximumWidth(90);
+  decimals_ = new QSpinBox(money);
+  decimals_->setObjectName(QStringLiteral("CurrencyDecimals"));
+  decimals_->setRange(0, Currency::kMaxDecimals);
+  decimals_->setMaximumWidth(90);
+  example_ = new QLabel(money);
+  moneyForm->addRow(tr("Symbol:"), symbol_);
+  moneyForm->addRow(tr("Decimals:"), decimals_);
+  moneyForm->addRow(tr("Costs show as:"), example_);
+  layout->addWidget(money);
+  const auto showExample = [this] {
+    example_->setText(CostText(1234.5, {symbol_->text().trimmed(), decimals_->value()}));
+  };
+  connect(symbol_, &QLineEdit::textChanged, this, showExample);
+  connect(decimals_, &QSpinBox::valueChanged, this, showExample);
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
   buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
@@ -58,6 +81,10 @@ TConversionRatesForm::TConversionRatesForm(const QString& dataFolder, QWidget* p
   unitCost_->setValue(rates.costPerKwh);
   pcWatts_->setValue(rates.wattagePerPC);
   factor_->setValue(rates.co2PerKwh);
+  const Currency locale = LocaleCurrency();
+  symbol_->setText(rates.currency.symbol.isEmpty() ? locale.symbol : rates.currency.symbol);
+  decimals_->setValue(rates.currency.decimals < 0 ? locale.decimals : rates.currency.decimals);
+  showExample();
 }
 
 void TConversionRatesForm::accept() {
@@ -65,6 +92,10 @@ void TConversionRatesForm::accept() {
   rates.wattagePerPC = pcWatts_->value();
   rates.costPerKwh = unitCost_->value();
   rates.co2PerKwh = factor_->value();
+  rates.currency = {symbol_->text().trimmed(), decimals_->value()};
+  if (rates.currency == LocaleCurrency()) {
+    rates.currency = {};
+  }
   const struct {
     RateFault fault;
     QDoubleSpinBox* edit;

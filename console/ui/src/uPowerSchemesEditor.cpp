@@ -12,6 +12,7 @@
 #include "SchemeTaskLook.h"
 #include "WaitCursor.h"
 #include "management/MPManager.h"
+#include "management/SchemeChanges.h"
 #include "management/UserPrompts.h"
 #include "ui/SchemeListRows.h"
 #include "ui/uEditPowerScheme.h"
@@ -80,15 +81,14 @@ void TPowerSchemesEditor::Reload() {
   edited_.clear();
   working_ = std::make_unique<TPowerSchemes>();
   QString error;
-  {
-    std::lock_guard lock(manager_.SchemesLock());
-    if (!manager_.Schemes().LoadSchemes()) {
-      error = manager_.Schemes().LastError();
+  manager_.ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    if (!schemes.LoadSchemes()) {
+      error = schemes.LastError();
     }
-    for (int i = 0; i < manager_.Schemes().Count(); ++i) {
-      working_->AddCopy(*manager_.Schemes().Item(i));
+    for (int i = 0; i < schemes.Count(); ++i) {
+      working_->AddCopy(*schemes.Item(i));
     }
-  }
+  });
   if (!error.isEmpty()) {
     prompts_.Error(error);
   }
@@ -175,6 +175,13 @@ void TPowerSchemesEditor::EditScheme() {
 }
 
 void TPowerSchemesEditor::DeleteSchemes() {
+  std::vector<SchemeToDelete> chosen;
+  for (const QTreeWidgetItem* item : list_->selectedItems()) {
+    chosen.push_back({item->data(0, kIdRole).toInt(), item->text(0)});
+  }
+  if (!ConfirmDeleteSchemes(manager_, prompts_, chosen)) {
+    return;
+  }
   for (const QTreeWidgetItem* item : list_->selectedItems()) {
     const std::int32_t id = item->data(0, kIdRole).toInt();
     if (id != -1) {
@@ -189,8 +196,7 @@ void TPowerSchemesEditor::DeleteSchemes() {
   fillList();
 }
 
-bool TPowerSchemesEditor::deleteStored(QString& error) {
-  TPowerSchemesDB& schemes = manager_.Schemes();
+bool TPowerSchemesEditor::deleteStored(TPowerSchemesDB& schemes, QString& error) {
   for (const std::int32_t id : std::set(toDelete_)) {
     if (!schemes.DeleteScheme(id)) {
       error = schemes.LastError();
@@ -198,15 +204,12 @@ bool TPowerSchemesEditor::deleteStored(QString& error) {
     }
     toDelete_.erase(id);
     done_.deleted.insert(id);
-    std::lock_guard lock(manager_.SchemesLock());
     schemes.RemoveByID(id);
   }
   return true;
 }
 
-bool TPowerSchemesEditor::saveWorking(QString& error) {
-  std::lock_guard lock(manager_.SchemesLock());
-  TPowerSchemesDB& schemes = manager_.Schemes();
+bool TPowerSchemesEditor::saveWorking(TPowerSchemesDB& schemes, QString& error) {
   for (int i = 0; i < working_->Count(); ++i) {
     const TPowerScheme& scheme = *working_->Item(i);
     if (scheme.ID() == -1) {
@@ -252,7 +255,9 @@ void TPowerSchemesEditor::accept() {
   bool done = false;
   {
     WaitCursor wait;
-    done = deleteStored(error) && saveWorking(error);
+    manager_.ChangeSchemes([&](TPowerSchemesDB& schemes) {
+      done = deleteStored(schemes, error) && saveWorking(schemes, error);
+    });
   }
   if (!done) {
     prompts_.Error(error);

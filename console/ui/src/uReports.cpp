@@ -273,6 +273,7 @@ void TSavingsReportForm::Load() {
 std::unique_ptr<TReportPreview> TSavingsReportForm::MakePreview() {
   TimeReportData shown;
   shown.leftOut = data_.leftOut;
+  shown.period = data_.period;
   for (int index : DisplayOrder()) {
     shown.rows.push_back(data_.rows[static_cast<std::size_t>(index)]);
   }
@@ -316,6 +317,7 @@ void TPCReportForm::Load() {
 
 std::unique_ptr<TReportPreview> TPCReportForm::MakePreview() {
   PCReportData shown;
+  shown.period = data_.period;
   for (int index : DisplayOrder()) {
     shown.rows.push_back(data_.rows[static_cast<std::size_t>(index)]);
   }

@@ -32,12 +32,6 @@ const std::array<const char*, 7> kDayNames{QT_TRANSLATE_NOOP("TSelectSchemeForm"
                                            QT_TRANSLATE_NOOP("TSelectSchemeForm", "Saturday"),
                                            QT_TRANSLATE_NOOP("TSelectSchemeForm", "Sunday")};
 
-QString dayEntryText(const SchemeRow& row) {
-  return row.description.trimmed().isEmpty()
-             ? row.name
-             : QStringLiteral("%1 (%2)").arg(row.name, row.description);
-}
-
 }  // namespace
 
 TSelectSchemeForm::TSelectSchemeForm(const TPowerSchemes& schemes, QWidget* parent)
@@ -74,7 +68,7 @@ TSelectSchemeForm::TSelectSchemeForm(const TPowerSchemes& schemes, QWidget* pare
     auto* box = new QComboBox(daily);
     box->addItem(tr("None"), -1);
     for (const SchemeRow& row : rows) {
-      box->addItem(dayEntryText(row), row.id);
+      box->addItem(SchemeRowCaption(row), row.id);
     }
     days_[day] = box;
     dailyLayout->addRow(tr(kDayNames[day]), box);

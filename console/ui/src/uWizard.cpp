@@ -28,6 +28,7 @@
 #include "WizardSchemeList.h"
 #include "management/MPManager.h"
 #include "management/RemotePCInfo.h"
+#include "management/SchemeChanges.h"
 #include "management/UserPrompts.h"
 #include "shared/uPowerSchemes.h"
 #include "store/StoreText.h"
@@ -147,8 +148,8 @@ WizardForm::WizardForm(TWizardForm& dialog, TMPManager& manager, WizardServices&
       messageBoxes_(&dialog),
       prompts_(prompts ? *prompts : messageBoxes_),
       settings_(manager.Settings()),
-      schemes_(manager.Schemes(), manager.SchemesLock()),
-      localAgent_(manager.Environment()) {
+      schemes_(manager),
+      localAgent_(manager.Environment(), manager.AgentLinkNow()) {
   localAgent_.SetTargetName(
       QString::fromStdString(manager.Environment().host->network().computerName()));
   dialog_.setWindowTitle(tr("Dozewell Configuration Wizard"));
@@ -673,7 +674,16 @@ void WizardForm::editScheme() {
 }
 
 void WizardForm::deleteSchemes() {
-  schemes_.Delete(selectedRows());
+  const std::vector<int> rows = selectedRows();
+  std::vector<SchemeToDelete> chosen;
+  for (const int row : rows) {
+    const SchemeRow& scheme = schemes_.Rows().at(static_cast<std::size_t>(row));
+    chosen.push_back({scheme.id, scheme.name});
+  }
+  if (!ConfirmDeleteSchemes(manager_, prompts_, chosen)) {
+    return;
+  }
+  schemes_.Delete(rows);
   fillSchemeList();
 }
 

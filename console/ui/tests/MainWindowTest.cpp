@@ -4,6 +4,8 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
 #include <fstream>
 
 #include "UiFixture.h"
@@ -12,7 +14,9 @@
 #include "shared/PowerActions.h"
 #include "store/uRODavoSettings.h"
 #include "ui/ConsoleWindowSet.h"
+#include "ui/GettingStarted.h"
 #include "ui/MainView.h"
+#include "ui/OverviewPage.h"
 #include "ui/SinglePCPage.h"
 
 namespace dw::ui {
@@ -153,6 +157,35 @@ TEST_F(MainWindowTest, NewConversionRatesReachTheSinglePCPage) {
   EXPECT_EQ(page->StatisticsText(2, 2), QStringLiteral("9.00 kgCO2"));
   window->ChangeConversionRates();
   EXPECT_EQ(page->StatisticsText(2, 2), QStringLiteral("2.40 kgCO2"));
+}
+
+TEST_F(MainWindowTest, F1OpensOneGettingStartedGuideNamingTheWindowsMenuItems) {
+  const auto window = makeWindow();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_TRUE(window->findChildren<TGettingStartedForm*>().isEmpty());
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  auto guides = window->findChildren<TGettingStartedForm*>();
+  ASSERT_EQ(guides.size(), 1);
+  EXPECT_TRUE(guides.front()->isVisible());
+  EXPECT_EQ(guides.front()->windowTitle(), "Getting started");
+  // Closed and asked for again from the Help menu: the same guide comes back.
+  guides.front()->close();
+  window->Actions().GettingStartedAction->trigger();
+  EXPECT_EQ(window->findChildren<TGettingStartedForm*>(), guides);
+  EXPECT_TRUE(guides.front()->isVisible());
+
+  const QString guide = guides.front()->Text().toPlainText();
+  const OverviewActions& page = window->Overview().Actions();
+  for (const QAction* action :
+       {window->Actions().WizardAction, window->Actions().EditPowerSchemesAction,
+        window->Actions().HolidaysAction, window->Actions().ConversionRatesAction,
+        page.FindPCsAction, page.ChangeSchemeAction, page.CheckNowAction, page.WakeNowAction,
+        page.HistoryAction}) {
+    const QString name = action->text().remove(QLatin1Char('&'));
+    EXPECT_TRUE(guide.contains(name)) << name.toStdString();
+  }
 }
 
 TEST_F(MainWindowTest, AFailedStartShowsTheErrorAndClosesWithoutAsking) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QPushButton>
 #include <QTest>
 
 #include "RecordingNetwork.h"
@@ -39,31 +40,58 @@ class NetScanProgressFormTest : public ::testing::Test {
   std::vector<std::pair<QString, QString>> found_;
 };
 
-TEST_F(NetScanProgressFormTest, HandsTheFoundPCsOverOnItsThreadAndClosesAtTheEnd) {
+TEST_F(NetScanProgressFormTest, HandsTheFoundPCsOverOnItsThreadAndEndsWithTheirCount) {
   const auto mainThread = QThread::currentThread();
   TNetScanProgressForm form(setup(10, 14, std::chrono::milliseconds(20)),
                             [&](const QString& name, const QString& address) {
                               EXPECT_EQ(QThread::currentThread(), mainThread);
                               found_.emplace_back(name, address);
-                              return true;
+                              // RECEPTION is listed already.
+                              return name == "RECEPTION" ? PCFoundAnswer::Known
+                                                         : PCFoundAnswer::Added;
                             });
   form.show();
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Scanning"));
   EXPECT_TRUE(form.Marquee().Active());
+  EXPECT_EQ(form.CloseButton().text(), "Cancel");
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.Finished(); }, 30000));
-  EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(form.CheckingText(), "Checking: " + q(ip(14)));
+  // A quick scan stays up with its result until closed.
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.Marquee().Active());
+  EXPECT_EQ(form.CheckingText(), "2 PCs found, 1 new: OFFICESRV");
   EXPECT_EQ(form.NoticeText(), QString());
   EXPECT_THAT(found_,
               ElementsAre(Pair(q("RECEPTION"), q(ip(11))), Pair(q("OFFICESRV"), q(ip(13)))));
+  EXPECT_EQ(form.CloseButton().text(), "Close");
+  form.CloseButton().click();
+  EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(stopScan_);
+}
+
+TEST(ScanResultTextTest, CountsTheFoundAndNamesTheNew) {
+  struct Case {
+    int found;
+    QStringList added;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, {}, "No PCs found"},
+      {1, {}, "1 PC found, none new"},
+      {3, {"ADMINPC"}, "3 PCs found, 1 new: ADMINPC"},
+      {2, {"A", "B"}, "2 PCs found, 2 new: A, B"},
+      {40, {"A", "B", "C", "D", "E", "F", "G"}, "40 PCs found, 7 new: A, B, C, D, E and 2 more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ScanResultText(c.found, c.added), QString::fromLatin1(c.text));
+  }
 }
 
 TEST_F(NetScanProgressFormTest, CancelSetsTheStopFlagAndReportsNothingMore) {
   TNetScanProgressForm form(setup(11, 250, std::chrono::minutes(10)),
                             [&](const QString& name, const QString& address) {
                               found_.emplace_back(name, address);
-                              return true;
+                              return PCFoundAnswer::Added;
                             });
   form.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !found_.empty(); }, 30000));

@@ -18,6 +18,7 @@
 #include <functional>
 #include <mutex>
 
+#include "RunOnStore.h"
 #include "UiFixture.h"
 #include "ui/OverviewModels.h"
 #include "ui/OverviewPage.h"
@@ -56,13 +57,13 @@ class OverviewTest : public ConsoleFixture {
     return computer;
   }
   qint32 addScheme(const std::string& name) {
-    std::lock_guard lock(manager_->SchemesLock());
-    auto scheme = manager_->Schemes().NewScheme();
+    auto scheme = manager_->NewScheme();
     scheme->SetName(name);
     scheme->SetDescription(name + " description");
-    TPowerScheme& added = manager_->Schemes().Add(std::move(scheme));
-    EXPECT_TRUE(manager_->Schemes().SaveSchemes());
-    return added.ID();
+    QString error;
+    const qint32 id = manager_->StoreNewScheme(std::move(scheme), error);
+    EXPECT_NE(id, -1) << error.toStdString();
+    return id;
   }
   qint64 addGroup(const QString& name) {
     TGroupInfo* group = manager_->Groups().AddGroup(name);
@@ -394,14 +395,11 @@ TEST_F(OverviewTest, DeletingAGroupKeepsItWhileAPCOfItIsBusy) {
 // A delete the database refuses (a trigger here; a lock or a lost server in an office) names
 // the computer or group and why, and is not taken for a busy PC.
 TEST_F(OverviewTest, ADeleteTheDatabaseRefusesSaysWhy) {
-  QSqlQuery ddl(manager_->Schemes().connection().database());
-  for (const char* sql : {"CREATE EXCEPTION KEPT 'kept by the office'",
-                          "CREATE TRIGGER KEEP_PC FOR COMPUTERS BEFORE DELETE AS BEGIN "
-                          "IF (OLD.COMPUTER = 'KEEP01') THEN EXCEPTION KEPT; END",
-                          "CREATE TRIGGER KEEP_GROUP FOR GROUPS BEFORE DELETE AS BEGIN "
-                          "IF (OLD.GROUPNAME = 'Fixed') THEN EXCEPTION KEPT; END"}) {
-    ASSERT_TRUE(ddl.exec(QString::fromLatin1(sql))) << ddl.lastError().text().toStdString();
-  }
+  RunOnStore(*manager_, {"CREATE EXCEPTION KEPT 'kept by the office'",
+                         "CREATE TRIGGER KEEP_PC FOR COMPUTERS BEFORE DELETE AS BEGIN "
+                         "IF (OLD.COMPUTER = 'KEEP01') THEN EXCEPTION KEPT; END",
+                         "CREATE TRIGGER KEEP_GROUP FOR GROUPS BEFORE DELETE AS BEGIN "
+                         "IF (OLD.GROUPNAME = 'Fixed') THEN EXCEPTION KEPT; END"});
   TComputer* kept = addPC(QStringLiteral("KEEP01"));
   TComputer* gone = addPC(QStringLiteral("DESK01"));
   page_->ShowSelectedGroup();
@@ -461,7 +459,10 @@ TEST_F(OverviewTest, ChangeSchemeGoesOnlyToPCsRunningTheAgent) {
 TEST_F(OverviewTest, AFoundPCAppearsInUngroupedComputersAtOnce) {
   addPC(QStringLiteral("PC02"));
   page_->ShowSelectedGroup();
-  EXPECT_TRUE(page_->PCFound(QStringLiteral("PC01"), QStringLiteral("127.0.0.1")));
+  EXPECT_EQ(page_->PCFound(QStringLiteral("PC01"), QStringLiteral("127.0.0.1")),
+            PCFoundAnswer::Added);
+  EXPECT_EQ(page_->PCFound(QStringLiteral("PC02"), QStringLiteral("127.0.0.2")),
+            PCFoundAnswer::Known);
   TComputer* found = manager_->FindComputer(QStringLiteral("PC01"));
   ASSERT_NE(found, nullptr);
   // Sorted by name: the new row comes first.
@@ -470,7 +471,8 @@ TEST_F(OverviewTest, AFoundPCAppearsInUngroupedComputersAtOnce) {
   EXPECT_EQ(found->State(), kDisconnected);
 
   page_->CancelDiscovery();
-  EXPECT_FALSE(page_->PCFound(QStringLiteral("PC03"), QStringLiteral("127.0.0.1")));
+  EXPECT_EQ(page_->PCFound(QStringLiteral("PC03"), QStringLiteral("127.0.0.1")),
+            PCFoundAnswer::StopScan);
   EXPECT_EQ(manager_->FindComputer(QStringLiteral("PC03")), nullptr);
 }
 

@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <memory>
 
 #include "ReportFixture.h"
 #include "reports/Savings.h"
+#include "reports/SavingsCharts.h"
 #include "shared/IniFile.h"
 #include "shared/uPowerSchemes.h"
 #include "ui/ReportPeriodBar.h"
@@ -253,6 +256,38 @@ TEST_F(ReportWindowsTest, WindowKeepsItsPlaceUnderItsSection) {
   ASSERT_TRUE(ini.loadFromFile(QDir(store_.folder()).filePath("Screens.ini").toStdString()));
   EXPECT_EQ(ini.readInteger("PC List", "Width", 0), 600);
   EXPECT_EQ(ini.readInteger("PC List", "Height", 0), 500);
+}
+
+TEST_F(ReportWindowsTest, CurrencyOfTheRatesDialogReachesTheReportsAndTheirPrint) {
+  {
+    // Starts as the locale's.
+    TConversionRatesForm form(store_.folder());
+    EXPECT_EQ(form.CurrencySymbol().text(), "£");
+    EXPECT_EQ(form.CurrencyDecimals().value(), 2);
+    EXPECT_EQ(form.CurrencyExample().text(), "£1,234.50");
+    form.CurrencySymbol().setText(QStringLiteral(" € "));
+    form.CurrencyDecimals().setValue(0);
+    EXPECT_EQ(form.CurrencyExample().text(), "€1,235");
+    form.accept();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+  }
+  TCostReportForm cost;
+  cost.SetContext(context());
+  EXPECT_EQ(cost.List().topLevelItem(0)->text(3), "€5");
+  const auto preview = cost.MakePreview();
+  const auto& memos = preview->Pages().front().memos;
+  EXPECT_TRUE(
+      std::any_of(memos.begin(), memos.end(), [](const ReportMemo& m) { return m.text == "€5"; }));
+  EXPECT_EQ(PerPCChart(cost.ChartData()).valueTitle, "Cost saved (€)");
+  {
+    // Set back to the locale's, it follows the locale again.
+    TConversionRatesForm form(store_.folder());
+    EXPECT_EQ(form.CurrencySymbol().text(), "€");
+    form.CurrencySymbol().setText(QStringLiteral("£"));
+    form.CurrencyDecimals().setValue(2);
+    form.accept();
+  }
+  EXPECT_EQ(ReadConversionRates(store_.folder()).currency, Currency{});
 }
 
 TEST(ConversionRatesTest, OKChecksWattsThenCostThenFactor) {

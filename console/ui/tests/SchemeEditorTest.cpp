@@ -8,7 +8,10 @@
 #include <mutex>
 
 #include "ConsoleFixture.h"
+#include "RunOnStore.h"
+#include "management/OverviewStatus.h"
 #include "management/RemoteComms.h"
+#include "management/SchemeChanges.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 #include "ui/uEditPowerScheme.h"
@@ -62,12 +65,13 @@ class SchemeEditorTest : public testing::ConsoleTest {
   }
   // The stored schemes, read afresh.
   QStringList stored() {
-    std::lock_guard lock(manager_->SchemesLock());
-    EXPECT_TRUE(manager_->Schemes().LoadSchemes());
     QStringList names;
-    for (int i = 0; i < manager_->Schemes().Count(); ++i) {
-      names << QString::fromStdString(manager_->Schemes().Item(i)->Name());
-    }
+    manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+      EXPECT_TRUE(schemes.LoadSchemes());
+      for (int i = 0; i < schemes.Count(); ++i) {
+        names << QString::fromStdString(schemes.Item(i)->Name());
+      }
+    });
     names.sort();
     return names;
   }
@@ -134,6 +138,104 @@ TEST_F(SchemeEditorTest, AddEditAndDeleteReachTheDatabaseOnlyOnOK) {
   EXPECT_EQ(stored(), QStringList{});
 }
 
+TEST_F(SchemeEditorTest, DeletingSchemesThatPCsRunAsksFirstAndTheirStatusSaysWhatChanged) {
+  auto editor = openEditor();
+  for (const char* name : {"Office", "Night", "Spare"}) {
+    answer_ = {QString::fromLatin1(name), {}, {}};
+    editor->AddScheme();
+  }
+  editor->accept();
+  const auto id = [this](const char* name) { return manager_->Schemes().FindByName(name)->ID(); };
+  const qint32 office = id("Office");
+  const qint32 night = id("Night");
+  // ALPHA runs Office on weekdays, BRAVO on Monday and Wednesday and Night on Saturday, CHARLIE
+  // only Night on Sunday.
+  const std::array<std::array<qint32, 7>, 3> weeks{{
+      {office, office, office, office, office, -1, -1},
+      {office, -1, office, -1, -1, night, -1},
+      {-1, -1, -1, -1, -1, -1, night},
+  }};
+  std::vector<TComputer*> pcs;
+  for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"}) {
+    pcs.push_back(manager_
+                      ->FoundComputer(QString::fromLatin1(name),
+                                      QStringLiteral("127.0.1.%1").arg(pcs.size() + 10))
+                      .first);
+    for (int day = 1; day <= 7; ++day) {
+      pcs.back()->SetDayScheme(day, weeks[pcs.size() - 1][static_cast<std::size_t>(day - 1)]);
+    }
+    pcs.back()->SetSchemesToSend(false);
+  }
+
+  struct Case {
+    QStringList selected;
+    const char* question;  // empty: deleted without a question
+  };
+  const Case cases[] = {
+      {{"Office"},
+       "The scheme \"Office\" is used by 2 PCs on Monday to Friday.\nThose days will have no "
+       "scheme on these PCs. Delete it?"},
+      {{"Night"},
+       "The scheme \"Night\" is used by 2 PCs on Saturday and Sunday.\nThose days will have no "
+       "scheme on these PCs. Delete it?"},
+      {{"Office", "Night"},
+       "The schemes \"Night\", \"Office\" are used by 3 PCs on Monday to Sunday.\nThose days "
+       "will have no scheme on these PCs. Delete them?"},
+      {{"Spare"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selected.join(QLatin1Char(',')).toStdString());
+    // "No" keeps the schemes listed, stored and on the PCs' days.
+    editor = openEditor();
+    editor->List()->clearSelection();
+    for (int i = 0; i < editor->List()->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = editor->List()->topLevelItem(i);
+      item->setSelected(c.selected.contains(item->text(0)));
+    }
+    prompts_.confirms.clear();
+    prompts_.answer = false;
+    editor->DeleteSchemes();
+    const QStringList asked =
+        *c.question ? QStringList{QString::fromUtf8(c.question)} : QStringList{};
+    EXPECT_EQ(prompts_.confirms, asked);
+    if (*c.question) {
+      EXPECT_EQ(rows(*editor), (QStringList{"Night", "Office", "Spare"}));
+      editor->accept();
+      EXPECT_FALSE(editor->SomeDeleted());
+      EXPECT_EQ(stored(), (QStringList{"Night", "Office", "Spare"}));
+    }
+  }
+  for (std::size_t pc = 0; pc < pcs.size(); ++pc) {
+    for (int day = 1; day <= 7; ++day) {
+      EXPECT_EQ(pcs[pc]->DayScheme(day), weeks[pc][static_cast<std::size_t>(day - 1)]);
+    }
+    EXPECT_FALSE(pcs[pc]->SchemesToSend());
+  }
+
+  // "Yes" deletes; the PCs that ran the scheme are to be sent their week without it, and say so.
+  editor = openEditor();
+  select(*editor, QStringLiteral("Office"));
+  prompts_.answer = true;
+  editor->DeleteSchemes();
+  editor->accept();
+  EXPECT_TRUE(editor->WasDeleted(office));
+  EXPECT_EQ(ReconcileComputers(*manager_, editor->Changes()), 2);
+  const DateTime now = manager_->Now();
+  EXPECT_EQ(OverviewStatusText(*pcs[0], now),
+            "No scheme on Monday to Friday (its scheme was deleted), waiting to apply");
+  EXPECT_EQ(OverviewStatusText(*pcs[1], now),
+            "No scheme on Monday and Wednesday (its scheme was deleted), waiting to apply");
+  EXPECT_EQ(pcs[0]->History(pcs[0]->HistoryCount() - 1)->text, OverviewStatusText(*pcs[0], now));
+  for (int day = 1; day <= 5; ++day) {
+    EXPECT_EQ(pcs[0]->DayScheme(day), TFireBirdComputer::kNoScheme);
+  }
+  EXPECT_EQ(pcs[1]->DayScheme(6), night);
+  EXPECT_TRUE(pcs[0]->SchemesToSend());
+  EXPECT_TRUE(pcs[1]->SchemesToSend());
+  EXPECT_FALSE(pcs[2]->SchemesToSend());
+  EXPECT_TRUE(pcs[2]->Notice().isEmpty());
+}
+
 TEST_F(SchemeEditorTest, CancelAndRefusedEditsLeaveTheDatabaseAlone) {
   auto editor = openEditor();
   answer_ = {QStringLiteral("Office"), QStringLiteral("Weekdays"), {}};
@@ -183,7 +285,6 @@ TEST_F(SchemeEditorTest, CancelLeavesTheConsolesListAsStored) {
   EXPECT_EQ(rows(*editor), (QStringList{QStringLiteral("Lab 2"), QStringLiteral("Night")}));
   editor->reject();
   EXPECT_FALSE(editor->SomeChanged());
-  std::lock_guard lock(manager_->SchemesLock());
   const TPowerSchemes& schemes = manager_->Schemes();
   EXPECT_EQ(schemes.Count(), 1);
   ASSERT_NE(schemes.FindByName("Lab"), nullptr);
@@ -201,21 +302,17 @@ TEST_F(SchemeEditorTest, AnOKThatFailsPartWayReportsOnlyWhatReachedTheDatabase) 
   }
   editor->accept();
   const auto idOf = [this](const char* name) {
-    std::lock_guard lock(manager_->SchemesLock());
     const TPowerScheme* scheme = manager_->Schemes().FindByName(name);
     return scheme ? scheme->ID() : -1;
   };
   const std::int32_t lab = idOf("Lab");
   const std::int32_t gone = idOf("Gone");
   const std::int32_t stuck = idOf("Stuck");
-  QSqlQuery ddl(manager_->Schemes().connection().database());
-  for (const char* sql : {"CREATE EXCEPTION KEPT 'kept by the office'",
-                          "CREATE TRIGGER KEEP_SCHEME FOR SCHEMES BEFORE DELETE AS BEGIN "
-                          "IF (OLD.SCHEMENAME = 'Stuck') THEN EXCEPTION KEPT; END",
-                          "CREATE TRIGGER NO_RENAME FOR SCHEMES BEFORE UPDATE AS BEGIN "
-                          "IF (NEW.SCHEMENAME = 'Broken') THEN EXCEPTION KEPT; END"}) {
-    ASSERT_TRUE(ddl.exec(QString::fromLatin1(sql))) << ddl.lastError().text().toStdString();
-  }
+  RunOnStore(*manager_, {"CREATE EXCEPTION KEPT 'kept by the office'",
+                         "CREATE TRIGGER KEEP_SCHEME FOR SCHEMES BEFORE DELETE AS BEGIN "
+                         "IF (OLD.SCHEMENAME = 'Stuck') THEN EXCEPTION KEPT; END",
+                         "CREATE TRIGGER NO_RENAME FOR SCHEMES BEFORE UPDATE AS BEGIN "
+                         "IF (NEW.SCHEMENAME = 'Broken') THEN EXCEPTION KEPT; END"});
 
   editor = openEditor();
   select(*editor, QStringLiteral("Gone"));
@@ -245,7 +342,6 @@ TEST_F(SchemeEditorTest, AnOKThatFailsPartWayReportsOnlyWhatReachedTheDatabase) 
   EXPECT_EQ(prompts_.errors.size(), 2);
   editor->reject();
   EXPECT_EQ(editor->Changes().changed, std::set<std::int32_t>{lab});
-  std::lock_guard lock(manager_->SchemesLock());
   EXPECT_EQ(manager_->Schemes().FindByID(lab)->Tasks().Count(), 1);
   EXPECT_EQ(manager_->Schemes().FindByName("Broken"), nullptr);
   EXPECT_EQ(manager_->Schemes().FindByID(stuck)->Name(), "Stuck");
@@ -281,7 +377,6 @@ TEST_F(SchemeEditorTest, AnEditedSchemeReachesThePCsRegistry) {
   auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
   TSelectSchemeForm::Week week{};
   {
-    std::lock_guard lock(manager_->SchemesLock());
     TSelectSchemeForm select(manager_->Schemes());
     select.Preset({-1, -1, -1, -1, -1, -1, -1});
     select.SetChoice(TSelectSchemeForm::Choice::EveryDay);

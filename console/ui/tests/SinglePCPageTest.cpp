@@ -32,12 +32,12 @@ class SinglePCPageTest : public testing::ConsoleTest {
     ASSERT_TRUE(manager.value()->stopService("dwAgent"));
   }
   qint32 addScheme(const std::string& name) {
-    std::lock_guard lock(manager_->SchemesLock());
-    auto scheme = manager_->Schemes().NewScheme();
+    auto scheme = manager_->NewScheme();
     scheme->SetName(name);
-    TPowerScheme& added = manager_->Schemes().Add(std::move(scheme));
-    EXPECT_TRUE(manager_->Schemes().SaveSchemes());
-    return added.ID();
+    QString error;
+    const qint32 id = manager_->StoreNewScheme(std::move(scheme), error);
+    EXPECT_NE(id, -1) << error.toStdString();
+    return id;
   }
 };
 
@@ -119,14 +119,15 @@ TEST_F(SinglePCPageTest, StatisticsShowTheSavingsOfTheLocalPCsSleeps) {
   EXPECT_EQ(page.StatisticsText(0, 1), QStringLiteral("1 day 12 hrs"));
   EXPECT_EQ(page.StatisticsText(0, 2), QStringLiteral("1 day"));
   // 24 hours at 375 W are 9 kWh.
-  EXPECT_EQ(page.StatisticsText(1, 2), CostText(1.71));
+  EXPECT_EQ(page.StatisticsText(1, 2), CostText(1.71, {}));
   EXPECT_EQ(page.StatisticsText(2, 2), QStringLiteral("4.83 kgCO2"));
   EXPECT_EQ(page.StatisticsText(2, 1), QStringLiteral("7.25 kgCO2"));
 
   std::ofstream(office_.dataFolder() / "defaults.ini")
-      << "[Conversions]\nWattagePerPC=100\nCostPerKwh=0.5\nDefraCO2ConversionFactor=1\n";
+      << "[Conversions]\nWattagePerPC=100\nCostPerKwh=0.5\nDefraCO2ConversionFactor=1\n"
+         "CurrencySymbol=kr\nCurrencyDecimals=0\n";
   page.ReloadConversionRates();
-  EXPECT_EQ(page.StatisticsText(1, 2), CostText(1.2));
+  EXPECT_EQ(page.StatisticsText(1, 2), CostText(1.2, {"kr", 0}));
   EXPECT_EQ(page.StatisticsText(2, 2), QStringLiteral("2.40 kgCO2"));
 }
 

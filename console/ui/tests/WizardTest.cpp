@@ -333,13 +333,13 @@ class WizardTest : public ::testing::Test {
   }
 
   qint32 storeScheme(const std::string& name) {
-    std::lock_guard lock(manager_->SchemesLock());
-    auto scheme = manager_->Schemes().NewScheme();
+    auto scheme = manager_->NewScheme();
     scheme->SetName(name);
     scheme->SetDescription(name + " hours");
-    TPowerScheme& added = manager_->Schemes().Add(std::move(scheme));
-    EXPECT_TRUE(manager_->Schemes().SaveSchemes());
-    return added.ID();
+    QString error;
+    const qint32 id = manager_->StoreNewScheme(std::move(scheme), error);
+    EXPECT_NE(id, -1) << error.toStdString();
+    return id;
   }
 
   testing::SimOffice office_;
@@ -386,7 +386,8 @@ TEST_F(WizardTest, TheSampleSchemeIsMadeOnceAndStoredOnlyByFinish) {
                                                                  {3, 535, 0, false}}));
 
   // With every scheme gone, a configured console gets no new sample.
-  ASSERT_TRUE(manager_->Schemes().DeleteScheme(sample->ID()));
+  manager_->ChangeSchemes(
+      [&](TPowerSchemesDB& schemes) { EXPECT_TRUE(schemes.DeleteScheme(sample->ID())); });
   startManager();
   open();
   EXPECT_TRUE(listed().empty());

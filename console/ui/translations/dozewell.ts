@@ -4,193 +4,57 @@
 <context>
     <name>TComputer</name>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="70"/>
+        <location filename="../../management/src/MPComputers.cpp" line="79"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="109"/>
+        <location filename="../../management/src/MPComputers.cpp" line="210"/>
         <source>Agent not installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="111"/>
+        <location filename="../../management/src/MPComputers.cpp" line="212"/>
         <source>Agent not started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="114"/>
+        <location filename="../../management/src/MPComputers.cpp" line="215"/>
         <source>An older Agent version is running (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="115"/>
+        <location filename="../../management/src/MPComputers.cpp" line="216"/>
         <source>Ready</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="117"/>
+        <location filename="../../management/src/MPComputers.cpp" line="218"/>
         <source>Agent starting</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="119"/>
+        <location filename="../../management/src/MPComputers.cpp" line="220"/>
         <source>Agent status unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="128"/>
+        <location filename="../../management/src/MPComputers.cpp" line="229"/>
         <source>Disconnected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="218"/>
-        <source>Attempting to Connect</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="229"/>
-        <source>Cannot establish IP Address</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="233"/>
-        <source>PC is not responding</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="240"/>
-        <source>Agent is not running</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="257"/>
-        <source>Reading the current Power Scheme</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="279"/>
-        <source>Cannot connect.  Error is: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="286"/>
-        <source>An older Agent version is installed (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="296"/>
-        <source>Requesting Mac Address</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="301"/>
-        <source>Error receiving Power events.  Error is: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="305"/>
-        <source>Setting the Power Scheme</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="307"/>
-        <source>Sending Job Information</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="310"/>
-        <source>Requesting Scheme Details</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="314"/>
-        <source>Unexpected disconnection: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="318"/>
-        <source>Power Scheme in use: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="333"/>
-        <source>Unexpected disconnection getting system capabilities: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="341"/>
-        <source>The PC is currently blocking suspends</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="344"/>
-        <source>The PC is currently blocking display suspends</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="347"/>
-        <source>The PC does not support suspend power management</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="382"/>
-        <source>Sending the expected Power Scheme details</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="383"/>
-        <source>Collating the Power Schemes for this PC</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="390"/>
-        <source>Transmitting Scheme Data</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="395"/>
-        <source>Transmitted ok</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="398"/>
-        <location filename="../../management/src/MPComputers.cpp" line="408"/>
-        <source>Unexpected error: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="404"/>
-        <source>Sending job details</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="414"/>
-        <source>Installing Agent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="420"/>
-        <source>Agent Installed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="431"/>
-        <source>Failed Installing Agent:  %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/MPComputers.cpp" line="440"/>
+        <location filename="../../management/src/MPComputers.cpp" line="289"/>
         <source>Uninstalling Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="446"/>
+        <location filename="../../management/src/MPComputers.cpp" line="295"/>
         <source>Agent Uninstalled</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="448"/>
+        <location filename="../../management/src/MPComputers.cpp" line="297"/>
         <source>Failed uninstalling Agent: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -198,87 +62,87 @@
 <context>
     <name>TEditPowerSchemeFrame</name>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="117"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="114"/>
         <source>After 1 minute</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="118"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="115"/>
         <source>After 2 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="119"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="116"/>
         <source>After 3 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="120"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="117"/>
         <source>After 5 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="121"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="118"/>
         <source>After 10 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="122"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="119"/>
         <source>After 15 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="123"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="120"/>
         <source>After 20 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="124"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="121"/>
         <source>After 25 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="125"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="122"/>
         <source>After 30 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="126"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="123"/>
         <source>After 45 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="127"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="124"/>
         <source>After 1 hour</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="128"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="125"/>
         <source>After 2 hours</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="129"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="126"/>
         <source>After 3 hours</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="130"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="127"/>
         <source>After 4 hours</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="131"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="128"/>
         <source>After 5 hours</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="132"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="129"/>
         <source>Never</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="138"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="135"/>
         <source>After 6 hours</source>
         <translation type="unfinished"></translation>
     </message>
@@ -294,7 +158,7 @@
 <context>
     <name>TPCHistoryForm</name>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="33"/>
+        <location filename="../src/uPCHistory.cpp" line="37"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
@@ -302,153 +166,153 @@
 <context>
     <name>TRemotePCInfo</name>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="195"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="225"/>
         <source>Interrogating PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="253"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="283"/>
         <source>Resolving IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="263"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="293"/>
         <source>Determining IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="273"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="303"/>
         <source>Resolving MAC Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="341"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="374"/>
         <source>Checking Admin Shares</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="438"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="482"/>
         <source>Copying Files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="446"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="490"/>
         <source>Failed copying Service Locally to %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="452"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="496"/>
         <source>Failed copying Service to %1\Admin$</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="460"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="504"/>
         <source>Failed copying Service to %1\C$</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="465"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="509"/>
         <source>No open Admin shares</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="482"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="526"/>
         <source>Registering Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="492"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="536"/>
         <source>Failed Installing Service Locally.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="493"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="537"/>
         <source>Failed Installing Service.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="494"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="538"/>
         <source>Failed Starting Service Locally.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="495"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="539"/>
         <source>Failed Starting Service.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="528"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="572"/>
         <source>Starting Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="561"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="608"/>
         <source>Stopping Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="564"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="611"/>
         <source>Uninstalling Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="571"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="618"/>
         <source>Failed uninstalling Service: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="580"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="627"/>
         <source>You do not appear to have administrative rights on this PC.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="581"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="628"/>
         <source>Continue anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="588"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="635"/>
         <source>Agent installed OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="590"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="637"/>
         <source>An error occurred starting the agent.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="591"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="638"/>
         <source>Please check you have rights to start services on this PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="605"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="656"/>
         <source>An error occurred installing the agent.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="606"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="657"/>
         <source>You need to be logged in as a local administrator.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="612"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="663"/>
         <source>The agent has already been installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="640"/>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="654"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="695"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="709"/>
         <source>There was a problem uninstalling the service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="649"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="704"/>
         <source>There was a problem stopping the service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="658"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="714"/>
         <source>Service uninstalled successfully.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -494,27 +358,27 @@
 <context>
     <name>TSinglePCPage</name>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="52"/>
+        <location filename="../src/SinglePCPage.cpp" line="48"/>
         <source>Uninstalled</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="54"/>
+        <location filename="../src/SinglePCPage.cpp" line="50"/>
         <source>Installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="56"/>
+        <location filename="../src/SinglePCPage.cpp" line="52"/>
         <source>Started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="58"/>
+        <location filename="../src/SinglePCPage.cpp" line="54"/>
         <source>Starting</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="60"/>
+        <location filename="../src/SinglePCPage.cpp" line="56"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
@@ -522,12 +386,22 @@
 <context>
     <name>TWakeThread</name>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="180"/>
+        <location filename="../../management/src/MPManager.cpp" line="142"/>
+        <source>Closed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/MPManager.cpp" line="144"/>
+        <source>closed day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/MPManager.cpp" line="276"/>
         <source>Cannot wake: no MAC address known</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="183"/>
+        <location filename="../../management/src/MPManager.cpp" line="281"/>
         <source>Waking</source>
         <translation type="unfinished"></translation>
     </message>
@@ -560,80 +434,362 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="60"/>
+        <location filename="../src/uWizard.cpp" line="61"/>
         <source>Uninstalled</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="62"/>
+        <location filename="../src/uWizard.cpp" line="63"/>
         <source>Installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="64"/>
+        <location filename="../src/uWizard.cpp" line="65"/>
         <source>Started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="66"/>
+        <location filename="../src/uWizard.cpp" line="67"/>
         <source>Starting</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="68"/>
-        <location filename="../../management/src/OverviewStatus.cpp" line="54"/>
+        <location filename="../src/uWizard.cpp" line="69"/>
+        <location filename="../../management/src/OverviewStatus.cpp" line="80"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="28"/>
-        <source>An older Agent version is running (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="29"/>
-        <source>Right-click for the session history</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="35"/>
-        <source>Waiting to apply scheme</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="36"/>
-        <source>Problem applying scheme: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="44"/>
-        <source>Agent not installed</source>
+        <location filename="../../management/src/OverviewStatus.cpp" line="43"/>
+        <source>Asleep since %1 (suspended by Dozewell)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../../management/src/OverviewStatus.cpp" line="46"/>
+        <source>Not responding since %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="54"/>
+        <source>An older Agent version is running (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="55"/>
+        <source>Right-click for the session history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="61"/>
+        <source>Waiting to apply scheme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="62"/>
+        <source>Problem applying scheme: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="70"/>
+        <source>Agent not installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="72"/>
         <source>Agent not started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="48"/>
+        <location filename="../../management/src/OverviewStatus.cpp" line="74"/>
         <source>Scheme applied</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="52"/>
+        <location filename="../../management/src/OverviewStatus.cpp" line="78"/>
         <source>Problem occurred: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="59"/>
-        <location filename="../../management/src/ReportData.cpp" line="93"/>
+        <location filename="../../management/src/OverviewStatus.cpp" line="116"/>
+        <source>%1 applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="117"/>
+        <source>%1 waiting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="118"/>
+        <source>%1 not responding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="119"/>
+        <source>%1 asleep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="120"/>
+        <source>%1 without agent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="131"/>
+        <source>next automatic check %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OverviewStatus.cpp" line="138"/>
+        <location filename="../../reports/src/ReportData.cpp" line="94"/>
         <source>None</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../../management/src/RemoteComms.cpp" line="104"/>
         <source>Agent refuses this console&apos;s key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="99"/>
+        <source>This PC has no Dozewell agent: the agent is a Windows service, and this console runs on a PC without Windows. Manage the office&apos;s Windows PCs from the Computers list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="70"/>
+        <source>No scheme on %1 (its scheme was deleted), waiting to apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="93"/>
+        <location filename="../../reports/src/ReportPeriods.cpp" line="78"/>
+        <source>%1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="105"/>
+        <source>%1 and %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="122"/>
+        <source>1 PC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="122"/>
+        <source>%1 PCs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="126"/>
+        <source>The scheme %1 is used by %2 on %3.
+Those days will have no scheme on these PCs. Delete it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="131"/>
+        <source>The schemes %1 are used by %2 on %3.
+Those days will have no scheme on these PCs. Delete them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/ReportPeriods.cpp" line="81"/>
+        <source>Since %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/ReportPeriods.cpp" line="84"/>
+        <source>Until %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/ReportPeriods.cpp" line="86"/>
+        <source>All days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="37"/>
+        <source>Minutes saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="91"/>
+        <source>Cost saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="91"/>
+        <source>Cost saved (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="93"/>
+        <source>kgCO2 reduced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="93"/>
+        <source>Hours saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="118"/>
+        <source>%1 other PCs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="121"/>
+        <source>Savings per PC (the %1 highest)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="122"/>
+        <source>Savings per PC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="129"/>
+        <source>Savings per week</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ComputerCheck</name>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="57"/>
+        <source>Installing Agent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="61"/>
+        <source>Agent Installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="68"/>
+        <source>Failed Installing Agent:  %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="77"/>
+        <source>Attempting to Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="87"/>
+        <source>Cannot establish IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="91"/>
+        <source>PC is not responding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="101"/>
+        <source>Agent is not running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="122"/>
+        <source>Reading the current Power Scheme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="133"/>
+        <source>Cannot connect.  Error is: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="140"/>
+        <source>An older Agent version is installed (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="149"/>
+        <source>Requesting Mac Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="155"/>
+        <source>Error receiving Power events.  Error is: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="159"/>
+        <source>Setting the Power Scheme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="161"/>
+        <source>Sending Job Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="164"/>
+        <source>Requesting Scheme Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="168"/>
+        <source>Unexpected disconnection: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="172"/>
+        <source>Power Scheme in use: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="181"/>
+        <source>Unexpected disconnection getting system capabilities: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="189"/>
+        <source>The PC is currently blocking suspends</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="192"/>
+        <source>The PC is currently blocking display suspends</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="195"/>
+        <source>The PC does not support suspend power management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="232"/>
+        <source>Sending the expected Power Scheme details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="233"/>
+        <source>Collating the Power Schemes for this PC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="238"/>
+        <source>Transmitting Scheme Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="243"/>
+        <source>Transmitted ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="246"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="256"/>
+        <source>Unexpected error: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="252"/>
+        <source>Sending job details</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -646,37 +802,136 @@
     </message>
 </context>
 <context>
+    <name>dw::ReportPeriods</name>
+    <message>
+        <location filename="../../reports/src/ReportPeriods.cpp" line="66"/>
+        <source>This week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/ReportPeriods.cpp" line="67"/>
+        <source>Last week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/ReportPeriods.cpp" line="68"/>
+        <source>This month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/ReportPeriods.cpp" line="69"/>
+        <source>Last month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/ReportPeriods.cpp" line="70"/>
+        <source>This year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/ReportPeriods.cpp" line="71"/>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/ReportPeriods.cpp" line="72"/>
+        <source>From/to dates</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>dw::Reports</name>
     <message>
-        <location filename="../../management/src/ReportExport.cpp" line="33"/>
+        <location filename="../../reports/src/ReportExport.cpp" line="33"/>
         <source>ASCII Text file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ReportExport.cpp" line="43"/>
+        <location filename="../../reports/src/ReportExport.cpp" line="43"/>
         <source>CSV File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/ReportPainter.cpp" line="81"/>
+        <source>Cannot write %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::SchemeChanges</name>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="18"/>
+        <source>Monday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="19"/>
+        <source>Tuesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="20"/>
+        <source>Wednesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="21"/>
+        <source>Thursday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="22"/>
+        <source>Friday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="23"/>
+        <source>Saturday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/SchemeChanges.cpp" line="24"/>
+        <source>Sunday</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::SeatHolder</name>
+    <message>
+        <location filename="../../management/src/OwnerSeat.cpp" line="30"/>
+        <source>the console&apos;s window (process %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OwnerSeat.cpp" line="33"/>
+        <source>dwctl serve (process %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/OwnerSeat.cpp" line="35"/>
+        <source>%1 (process %2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::TEditPowerSchemeForm</name>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="556"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="553"/>
         <source>Edit Power Settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="561"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="558"/>
         <source>Name:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="562"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="559"/>
         <source>Description:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="597"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="594"/>
         <source>Please enter a name for this Power Scheme</source>
         <translation type="unfinished"></translation>
     </message>
@@ -684,128 +939,128 @@
 <context>
     <name>dw::TEditPowerSchemeFrame</name>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="150"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="147"/>
         <source>Tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="153"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="150"/>
         <source>Standard</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="154"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="151"/>
         <source>Advanced</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="158"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="155"/>
         <source>Windows Power Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="166"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="163"/>
         <source>Power tasks to carry out on each PC during the day.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="172"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="169"/>
         <source>Time</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="172"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="169"/>
         <source>Task</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="180"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="177"/>
         <source>Add</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="181"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="178"/>
         <source>Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="182"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="179"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="202"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="199"/>
         <source>Plugged in</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="203"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="200"/>
         <source>Running on batteries</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="205"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="202"/>
         <source>Turn off monitor:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="206"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="203"/>
         <source>Turn off hard disks:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="207"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="204"/>
         <source>System standby:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="208"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="205"/>
         <source>System hibernates:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="240"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="237"/>
         <source>Force a critical suspension</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="242"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="239"/>
         <source>Ask permission to suspend from any running applications</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="243"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="240"/>
         <source>Ignore any applications that don&apos;t respond</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="245"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="242"/>
         <source>Allow running applications to prompt the user for directions on how to prepare for suspension</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="247"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="244"/>
         <source>Disable all wake events </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="248"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="245"/>
         <source>Require a password to resume after suspension</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="258"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="255"/>
         <source>(Gives running applications the chance to deny an automated suspension)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="260"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="257"/>
         <source>(Still suspend if an application doesn&apos;t reply to the permission request)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="503"/>
-        <location filename="../src/uEditPowerScheme.cpp" line="525"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="500"/>
+        <location filename="../src/uEditPowerScheme.cpp" line="522"/>
         <source>There is already a task scheduled to run at that time</source>
         <translation type="unfinished"></translation>
     </message>
@@ -876,165 +1131,170 @@
 <context>
     <name>dw::TMPManager</name>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="136"/>
+        <location filename="../../management/src/MPManager.cpp" line="225"/>
         <source>Woken (%1 s)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="139"/>
+        <location filename="../../management/src/MPManager.cpp" line="228"/>
         <source>Did not wake (%1 tries)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="142"/>
+        <location filename="../../management/src/MPManager.cpp" line="231"/>
         <source>Wake packets sent (no address to see it come up)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="145"/>
+        <location filename="../../management/src/MPManager.cpp" line="234"/>
         <source>Wake packets could not be sent: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/MPManager.cpp" line="238"/>
+        <source>%1, sent through the relay %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::TPCHistoryForm</name>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="53"/>
-        <location filename="../src/uPCHistory.cpp" line="150"/>
+        <location filename="../src/uPCHistory.cpp" line="57"/>
+        <location filename="../src/uPCHistory.cpp" line="147"/>
         <source>PC Properties</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="58"/>
+        <location filename="../src/uPCHistory.cpp" line="62"/>
         <source>Properties</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="60"/>
+        <location filename="../src/uPCHistory.cpp" line="64"/>
         <source>This is the history of the Power events / actions that occurred on the PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="62"/>
+        <location filename="../src/uPCHistory.cpp" line="66"/>
         <source>Power Action History</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="64"/>
+        <location filename="../src/uPCHistory.cpp" line="68"/>
         <source>This is the history of Dozewell&apos;s communications with this PC since you started Dozewell.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="67"/>
+        <location filename="../src/uPCHistory.cpp" line="71"/>
         <source>Clear</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="68"/>
+        <location filename="../src/uPCHistory.cpp" line="72"/>
         <source>Clear the session History for this PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="74"/>
+        <location filename="../src/uPCHistory.cpp" line="78"/>
         <source>Session History</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="104"/>
+        <location filename="../src/uPCHistory.cpp" line="101"/>
         <source>PC Name:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="104"/>
+        <location filename="../src/uPCHistory.cpp" line="101"/>
         <source>IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="104"/>
+        <location filename="../src/uPCHistory.cpp" line="101"/>
         <source>MAC Address:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="105"/>
+        <location filename="../src/uPCHistory.cpp" line="102"/>
         <source>Last Checked:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="105"/>
+        <location filename="../src/uPCHistory.cpp" line="102"/>
         <source>Next Check:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="105"/>
+        <location filename="../src/uPCHistory.cpp" line="102"/>
         <source>Current Scheme:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="109"/>
-        <location filename="../src/uPCHistory.cpp" line="115"/>
-        <location filename="../src/uPCHistory.cpp" line="177"/>
-        <location filename="../src/uPCHistory.cpp" line="179"/>
+        <location filename="../src/uPCHistory.cpp" line="106"/>
+        <location filename="../src/uPCHistory.cpp" line="112"/>
+        <location filename="../src/uPCHistory.cpp" line="174"/>
+        <location filename="../src/uPCHistory.cpp" line="176"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="120"/>
-        <location filename="../src/uPCHistory.cpp" line="202"/>
+        <location filename="../src/uPCHistory.cpp" line="117"/>
+        <location filename="../src/uPCHistory.cpp" line="199"/>
         <source>Errors</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="149"/>
+        <location filename="../src/uPCHistory.cpp" line="146"/>
         <source>Properties for PC %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="188"/>
+        <location filename="../src/uPCHistory.cpp" line="185"/>
         <source>Never</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="197"/>
+        <location filename="../src/uPCHistory.cpp" line="194"/>
         <source>If this is not the case you may want to check for newer drivers for this PC as this is a common cause of suspend failures.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="199"/>
+        <location filename="../src/uPCHistory.cpp" line="196"/>
         <source>Warnings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="203"/>
+        <location filename="../src/uPCHistory.cpp" line="200"/>
         <source>The hardware of this PC does not support Suspend.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="205"/>
+        <location filename="../src/uPCHistory.cpp" line="202"/>
         <source>When last checked, this PC was blocking suspend operations.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="207"/>
+        <location filename="../src/uPCHistory.cpp" line="204"/>
         <source>This can be perfectly normal behaviour.  Applications such as fax or web servers, answering machines and network management tools often need to block suspend operations.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="212"/>
+        <location filename="../src/uPCHistory.cpp" line="209"/>
         <source>When last checked, this PC was blocking display suspend operations.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="214"/>
+        <location filename="../src/uPCHistory.cpp" line="211"/>
         <source>This can be perfectly normal behaviour.  Multimedia applications such as Presentation software or DVD players usually stop the monitor switching off.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="236"/>
+        <location filename="../src/uPCHistory.cpp" line="233"/>
         <source>%1 - %2.  Duration: %3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="240"/>
+        <location filename="../src/uPCHistory.cpp" line="237"/>
         <source>%1 - %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1042,42 +1302,42 @@
 <context>
     <name>dw::TPowerSchemesEditor</name>
     <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="29"/>
+        <location filename="../src/uPowerSchemesEditor.cpp" line="33"/>
         <source>Edit Power Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="35"/>
+        <location filename="../src/uPowerSchemesEditor.cpp" line="39"/>
         <source>Name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="35"/>
+        <location filename="../src/uPowerSchemesEditor.cpp" line="39"/>
         <source>Description</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="42"/>
+        <location filename="../src/uPowerSchemesEditor.cpp" line="46"/>
         <source>Add</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="43"/>
+        <location filename="../src/uPowerSchemesEditor.cpp" line="47"/>
         <source>Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="44"/>
+        <location filename="../src/uPowerSchemesEditor.cpp" line="48"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="125"/>
+        <location filename="../src/uPowerSchemesEditor.cpp" line="139"/>
         <source>A Power Scheme with that name already exists</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="155"/>
+        <location filename="../src/uPowerSchemesEditor.cpp" line="166"/>
         <source>A scheme with that name already exists</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1106,22 +1366,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="226"/>
+        <location filename="../../management/src/RemoteComms.cpp" line="208"/>
+        <source>The agent (version %1) cannot relay wakes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/RemoteComms.cpp" line="244"/>
         <source>None</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="293"/>
+        <location filename="../../management/src/RemoteComms.cpp" line="311"/>
         <source>Failed Setting Scheme: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="299"/>
+        <location filename="../../management/src/RemoteComms.cpp" line="317"/>
         <source>Failed Activating Scheme: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="311"/>
+        <location filename="../../management/src/RemoteComms.cpp" line="329"/>
         <source>Failed Setting Jobs: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1129,47 +1394,47 @@
 <context>
     <name>dw::TScheduleJobForm</name>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="267"/>
+        <location filename="../src/uPCHistory.cpp" line="264"/>
         <source>Schedule Defrag</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="270"/>
+        <location filename="../src/uPCHistory.cpp" line="267"/>
         <source>Set the time for Dozewell to start defrag on your selected PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="273"/>
+        <location filename="../src/uPCHistory.cpp" line="270"/>
         <source>Don&apos;t defrag this PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="274"/>
+        <location filename="../src/uPCHistory.cpp" line="271"/>
         <source>Automatically defrag this PC:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="276"/>
+        <location filename="../src/uPCHistory.cpp" line="273"/>
         <source>Once a week</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="276"/>
+        <location filename="../src/uPCHistory.cpp" line="273"/>
         <source>Once a month</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="283"/>
+        <location filename="../src/uPCHistory.cpp" line="280"/>
         <source>Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="286"/>
+        <location filename="../src/uPCHistory.cpp" line="283"/>
         <source>The Windows defragmentation software can take a very long time to fully defragment large hard drives.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="289"/>
+        <location filename="../src/uPCHistory.cpp" line="286"/>
         <source>To allow the maximum defragmentation time, Dozewell will configure defrag to run as a background task when the PC is restarted rather than running before a shutdown.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1177,47 +1442,47 @@
 <context>
     <name>dw::TSelectSchemeForm</name>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="45"/>
+        <location filename="../src/uSelectScheme.cpp" line="39"/>
         <source>Select a Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="47"/>
+        <location filename="../src/uSelectScheme.cpp" line="41"/>
         <source>Select the Power Scheme to apply to your selected PCs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="48"/>
+        <location filename="../src/uSelectScheme.cpp" line="42"/>
         <source>No Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="49"/>
+        <location filename="../src/uSelectScheme.cpp" line="43"/>
         <source>Use one of these for every day of the week</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="50"/>
+        <location filename="../src/uSelectScheme.cpp" line="44"/>
         <source>Use different schemes on different days</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="60"/>
+        <location filename="../src/uSelectScheme.cpp" line="54"/>
         <source>Name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="60"/>
+        <location filename="../src/uSelectScheme.cpp" line="54"/>
         <source>Description</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="71"/>
+        <location filename="../src/uSelectScheme.cpp" line="65"/>
         <source>Daily Power Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="75"/>
+        <location filename="../src/uSelectScheme.cpp" line="69"/>
         <source>None</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1225,23 +1490,23 @@
 <context>
     <name>dw::TSinglePCPage</name>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="71"/>
+        <location filename="../src/SinglePCPage.cpp" line="67"/>
         <source>Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="71"/>
+        <location filename="../src/SinglePCPage.cpp" line="67"/>
         <source>Dozewell manages your power settings through a management agent.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="74"/>
+        <location filename="../src/SinglePCPage.cpp" line="70"/>
         <source>Dozewell Agent Status: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="79"/>
-        <location filename="../src/SinglePCPage.cpp" line="286"/>
+        <location filename="../src/SinglePCPage.cpp" line="75"/>
+        <location filename="../src/SinglePCPage.cpp" line="301"/>
         <source>Install</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1267,8 +1532,9 @@
     </message>
     <message>
         <location filename="../src/SinglePCPage.cpp" line="96"/>
-        <location filename="../src/SinglePCPage.cpp" line="235"/>
-        <location filename="../src/SinglePCPage.cpp" line="272"/>
+        <location filename="../src/SinglePCPage.cpp" line="231"/>
+        <location filename="../src/SinglePCPage.cpp" line="249"/>
+        <location filename="../src/SinglePCPage.cpp" line="287"/>
         <source>None</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1338,37 +1604,37 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="222"/>
+        <location filename="../src/SinglePCPage.cpp" line="223"/>
         <source>The Dozewell Agent is not running</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="264"/>
+        <location filename="../src/SinglePCPage.cpp" line="279"/>
         <source>Time saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="264"/>
+        <location filename="../src/SinglePCPage.cpp" line="279"/>
         <source>Cost saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="265"/>
+        <location filename="../src/SinglePCPage.cpp" line="280"/>
         <source>Carbon emissions reduced</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="286"/>
+        <location filename="../src/SinglePCPage.cpp" line="301"/>
         <source>Uninstall</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="370"/>
+        <location filename="../src/SinglePCPage.cpp" line="376"/>
         <source>Install the client first</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="382"/>
+        <location filename="../src/SinglePCPage.cpp" line="388"/>
         <source>The existing Power Scheme on the selected PCs will be maintained.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1376,284 +1642,284 @@
 <context>
     <name>dw::WizardForm</name>
     <message>
-        <location filename="../src/uWizard.cpp" line="154"/>
+        <location filename="../src/uWizard.cpp" line="155"/>
         <source>Dozewell Configuration Wizard</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="180"/>
+        <location filename="../src/uWizard.cpp" line="181"/>
         <source>Welcome to the Dozewell Configuration Wizard.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="188"/>
+        <location filename="../src/uWizard.cpp" line="189"/>
         <source>This wizard helps you set the Dozewell configuration properties for your network.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="191"/>
+        <location filename="../src/uWizard.cpp" line="192"/>
         <source>Click Next to continue with wizard. </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="198"/>
+        <location filename="../src/uWizard.cpp" line="199"/>
         <source>Find my PCs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="199"/>
+        <location filename="../src/uWizard.cpp" line="200"/>
         <source>Before configuring your power settings, you need to build a list of all the PCs on your network.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="202"/>
+        <location filename="../src/uWizard.cpp" line="203"/>
         <source>I am part of a network.  Search for all networked PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="204"/>
+        <location filename="../src/uWizard.cpp" line="205"/>
         <source>I am not part of a network.  Run in stand-alone mode.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="209"/>
+        <location filename="../src/uWizard.cpp" line="210"/>
         <source>How do you want to search for the PCs on your network?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="221"/>
+        <location filename="../src/uWizard.cpp" line="222"/>
         <source>Active Directory</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="222"/>
+        <location filename="../src/uWizard.cpp" line="223"/>
         <source>Finds any PC listed in your Active Directory even if they are currently switched off.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="232"/>
+        <location filename="../src/uWizard.cpp" line="233"/>
         <source>Browse Active Directory</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="236"/>
+        <location filename="../src/uWizard.cpp" line="237"/>
         <source>Root:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="243"/>
+        <location filename="../src/uWizard.cpp" line="244"/>
         <source>Network Neighbourhood</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="244"/>
+        <location filename="../src/uWizard.cpp" line="245"/>
         <source>Finds any PC in your Network neighborhood.  This will only find PCs that are currently switched on.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="248"/>
+        <location filename="../src/uWizard.cpp" line="249"/>
         <source>Range of IP addresses to scan</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="249"/>
+        <location filename="../src/uWizard.cpp" line="250"/>
         <source>Finds any PC in the TCP/IP range you specify.  This will only find PCs that are currently switched on and responding to pings.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="258"/>
+        <location filename="../src/uWizard.cpp" line="259"/>
         <source>From</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="258"/>
+        <location filename="../src/uWizard.cpp" line="259"/>
         <source>To</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="292"/>
+        <location filename="../src/uWizard.cpp" line="293"/>
         <source>Install Dozewell&apos;s Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="293"/>
+        <location filename="../src/uWizard.cpp" line="294"/>
         <source>Set the port and install Dozewell&apos;s management agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="295"/>
-        <location filename="../src/uWizard.cpp" line="330"/>
+        <location filename="../src/uWizard.cpp" line="296"/>
+        <location filename="../src/uWizard.cpp" line="331"/>
         <source>Power Management Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="297"/>
+        <location filename="../src/uWizard.cpp" line="298"/>
         <source>Dozewell communicates with its Agent using communications ports.  Please specify a port to communicate with the agent on. </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="302"/>
+        <location filename="../src/uWizard.cpp" line="303"/>
         <source>Port:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="305"/>
+        <location filename="../src/uWizard.cpp" line="306"/>
         <source>Installation</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="308"/>
+        <location filename="../src/uWizard.cpp" line="309"/>
         <source>Dozewell manages your power settings though an agent service.  </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="314"/>
+        <location filename="../src/uWizard.cpp" line="315"/>
         <source>Install</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="316"/>
+        <location filename="../src/uWizard.cpp" line="317"/>
         <source>Agent status:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="326"/>
+        <location filename="../src/uWizard.cpp" line="327"/>
         <source>Configure Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="327"/>
+        <location filename="../src/uWizard.cpp" line="328"/>
         <source>Set your preferred method for installing the agent and the frequency that Dozewell checks your PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="333"/>
+        <location filename="../src/uWizard.cpp" line="334"/>
         <source>Port to communicate with the agent.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="335"/>
+        <location filename="../src/uWizard.cpp" line="336"/>
         <source>Dozewell needs to install an agent on each PC to control power settings.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="336"/>
+        <location filename="../src/uWizard.cpp" line="337"/>
         <source>Install automatically</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="338"/>
+        <location filename="../src/uWizard.cpp" line="339"/>
         <source>Manual install</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="347"/>
+        <location filename="../src/uWizard.cpp" line="348"/>
         <source>Automatically Apply Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="349"/>
+        <location filename="../src/uWizard.cpp" line="350"/>
         <source>Some of your PCs may be off when you change your Power schemes and other applications may occasionally alter the windows power settings of your PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="353"/>
+        <location filename="../src/uWizard.cpp" line="354"/>
         <source>Dozewell can automatically check your PCs receive your schemes when they are switched on and protect your chosen scheme.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="360"/>
+        <location filename="../src/uWizard.cpp" line="361"/>
         <source>Days between checks:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="366"/>
+        <location filename="../src/uWizard.cpp" line="367"/>
         <source>Power Settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="367"/>
+        <location filename="../src/uWizard.cpp" line="368"/>
         <source>Create different power schemes to use on your PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="370"/>
+        <location filename="../src/uWizard.cpp" line="371"/>
         <source>These are the power schemes you can apply to your PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="372"/>
+        <location filename="../src/uWizard.cpp" line="373"/>
         <source>Create additional power schemes or edit existing ones.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="373"/>
+        <location filename="../src/uWizard.cpp" line="374"/>
         <source>Power Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="377"/>
+        <location filename="../src/uWizard.cpp" line="378"/>
         <source>Name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="377"/>
+        <location filename="../src/uWizard.cpp" line="378"/>
         <source>Description</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="384"/>
+        <location filename="../src/uWizard.cpp" line="385"/>
         <source>Add</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="386"/>
+        <location filename="../src/uWizard.cpp" line="387"/>
         <source>Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="388"/>
+        <location filename="../src/uWizard.cpp" line="389"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="413"/>
+        <location filename="../src/uWizard.cpp" line="414"/>
         <source>&amp;Back</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="415"/>
-        <location filename="../src/uWizard.cpp" line="522"/>
+        <location filename="../src/uWizard.cpp" line="416"/>
+        <location filename="../src/uWizard.cpp" line="523"/>
         <source>&amp;Next</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="418"/>
+        <location filename="../src/uWizard.cpp" line="419"/>
         <source>&amp;Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="522"/>
+        <location filename="../src/uWizard.cpp" line="523"/>
         <source>Finish</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="595"/>
+        <location filename="../src/uWizard.cpp" line="596"/>
         <source>The settings could not be written to the folder %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="611"/>
+        <location filename="../src/uWizard.cpp" line="612"/>
         <source>Are you sure you want to close the wizard?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="612"/>
+        <location filename="../src/uWizard.cpp" line="613"/>
         <source>You have never configured Dozewell before.  Quitting the wizard</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uWizard.cpp" line="613"/>
+        <location filename="../src/uWizard.cpp" line="614"/>
         <source>will end the program.  Are you sure you want to quit?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1674,98 +1940,58 @@
 <context>
     <name>dw::reporttext</name>
     <message>
-        <location filename="../../management/src/ReportData.cpp" line="163"/>
+        <location filename="../../reports/src/ReportData.cpp" line="165"/>
         <source>Cost Saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ReportData.cpp" line="165"/>
+        <location filename="../../reports/src/ReportData.cpp" line="167"/>
         <source>kgCO2 Reduced</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ReportData.cpp" line="169"/>
+        <location filename="../../reports/src/ReportData.cpp" line="171"/>
         <source>PCs suspended by Dozewell</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ReportData.cpp" line="173"/>
+        <location filename="../../reports/src/ReportData.cpp" line="175"/>
         <source>PCs suspended by power tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ReportData.cpp" line="177"/>
+        <location filename="../../reports/src/ReportData.cpp" line="179"/>
         <source>Computer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ReportData.cpp" line="181"/>
+        <location filename="../../reports/src/ReportData.cpp" line="183"/>
         <source>IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ReportData.cpp" line="185"/>
+        <location filename="../../reports/src/ReportData.cpp" line="187"/>
         <source>Total Time</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ReportData.cpp" line="189"/>
+        <location filename="../../reports/src/ReportData.cpp" line="191"/>
         <source>Running total:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ReportData.cpp" line="196"/>
+        <location filename="../../reports/src/ReportData.cpp" line="198"/>
         <source>1 action left out of the sums: its wake lies before its sleep (a PC clock set back).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ReportData.cpp" line="198"/>
+        <location filename="../../reports/src/ReportData.cpp" line="200"/>
         <source>%1 actions left out of the sums: their wake lies before their sleep (a PC clock set back).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::ui</name>
-    <message>
-        <location filename="../src/SavingsCharts.cpp" line="78"/>
-        <source>Cost saved</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SavingsCharts.cpp" line="78"/>
-        <source>Cost saved (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SavingsCharts.cpp" line="80"/>
-        <source>kgCO2 reduced</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SavingsCharts.cpp" line="80"/>
-        <source>Hours saved</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SavingsCharts.cpp" line="104"/>
-        <source>%1 other PCs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SavingsCharts.cpp" line="111"/>
-        <source>Savings per PC (the %1 highest)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SavingsCharts.cpp" line="112"/>
-        <source>Savings per PC</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SavingsCharts.cpp" line="124"/>
-        <source>Savings per week</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <location filename="../src/TipOfDay.cpp" line="114"/>
         <source>Tips and Tricks</source>
@@ -1911,6 +2137,81 @@
         <source>With Dozewell you can apply different settings to multiple users or PCs depending on the day of the week.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="24"/>
+        <source>Configure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="29"/>
+        <source>The wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="30"/>
+        <source>On the first start the wizard asks whether you look after the PCs of a network or only this one, how to find the PCs (the directory or a range of addresses) and the port of the agents, and it makes a first power scheme. You can run it again from %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="34"/>
+        <source>Finding the PCs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="35"/>
+        <source>%1 searches the network and lists every PC it finds under Ungrouped Computers. At its next check the console installs its agent on each new PC; the Status column says how far it got. Drag PCs onto groups of your own to handle them together.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="39"/>
+        <source>Schemes and tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="40"/>
+        <source>A scheme is the power settings of one day: when the monitor and the disks turn off, when an idle PC goes to standby, and tasks at set times, such as suspending the PCs at 18:00 and waking them at 07:45. Make them in %1; an office scheme for weekdays and a stricter one for the weekend are a good start. Days the office is closed go into %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="46"/>
+        <source>Applying</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="47"/>
+        <source>Select PCs (or a group) and choose %1 to give each day of the week its scheme. A PC receives its week at its next check; %2 sends it at once. The Status column says &quot;Scheme applied&quot; once the PC has it, &quot;Waiting to apply scheme&quot; until then, and &quot;Not responding since 14:54&quot; when the PC could not be reached. %3 shows what happened on one PC.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="53"/>
+        <source>Waking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="54"/>
+        <source>Wake tasks in a scheme wake the PCs before work. To wake PCs now, select them and choose %1; the Status column shows whether each one woke. A PC wakes only when Wake-on-LAN is switched on in its firmware settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="58"/>
+        <source>Reading the reports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="59"/>
+        <source>The Reports menu shows the hours the PCs slept and the electricity cost and carbon this saved, per PC and per week, for a period you choose (this week, last month, your own dates). Reports print, and save as PDF, text or CSV. Set the price of electricity, the power of a PC and your currency in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="66"/>
+        <source>Getting started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="67"/>
+        <source>Dozewell puts the office&apos;s PCs to sleep while nobody uses them, wakes them before work and shows what that saved. These steps take you through the first hour.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>dw::ui::MessageBoxPrompts</name>
@@ -1970,12 +2271,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ADBrowser.cpp" line="208"/>
+        <location filename="../src/ADBrowser.cpp" line="211"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ADBrowser.cpp" line="209"/>
+        <location filename="../src/ADBrowser.cpp" line="212"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2029,37 +2330,37 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="311"/>
+        <location filename="../src/OverviewModels.cpp" line="309"/>
         <source>%1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="313"/>
+        <location filename="../src/OverviewModels.cpp" line="311"/>
         <source>The power settings on this PC will not be changed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="326"/>
+        <location filename="../src/OverviewModels.cpp" line="324"/>
         <source>Computer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="328"/>
+        <location filename="../src/OverviewModels.cpp" line="326"/>
         <source>IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="330"/>
+        <location filename="../src/OverviewModels.cpp" line="328"/>
         <source>Today&apos;s Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="332"/>
+        <location filename="../src/OverviewModels.cpp" line="330"/>
         <source>Next Automatic Check</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="334"/>
+        <location filename="../src/OverviewModels.cpp" line="332"/>
         <source>Status</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2067,76 +2368,227 @@
 <context>
     <name>dw::ui::TConversionRatesForm</name>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="33"/>
+        <location filename="../src/uConversionRates.cpp" line="36"/>
         <source>Conversion rates</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="35"/>
+        <location filename="../src/uConversionRates.cpp" line="38"/>
         <source>Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="38"/>
+        <location filename="../src/uConversionRates.cpp" line="41"/>
         <source>Typical Electricity values</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="42"/>
+        <location filename="../src/uConversionRates.cpp" line="45"/>
         <source>Electricity cost per unit (kWh):</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="43"/>
+        <location filename="../src/uConversionRates.cpp" line="46"/>
         <source>Typical PC / Monitor Power consumption (watts):</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="45"/>
+        <location filename="../src/uConversionRates.cpp" line="48"/>
         <source>Carbon emissions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="48"/>
+        <location filename="../src/uConversionRates.cpp" line="51"/>
         <source>DEFRA Conversion Factor (kWh -&gt; kgCO2):</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="51"/>
-        <source>OK</source>
+        <location filename="../src/uConversionRates.cpp" line="53"/>
+        <source>Currency</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="52"/>
-        <source>Cancel</source>
+        <location filename="../src/uConversionRates.cpp" line="64"/>
+        <source>Symbol:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="73"/>
-        <source>Not a valid power value</source>
+        <location filename="../src/uConversionRates.cpp" line="65"/>
+        <source>Decimals:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uConversionRates.cpp" line="66"/>
+        <source>Costs show as:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../src/uConversionRates.cpp" line="74"/>
-        <source>Not a valid unit cost</source>
+        <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../src/uConversionRates.cpp" line="75"/>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uConversionRates.cpp" line="104"/>
+        <source>Not a valid power value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uConversionRates.cpp" line="105"/>
+        <source>Not a valid unit cost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uConversionRates.cpp" line="106"/>
         <source>Not a valid conversion factor</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::TGettingStartedForm</name>
+    <message>
+        <location filename="../src/GettingStarted.cpp" line="79"/>
+        <source>Getting started</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::ui::TGroupsModel</name>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="502"/>
+        <location filename="../src/OverviewModels.cpp" line="500"/>
         <source>Calculating</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="512"/>
+        <location filename="../src/OverviewModels.cpp" line="510"/>
         <source>Groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::THolidaysForm</name>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="70"/>
+        <source>Holidays</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="80"/>
+        <source>Closed days of:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="93"/>
+        <source>Days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="93"/>
+        <source>Closed for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="93"/>
+        <location filename="../src/HolidaysForm.cpp" line="136"/>
+        <source>Note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="103"/>
+        <source>Whole office closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="106"/>
+        <source>Group closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="109"/>
+        <source>&amp;Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="130"/>
+        <source>Christmas, stocktaking...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="131"/>
+        <source>&amp;Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="132"/>
+        <source>From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="134"/>
+        <source>to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="141"/>
+        <source>Closed-day scheme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="182"/>
+        <location filename="../src/HolidaysForm.cpp" line="200"/>
+        <source>The whole office</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="190"/>
+        <source>Each PC&apos;s Sunday scheme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="203"/>
+        <source>A deleted group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="226"/>
+        <source>Close days for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="227"/>
+        <source>Close days for the whole office</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="266"/>
+        <source>Each group keeps its own scheme on closed days; choose a group.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="270"/>
+        <source>On closed days the PCs of %1 keep:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="283"/>
+        <source>The closed-day scheme could not be stored:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="310"/>
+        <source>The closed days could not be stored:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/HolidaysForm.cpp" line="322"/>
+        <source>The closed days could not be removed:
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2144,128 +2596,143 @@
     <name>dw::ui::TMainForm</name>
     <message>
         <location filename="../src/MainView.cpp" line="63"/>
-        <location filename="../src/MainView.cpp" line="64"/>
-        <location filename="../src/MainView.cpp" line="348"/>
+        <source>Running on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/MainView.cpp" line="69"/>
+        <location filename="../src/MainView.cpp" line="70"/>
+        <location filename="../src/MainView.cpp" line="402"/>
         <source>Dozewell Console</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="89"/>
+        <location filename="../src/MainView.cpp" line="99"/>
         <source>E&amp;xit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="91"/>
+        <location filename="../src/MainView.cpp" line="101"/>
         <source>Start Dozewell &amp;Wizard</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="92"/>
+        <location filename="../src/MainView.cpp" line="102"/>
         <source>&amp;Edit Power Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="93"/>
+        <location filename="../src/MainView.cpp" line="103"/>
         <source>Edit Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="96"/>
+        <location filename="../src/MainView.cpp" line="106"/>
         <source>&amp;Change conversion rates</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="97"/>
-        <source>Show Tips</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/MainView.cpp" line="98"/>
-        <source>&amp;About</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/MainView.cpp" line="103"/>
-        <source>&amp;Reports</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/MainView.cpp" line="105"/>
-        <source>Total hours saved</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/MainView.cpp" line="106"/>
-        <source>Total hours saved via power tasks</source>
+        <location filename="../src/MainView.cpp" line="107"/>
+        <source>&amp;Holidays</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../src/MainView.cpp" line="108"/>
-        <source>Total cost saved</source>
+        <source>Show Tips</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../src/MainView.cpp" line="109"/>
-        <source>Total cost saved via power tasks</source>
+        <source>&amp;Getting started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../src/MainView.cpp" line="111"/>
+        <source>&amp;About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/MainView.cpp" line="117"/>
+        <source>&amp;Reports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/MainView.cpp" line="119"/>
+        <source>Total hours saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/MainView.cpp" line="120"/>
+        <source>Total hours saved via power tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/MainView.cpp" line="122"/>
+        <source>Total cost saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/MainView.cpp" line="123"/>
+        <source>Total cost saved via power tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/MainView.cpp" line="125"/>
         <source>Carbon emissions saving report</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="112"/>
+        <location filename="../src/MainView.cpp" line="126"/>
         <source>Carbon emissions saving via power tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="114"/>
+        <location filename="../src/MainView.cpp" line="128"/>
         <source>PCs suspended by Dozewell</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="115"/>
+        <location filename="../src/MainView.cpp" line="129"/>
         <source>Schemes in use</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="135"/>
+        <location filename="../src/MainView.cpp" line="149"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="137"/>
+        <location filename="../src/MainView.cpp" line="151"/>
         <source>Configure</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="145"/>
+        <location filename="../src/MainView.cpp" line="160"/>
         <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="163"/>
+        <location filename="../src/MainView.cpp" line="179"/>
         <source>There was a problem initialising Dozewell.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="164"/>
+        <location filename="../src/MainView.cpp" line="180"/>
         <source>The error was:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="165"/>
+        <location filename="../src/MainView.cpp" line="181"/>
         <source>Cannot continue.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="350"/>
+        <location filename="../src/MainView.cpp" line="404"/>
         <source>Show Dozewell</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="351"/>
+        <location filename="../src/MainView.cpp" line="405"/>
         <source>Exit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2273,12 +2740,12 @@
 <context>
     <name>dw::ui::TNetCheckProgressForm</name>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="158"/>
+        <location filename="../src/NetScanProgress.cpp" line="207"/>
         <source>Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="163"/>
+        <location filename="../src/NetScanProgress.cpp" line="212"/>
         <source>Checking for Network connectivity...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2286,7 +2753,7 @@
 <context>
     <name>dw::ui::TNetScanProgressForm</name>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="85"/>
+        <location filename="../src/NetScanProgress.cpp" line="92"/>
         <source>Scanning</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2296,188 +2763,243 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="90"/>
+        <location filename="../src/NetScanProgress.cpp" line="89"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="103"/>
-        <location filename="../src/NetScanProgress.cpp" line="127"/>
+        <location filename="../src/NetScanProgress.cpp" line="109"/>
+        <location filename="../src/NetScanProgress.cpp" line="136"/>
         <source>Checking: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/NetScanProgress.cpp" line="145"/>
+        <source>Note: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/NetScanProgress.cpp" line="171"/>
+        <source>Scan finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/NetScanProgress.cpp" line="173"/>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/NetScanProgress.cpp" line="181"/>
+        <source>No PCs found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/NetScanProgress.cpp" line="183"/>
+        <source>1 PC found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/NetScanProgress.cpp" line="184"/>
+        <source>%1 PCs found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/NetScanProgress.cpp" line="186"/>
+        <source>%1, none new</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/NetScanProgress.cpp" line="190"/>
+        <source>%1 and %2 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/NetScanProgress.cpp" line="192"/>
+        <source>%1, %2 new: %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::ui::TOverviewPage</name>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="82"/>
+        <location filename="../src/OverviewPage.cpp" line="89"/>
         <source>&amp;Find my PCs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="83"/>
+        <location filename="../src/OverviewPage.cpp" line="90"/>
         <source>Install Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="84"/>
+        <location filename="../src/OverviewPage.cpp" line="91"/>
         <source>Remove Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="86"/>
+        <location filename="../src/OverviewPage.cpp" line="93"/>
         <source>Delete Computer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="87"/>
+        <location filename="../src/OverviewPage.cpp" line="94"/>
         <source>Change Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="88"/>
+        <location filename="../src/OverviewPage.cpp" line="95"/>
         <source>Apply Now</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="90"/>
+        <location filename="../src/OverviewPage.cpp" line="98"/>
         <source>PC Properties / Session History</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="91"/>
-        <location filename="../src/OverviewPage.cpp" line="498"/>
+        <location filename="../src/OverviewPage.cpp" line="99"/>
+        <location filename="../src/OverviewPage.cpp" line="530"/>
         <source>New Group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="93"/>
+        <location filename="../src/OverviewPage.cpp" line="101"/>
         <source>Change Scheme for Group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="95"/>
+        <location filename="../src/OverviewPage.cpp" line="103"/>
         <source>Check Group Now</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="96"/>
+        <location filename="../src/OverviewPage.cpp" line="104"/>
         <source>Delete Group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="152"/>
+        <location filename="../src/OverviewPage.cpp" line="160"/>
         <source>Groups</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="154"/>
+        <location filename="../src/OverviewPage.cpp" line="162"/>
         <source>Computers</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="162"/>
+        <location filename="../src/OverviewPage.cpp" line="170"/>
         <source>Overview</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="184"/>
+        <location filename="../src/OverviewPage.cpp" line="192"/>
         <source>Apply to Group Now</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="195"/>
+        <location filename="../src/OverviewPage.cpp" line="204"/>
         <source>Reports</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="315"/>
-        <source>No new PCs were found</source>
+        <location filename="../src/OverviewPage.cpp" line="60"/>
+        <source>%1 could not be deleted: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="351"/>
+        <location filename="../src/OverviewPage.cpp" line="96"/>
+        <source>Wake Now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/OverviewPage.cpp" line="380"/>
         <source>Removing Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="367"/>
+        <location filename="../src/OverviewPage.cpp" line="396"/>
         <source>Some computers are busy performing actions or not responding</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="395"/>
-        <location filename="../src/OverviewPage.cpp" line="530"/>
+        <location filename="../src/OverviewPage.cpp" line="412"/>
+        <location filename="../src/OverviewPage.cpp" line="562"/>
         <source>Deleting Computer:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="407"/>
+        <location filename="../src/OverviewPage.cpp" line="432"/>
         <source>Some computers are busy performing actions and could not be deleted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="453"/>
+        <location filename="../src/OverviewPage.cpp" line="481"/>
         <source>Not all the PCs you selected are running the Dozewell agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="454"/>
+        <location filename="../src/OverviewPage.cpp" line="482"/>
         <source>Please install the agent before setting a scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="455"/>
+        <location filename="../src/OverviewPage.cpp" line="483"/>
         <source>Please install the agent before setting a scheme.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="458"/>
+        <location filename="../src/OverviewPage.cpp" line="486"/>
         <source>You can apply your changes immediately by clicking &quot;Apply to Group now&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="459"/>
+        <location filename="../src/OverviewPage.cpp" line="487"/>
         <source>You can apply your changes immediately by clicking &quot;Apply Now&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="460"/>
+        <location filename="../src/OverviewPage.cpp" line="488"/>
         <source>Otherwise the PCs will be automatically updated during the next check.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="485"/>
+        <location filename="../src/OverviewPage.cpp" line="513"/>
         <source>One of more PCs are already being checked</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="498"/>
+        <location filename="../src/OverviewPage.cpp" line="530"/>
         <source>Enter Group Name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="503"/>
+        <location filename="../src/OverviewPage.cpp" line="535"/>
         <source>That group already exists</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="508"/>
+        <location filename="../src/OverviewPage.cpp" line="540"/>
         <source>The group could not be stored: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="513"/>
+        <location filename="../src/OverviewPage.cpp" line="545"/>
         <source>You can organise your PCs by dragging them from any group into your new group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="547"/>
+        <location filename="../src/OverviewPage.cpp" line="573"/>
         <source>Some PCs are currently being checked and could not be deleted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="560"/>
+        <location filename="../src/OverviewPage.cpp" line="580"/>
+        <source>The group could not be deleted: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/OverviewPage.cpp" line="598"/>
         <source>To move computers between groups, drag the computers<byte value="xd"/>
 onto the name of the appropriate group</source>
         <translation type="unfinished"></translation>
@@ -2486,8 +3008,8 @@ onto the name of the appropriate group</source>
 <context>
     <name>dw::ui::TPCSchemesReportForm</name>
     <message>
-        <location filename="../src/uReports.cpp" line="285"/>
-        <location filename="../src/uReports.cpp" line="297"/>
+        <location filename="../src/uReports.cpp" line="328"/>
+        <location filename="../src/uReports.cpp" line="340"/>
         <source>Schemes in use</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2495,67 +3017,79 @@ onto the name of the appropriate group</source>
 <context>
     <name>dw::ui::TReportForm</name>
     <message>
-        <location filename="../src/uReports.cpp" line="63"/>
+        <location filename="../src/uReports.cpp" line="64"/>
         <source>Dozewell Report</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="89"/>
+        <location filename="../src/uReports.cpp" line="95"/>
         <source>Print</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="94"/>
+        <location filename="../src/uReports.cpp" line="100"/>
         <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::TReportPeriodBar</name>
+    <message>
+        <location filename="../src/ReportPeriodBar.cpp" line="14"/>
+        <source>Period:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ReportPeriodBar.cpp" line="30"/>
+        <source>to</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::ui::TReportPreview</name>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="110"/>
-        <location filename="../src/ReportPreview.cpp" line="165"/>
+        <location filename="../src/ReportPreview.cpp" line="81"/>
         <source>Cannot write %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="122"/>
+        <location filename="../src/ReportPreview.cpp" line="38"/>
         <source>Print Preview</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="137"/>
+        <location filename="../src/ReportPreview.cpp" line="53"/>
         <source>Zoom in</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="138"/>
+        <location filename="../src/ReportPreview.cpp" line="54"/>
         <source>Zoom out</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="139"/>
+        <location filename="../src/ReportPreview.cpp" line="55"/>
         <source>Whole page</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="141"/>
-        <location filename="../src/ReportPreview.cpp" line="173"/>
+        <location filename="../src/ReportPreview.cpp" line="57"/>
+        <location filename="../src/ReportPreview.cpp" line="89"/>
         <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="142"/>
+        <location filename="../src/ReportPreview.cpp" line="58"/>
         <source>Print</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="144"/>
+        <location filename="../src/ReportPreview.cpp" line="60"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="150"/>
+        <location filename="../src/ReportPreview.cpp" line="66"/>
         <source>PDF file</source>
         <translation type="unfinished"></translation>
     </message>

@@ -68,6 +68,10 @@ std::string ipv4Text(std::uint32_t value) {
 
 }  // namespace
 
+bool namespaceAddress(std::uint32_t ip) {
+  return isDocumentationAddress(ip) && inNamedNetworkNamespace();
+}
+
 bool validMachineName(std::string_view name) {
   if (name.empty() || name.size() > 15) {
     return false;
@@ -215,7 +219,7 @@ Result<Machine> Fleet::addMachine(MachineConfig config) {
   const auto ip = parseIpv4(config.ip);
   // A machine reaches only loopback, unless a test's own namespace gives it a veth of its own.
   const bool loopback = ip && (*ip & 0xFF000000) == kLoopbackNet && *ip != kLoopbackHost;
-  if (!loopback && !(ip && isDocumentationAddress(*ip) && inNamedNetworkNamespace())) {
+  if (!loopback && !(ip && namespaceAddress(*ip))) {
     return SysError{errc::InvalidParameter,
                     "The address must lie in 127.0.0.0/8 and not be 127.0.0.1, or in a "
                     "documentation range inside a named network namespace: " +

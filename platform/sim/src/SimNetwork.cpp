@@ -207,7 +207,12 @@ class SimNetwork : public Network {
     if (*ip == 0xFFFFFFFF && !broadcast) {
       return sysError(errc::AccessDenied);
     }
-    if (isBroadcast(*ip)) {
+    const auto ownIp = parseIpv4(own().ip);
+    // A machine of a test's network namespace has a wire of its own: its broadcasts go out on it,
+    // where the test watches them, and stay inside the namespaces the test made.
+    const bool onWire = isBroadcast(*ip) && ownIp && namespaceAddress(*ownIp) &&
+                        (*ip == 0xFFFFFFFF || namespaceAddress(*ip));
+    if (isBroadcast(*ip) && !onWire) {
       // The segment's broadcasts reach the fleet's receiver; without one they reach nobody.
       const auto receiver = fleet_ ? fleetReceiver(*fleet_) : std::nullopt;
       if (!receiver) {
@@ -215,16 +220,23 @@ class SimNetwork : public Network {
       }
       to = receiver->address;
       port = receiver->port;
-    } else if (!isLoopback(*ip)) {
+    } else if (!isBroadcast(*ip) && !isLoopback(*ip)) {
       return sysError(errc::HostUnreachable);
     }
     try {
       asio::io_context io;
       asio::ip::udp::socket socket(io, asio::ip::udp::v4());
-      // From the machine's own address: the receiver tells the sender's segment by it.
+      // From the machine's own address: the receiver tells the sender's segment by it, and a
+      // broadcast on the wire leaves by the machine's own interface.
       std::error_code unbound;
       socket.bind(asio::ip::udp::endpoint(asio::ip::make_address_v4(own().ip, unbound), 0),
                   unbound);
+      if (onWire) {
+        if (unbound) {
+          return SysError{errc::HostUnreachable, unbound.message()};
+        }
+        socket.set_option(asio::socket_base::broadcast(true));
+      }
       socket.send_to(asio::buffer(payload),
                      asio::ip::udp::endpoint(asio::ip::make_address_v4(to), port));
     } catch (const std::system_error& e) {

@@ -31,6 +31,8 @@ struct ComputerSnapshot {
   // The record's reasons to send at the time of the snapshot (see SchemesGeneration()).
   quint64 schemesGeneration = 0;
   quint64 jobsGeneration = 0;
+  // The settings' agent port and time limit when the job was queued.
+  AgentLink agent;
 };
 
 // What a job found, applied to the record by its owner once the job has ended. A field left unset

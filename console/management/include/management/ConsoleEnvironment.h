@@ -10,6 +10,17 @@
 namespace dw {
 
 class TRemoteCommsClass;
+class TRODavoSettings;
+
+// Where agents listen and how long the console waits for a reply.
+struct AgentLink {
+  quint16 port = 5960;
+  std::chrono::milliseconds readTimeout{std::chrono::seconds(30)};
+};
+
+// The link the settings give now. A time limit of zero or less would give up on every agent: such
+// a value keeps the default.
+[[nodiscard]] AgentLink AgentLinkOf(const TRODavoSettings& settings);
 
 // Windows kinds that have no service manager the console can reach (the 95 family, and unknown).
 [[nodiscard]] bool IsKindWithoutServiceManager(int windowsKind);
@@ -23,8 +34,8 @@ struct ConsoleEnvironment {
   // data folder (settings files, the agent's settings that installations copy).
   QString programFolder;
   QString dataFolder;
-  quint16 commsPort = 5960;
-  std::chrono::milliseconds agentReadTimeout{std::chrono::seconds(30)};
+  // As Config.ini had it at start; the work manager's jobs take the settings' link of their time.
+  AgentLink agent;
   // The file version of the agent in the program folder.
   QString shippedAgentVersion = QStringLiteral("0.0.0.0");
   // The Windows kind of the console's own PC.
@@ -36,9 +47,10 @@ struct ConsoleEnvironment {
   // then the console speaks to agents as it always did.
   std::vector<SiteKey> siteKeys;
 
-  // Points the agent client at the host (a name or address) with this console's port, time limit
-  // and name service; the site's keys are the caller's to give.
-  void PrepareAgentClient(TRemoteCommsClass& comms, const QString& host) const;
+  // Points the agent client at the host (a name or address) over the link, with this console's
+  // name service; the site's keys are the caller's to give.
+  void PrepareAgentClient(TRemoteCommsClass& comms, const QString& host,
+                          const AgentLink& link) const;
 
   [[nodiscard]] QString AgentProgram() const {
     return programFolder + QStringLiteral("dwAgent.exe");

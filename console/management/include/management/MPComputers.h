@@ -19,6 +19,9 @@ namespace dw {
 
 struct Job;
 
+struct StatusEntry;
+class TComputer;
+
 // What a computer record needs of the console that owns it (the work manager).
 class ComputerOwner {
  public:
@@ -30,6 +33,8 @@ class ComputerOwner {
   [[nodiscard]] virtual bool DebugSwitch(const QString& name) const = 0;
   // The local date-time of the console's PC.
   [[nodiscard]] virtual DateTime Now() const = 0;
+  // Told each new history entry of a record.
+  virtual void StatusAdded(const TComputer& computer, const StatusEntry& entry) = 0;
 };
 
 enum ComputerOperation : int {
@@ -91,9 +96,10 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   [[nodiscard]] QString StatusText() const;
   [[nodiscard]] const Unreachable& NotResponding() const { return unreachable_; }
   void SetNotResponding(const Unreachable& unreachable) { unreachable_ = unreachable; }
-  // The latest wake's progress or outcome, until a check says more; empty when none.
-  [[nodiscard]] const QString& WakeStatus() const { return wakeStatus_; }
-  void SetWakeStatus(const QString& status) { wakeStatus_ = status; }
+  // What the console last did to the PC (a wake's progress or outcome, a deleted scheme), until
+  // a check says more; empty when none.
+  [[nodiscard]] const QString& Notice() const { return notice_; }
+  void SetNotice(const QString& status) { notice_ = status; }
 
   void AddStatus(const QString& text);
   void WriteDebug(const QString& text) override;
@@ -102,8 +108,6 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   [[nodiscard]] std::optional<StatusEntry> History(int index) const;
   [[nodiscard]] const std::deque<StatusEntry>& HistoryEntries() const { return history_; }
   void ClearHistory();
-  // Told each new history entry.
-  void SetOnStatus(std::function<void(const TComputer&, const StatusEntry&)> onStatus);
 
   // The host the agent client connects to.
   [[nodiscard]] QString ConnectionAddress() const;
@@ -131,10 +135,9 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   QString debugPath_;
   bool debugOn_ = false;
   Unreachable unreachable_;
-  QString wakeStatus_;
+  QString notice_;
 
   std::deque<StatusEntry> history_;
-  std::function<void(const TComputer&, const StatusEntry&)> onStatus_;
 };
 // The week a PC receives: for each day with a known scheme, the scheme and its tasks under the
 // section of the day's number; a closed slot takes the closed-day scheme instead.

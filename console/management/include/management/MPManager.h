@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,26 +83,40 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] TFirebirdGroupList& Groups() { return groups_; }
   // The closed days as loaded; Load() again for changes another console made.
   [[nodiscard]] THolidayCalendar& Holidays() { return holidays_; }
-  // The scheme list; the main thread changes it only while holding SchemesLock().
-  [[nodiscard]] TPowerSchemesDB& Schemes() { return schemes_; }
-  [[nodiscard]] std::mutex& SchemesLock() const { return schemesMutex_; }
+  // The scheme store as this thread has it, a change under way included.
+  [[nodiscard]] const TPowerSchemesDB& Schemes() const { return schemes_; }
+  // Runs the change on the scheme store, on this thread; it may load, save and ask the user.
+  // Once it has returned, ReadSchemes shows what it left.
+  void ChangeSchemes(const std::function<void(TPowerSchemesDB&)>& change);
+  // A scheme of the store's kind, not in it yet: to fill in and add in a change.
+  [[nodiscard]] std::unique_ptr<TPowerScheme> NewScheme() { return schemes_.NewScheme(); }
+  // Adds the scheme and saves it: the ID it was given, or -1 with the error and the scheme left
+  // out again.
+  [[nodiscard]] qint32 StoreNewScheme(std::unique_ptr<TPowerScheme> scheme, QString& error);
   [[nodiscard]] TRODavoSettings& Settings() { return settings_; }
   [[nodiscard]] TJobList& Jobs() { return *jobs_; }
   // Computers whose job has been handed out and whose result is not applied yet.
   [[nodiscard]] int JobsUnderWay() const;
   [[nodiscard]] QString ConfigFile() const;
   [[nodiscard]] QString AgentSettingsFile() const;
+  // The agent port and time limit of the settings now: each job and wake pass takes them anew,
+  // so a port changed in the wizard counts from the next one.
+  [[nodiscard]] AgentLink AgentLinkNow() const;
 
   // ComputerOwner
   [[nodiscard]] const ConsoleEnvironment& Environment() const override { return environment_; }
   [[nodiscard]] int CheckFrequency() const override { return settings_.checkFrequency; }
-  // Runs the reader with the scheme list held still.
+  // Runs the reader on the scheme list as the last change left it; from any thread, and never
+  // waiting for a change under way.
   void ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const;
   [[nodiscard]] bool DebugSwitch(const QString& name) const override;
   [[nodiscard]] DateTime Now() const override;
+  void StatusAdded(const TComputer& computer, const StatusEntry& entry) override;
 
  signals:
   void ComputersChanged();
+  // A new line in a computer's history.
+  void HistoryAdded(const QString& computerName, const QString& text);
   // A wake handed to WakeNow or the wake thread has ended; woken when the agent answered.
   void WakeEnded(qint64 computerID, bool woken);
 
@@ -116,9 +131,11 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] ClosedSlots closedWeek(const TComputer& computer) const;
   // Hands the wakes to the sender, those of PCs on other subnets with their relays.
   void sendWakes(std::vector<WakeRequest> wakes);
-  [[nodiscard]] bool relayWake(const QString& address, const QString& macAddress) const;
+  [[nodiscard]] bool relayWake(const AgentLink& agent, const QString& address,
+                               const QString& macAddress) const;
   void macFound(qint64 computerID, const QString& mac);
   [[nodiscard]] TComputer* computerByID(qint64 id) const;
+  void publishSchemes();
   [[nodiscard]] QString WakesFile() const;
   [[nodiscard]] QString UnreachableFileName() const;
 
@@ -130,7 +147,9 @@ class TMPManager : public QObject, public ComputerOwner {
   THolidayCalendar holidays_;
   TFirebirdComputerList computers_;
   TPowerSchemesDB schemes_;
-  mutable std::mutex schemesMutex_;
+  // A copy of schemes_ made after each change, for ReadSchemes; the lock guards only the pointer.
+  std::shared_ptr<const TPowerSchemes> publishedSchemes_;
+  mutable std::mutex publishedMutex_;
   // The records' reads and writes, on one connection; it outlives the workers.
   StoreThread storeThread_;
   // What the workers hand to this thread; it outlives them too.

@@ -58,9 +58,10 @@ struct PCProbeResults {
 // other threads at any time.
 class TRemotePCInfo {
  public:
-  explicit TRemotePCInfo(const ConsoleEnvironment& environment);
+  // Asks agents over the link given.
+  TRemotePCInfo(const ConsoleEnvironment& environment, const AgentLink& agent);
   // For the PC of that name, starting from what an earlier probe found.
-  TRemotePCInfo(const ConsoleEnvironment& environment, const QString& name,
+  TRemotePCInfo(const ConsoleEnvironment& environment, const AgentLink& agent, const QString& name,
                 const PCProbeResults& results);
 
   // Asked between steps; true stops the work there.
@@ -115,6 +116,7 @@ class TRemotePCInfo {
   void reportLocalStart(ServiceManager& manager, UserPrompts& prompts);
 
   const ConsoleEnvironment& environment_;
+  const AgentLink agent_;
   mutable std::mutex mutex_;
   QString targetName_;
   PCProbeResults results_;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "management/ConsoleEnvironment.h"
 #include "platform/Network.h"
 #include "shared/DateTime.h"
 
@@ -71,14 +72,14 @@ class WakeSender {
     std::chrono::milliseconds answerTimeout{std::chrono::seconds(120)};
     int tries = 3;
     double perSecond = 10;
-    quint16 agentPort = 5960;
     std::chrono::milliseconds probeInterval{1000};
   };
   // Called on the sender's thread, once per PC.
   using Report = std::function<void(const WakeReport&)>;
   // Has the agent at the address send the packets for the MAC on its subnet; false when it did
   // not. Called on the sender's thread.
-  using RelaySend = std::function<bool(const QString& address, const QString& macAddress)>;
+  using RelaySend = std::function<bool(const AgentLink& agent, const QString& address,
+                                       const QString& macAddress)>;
   static constexpr std::size_t kMaxRelays = 3;
 
   WakeSender(Network& network, Settings settings, Report report);
@@ -88,8 +89,9 @@ class WakeSender {
 
   // Set before the first Wake.
   void SetRelay(RelaySend relay) { relay_ = std::move(relay); }
-  // Returns at once; the packets go out at the wave's pace.
-  void Wake(std::vector<WakeRequest> pcs);
+  // Returns at once; the packets go out at the wave's pace, and a PC counts as woken once its
+  // agent takes a connection on the link's port; relays are asked over the same link.
+  void Wake(std::vector<WakeRequest> pcs, AgentLink agent);
   // PCs handed over and not yet reported.
   [[nodiscard]] int Pending() const { return pending_; }
 
@@ -97,7 +99,7 @@ class WakeSender {
   struct Attempt;
   void start(const std::shared_ptr<Attempt>& wake);
   void send(const std::shared_ptr<Attempt>& wake);
-  [[nodiscard]] bool sendThroughRelay(WakeReport& report);
+  [[nodiscard]] bool sendThroughRelay(const std::shared_ptr<Attempt>& wake);
   void probe(const std::shared_ptr<Attempt>& wake);
   void finish(const std::shared_ptr<Attempt>& wake, WakeReport::Outcome outcome);
 

@@ -44,14 +44,17 @@ struct TSchemeNodeData {
   std::array<qint32, 7> daySchemes{};
 };
 
-// What a list was filled with; after a database error, the rows read until then and the error.
+// What a list was filled with, for which days; after a database error, the rows read until then
+// and the error.
 struct TimeReportData {
   std::vector<TTimeNodeData> rows;
   int leftOut = 0;  // actions whose wake lies before their sleep, counted nowhere
+  ReportPeriod period;
   QString error;
 };
 struct PCReportData {
   std::vector<TPCNodeData> rows;
+  ReportPeriod period;
   QString error;
 };
 

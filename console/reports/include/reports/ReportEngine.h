@@ -88,6 +88,9 @@ class ListReportSource : public ReportDataSource {
   // The PC report.
   explicit ListReportSource(const std::vector<TPCNodeData>& rows);
 
+  // The days the rows count, named after the title when the period has an end.
+  void SetPeriod(const ReportPeriod& period);
+
   void First() override;
   void Next() override;
   void Prior() override;
@@ -99,8 +102,10 @@ class ListReportSource : public ReportDataSource {
 
  private:
   void add(int sign);
+  [[nodiscard]] QString titled(const QString& title) const;
 
   std::optional<ReportKind> kind_;  // none: the PC report
+  QString periodText_;
   std::vector<TTimeNodeData> rows_;
   ConversionRates rates_;
   int leftOut_ = 0;
@@ -110,7 +115,7 @@ class ListReportSource : public ReportDataSource {
   double runningDays_ = 0;
 };
 
-// The report of a savings list, ready for printing and export.
+// The report of a savings list, ready for printing and export; the title names the data's period.
 [[nodiscard]] std::vector<PreparedPage> PrepareSavingsReport(
     ReportKind kind, const TimeReportData& data, const ConversionRates& rates,
     std::optional<QSizeF> paper = std::nullopt, const QLocale& locale = QLocale());

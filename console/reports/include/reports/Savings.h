@@ -27,8 +27,12 @@ struct SavingsFigures {
 };
 [[nodiscard]] SavingsFigures SavingsOf(double days, const ConversionRates& rates);
 
-// Money in the locale's currency format; carbon as "4.83 kgCO2" (two decimals).
-[[nodiscard]] QString CostText(double cost, const QLocale& locale = QLocale());
+// Money in the currency, placed as the locale places its own; carbon as "4.83 kgCO2" (two
+// decimals).
+[[nodiscard]] QString CostText(double cost, const Currency& currency,
+                               const QLocale& locale = QLocale());
 [[nodiscard]] QString CarbonText(double kg, const QLocale& locale = QLocale());
+// The locale's own currency, for the rates dialog to start from: its symbol and decimals.
+[[nodiscard]] Currency LocaleCurrency(const QLocale& locale = QLocale());
 
 }  // namespace dw

@@ -47,7 +47,7 @@ void PaintSavingsCharts(QPainter& painter, const QRectF& target, const SavingsCh
 
 // The figure that the charts plot for a saved time, and its axis title.
 [[nodiscard]] double ChartValue(ReportKind kind, double savedDays, const ConversionRates& rates);
-[[nodiscard]] QString ChartValueTitle(ReportKind kind);
+[[nodiscard]] QString ChartValueTitle(ReportKind kind, const Currency& currency);
 
 // The colour of the bars.
 inline constexpr unsigned kChartBarRgb = 0x2e7d32;

@@ -26,11 +26,13 @@ class StoreConnection {
   StoreConnection& operator=(const StoreConnection&) = delete;
 
   [[nodiscard]] const ConnectionSettings& settings() const { return settings_; }
-  // Closes the connection, then takes the new settings.
+  // Drops the connection, then takes the new settings.
   void setSettings(const ConnectionSettings& settings);
 
-  // Opens (or keeps open) the connection in the calling thread; false with lastError() set.
+  // Opens (or keeps open) the connection in the calling thread; false with lastError() set, also
+  // while another thread has it open (until that thread closes it).
   [[nodiscard]] bool open();
+  // Closes the calling thread's connection; one that another thread opened stays open.
   void close();
   [[nodiscard]] bool isOpen() const;
   // The open connection (opened on demand); invalid when opening failed.
@@ -38,6 +40,10 @@ class StoreConnection {
   [[nodiscard]] const QString& lastError() const { return lastError_; }
 
  private:
+  [[nodiscard]] bool ownedHere() const;
+  // Closes and removes the connection, whichever thread made it.
+  void drop();
+
   QString name_;
   ConnectionSettings settings_;
   std::thread::id owner_;

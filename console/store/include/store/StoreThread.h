@@ -23,7 +23,7 @@ class StoreThread {
   using Work = std::function<bool(QSqlDatabase& db, QString& error)>;
 
   explicit StoreThread(const StoreConnection& source);
-  // Finishes the work already handed over, then ends the thread.
+  // As Stop().
   ~StoreThread();
   StoreThread(const StoreThread&) = delete;
   StoreThread& operator=(const StoreThread&) = delete;
@@ -37,6 +37,9 @@ class StoreThread {
   [[nodiscard]] bool RunAlone(Work work, QString& error);
   // Work handed over that has not started yet.
   [[nodiscard]] std::size_t Waiting() const;
+  // Finishes the work already handed over, then ends the thread; work handed over later fails at
+  // once, so a worker still running at shutdown gets an error instead of waiting for good.
+  void Stop();
 
  private:
   struct Item;

@@ -24,6 +24,7 @@ class TPowerSchemesDB : public TPowerSchemes {
 
   [[nodiscard]] const QString& LastError() const { return lastError_; }
   [[nodiscard]] StoreConnection& connection() { return connection_; }
+  [[nodiscard]] const StoreConnection& connection() const { return connection_; }
 
  private:
   [[nodiscard]] bool saveScheme(TPowerScheme& scheme, QString& error);

@@ -95,11 +95,23 @@ class TRODavoSettings {
   PasswordCipher cipher_;
 };
 
-// Rates of the savings reports, kept in defaults.ini, section "Conversions".
+// The money costs are shown in: its symbol and decimals; an empty symbol and -1 decimals take
+// the locale's, and the locale places the symbol before or after the figure.
+struct Currency {
+  static constexpr int kMaxSymbolLength = 8;
+  static constexpr int kMaxDecimals = 4;
+  QString symbol;
+  int decimals = -1;
+
+  friend bool operator==(const Currency&, const Currency&) = default;
+};
+
+// Rates of the savings reports and their currency, kept in defaults.ini, section "Conversions".
 struct ConversionRates {
   double co2PerKwh = 0.537;
   double costPerKwh = 0.19;
   double wattagePerPC = 375;
+  Currency currency;
 
   void Load(const QString& fileName);
   [[nodiscard]] bool Save(const QString& fileName) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <array>
 #include <functional>
@@ -35,8 +36,11 @@ enum class ReportKind {
   SchemesInUse,
 };
 
-// Called for each PC a discovery scan finds (name, IP address); false asks the scan to stop.
-using PCFoundCallback = std::function<bool(const QString& name, const QString& ipAddress)>;
+// What became of a PC that a discovery scan found: already listed, newly added, or the scan is to
+// stop.
+enum class PCFoundAnswer { Known, Added, StopScan };
+// Called for each PC a discovery scan finds (name, IP address).
+using PCFoundCallback = std::function<PCFoundAnswer(const QString& name, const QString& ipAddress)>;
 
 // The windows that the main window opens but that live in their own files. The program assembles
 // them in main.cpp; an empty one leaves its menu item and action disabled.
@@ -55,6 +59,8 @@ struct ConsoleWindows {
   std::function<void(QWidget* parent, TMPManager& manager, ReportKind kind)> report;
   // TConversionRatesForm, modal; true when closed with OK.
   std::function<bool(QWidget* parent, TMPManager& manager)> conversionRates;
+  // THolidaysForm, modal: the closed days and closed-day schemes.
+  std::function<void(QWidget* parent, TMPManager& manager)> holidays;
   // The setup wizard, modal; none when cancelled, else the scheme changes it made.
   std::function<std::optional<SchemeChanges>(QWidget* parent, TMPManager& manager)> wizard;
   // The single-PC page, made once; refreshSinglePC shows the local PC's state again, and

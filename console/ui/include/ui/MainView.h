@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@ class Host;
 
 namespace dw::ui {
 
+class TGettingStartedForm;
 class TOverviewPage;
 class TSplashForm;
 class WindowPrompts;
@@ -37,7 +39,9 @@ struct MainActions {
   QAction* WizardAction = nullptr;
   QAction* EditPowerSchemesAction = nullptr;
   QAction* ConversionRatesAction = nullptr;
+  QAction* HolidaysAction = nullptr;
   QAction* ShowTipsAction = nullptr;
+  QAction* GettingStartedAction = nullptr;  // F1
   QAction* AboutAction = nullptr;
   QMenu* ReportsMenu = nullptr;
 };
@@ -85,7 +89,10 @@ class TMainForm : public QMainWindow {
   void EditPowerSchemes();
   void RunWizard();
   void ChangeConversionRates();
+  void EditHolidays();
   void ShowTips();
+  // The guide for a new administrator, opened once and brought to the front again.
+  void ShowGettingStarted();
   void ShowAbout();
   void OpenReport(ReportKind kind);
   // Days using a deleted scheme lose it; computers using a changed one get it sent again.
@@ -121,6 +128,7 @@ class TMainForm : public QMainWindow {
   QWidget* singlePCPage_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
   QLabel* hostLabel_ = nullptr;
+  QPointer<TGettingStartedForm> guide_;
   bool singlePC_ = false;
   bool placementLoaded_ = false;
   bool forcedExit_ = false;

@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "management/NetEnum.h"
+#include "ui/ConsoleWindows.h"
 
 class QLabel;
+class QPushButton;
 
 namespace dw::ui {
 
@@ -54,13 +56,17 @@ struct NetScanSetup {
   std::atomic<bool>* stopScan = nullptr;
 };
 
-// "Scanning": runs a scan while showing what it checks; Cancel stops it.
+// The line a finished scan ends with: "3 PCs found, 1 new: ADMINPC".
+[[nodiscard]] QString ScanResultText(int found, const QStringList& added);
+
+// "Scanning": runs a scan while showing what it checks; Cancel stops it. A finished scan stays in
+// the window with its result line until closed, so that a quick one is seen too.
 class TNetScanProgressForm : public QDialog {
   Q_OBJECT
 
  public:
-  // found gets each PC on the window's thread; false stops the scan.
-  using FoundPC = std::function<bool(const QString& name, const QString& address)>;
+  // found gets each PC on the window's thread.
+  using FoundPC = PCFoundCallback;
 
   TNetScanProgressForm(NetScanSetup setup, FoundPC found, QWidget* parent = nullptr);
   // Ends the scan; echoes under way are cut short.
@@ -70,6 +76,8 @@ class TNetScanProgressForm : public QDialog {
   // The scan's remark on how it finds PCs here; empty while it made none.
   [[nodiscard]] QString NoticeText() const;
   [[nodiscard]] bool Finished() const { return finished_; }
+  // "Cancel" while the scan runs, "Close" after.
+  [[nodiscard]] QPushButton& CloseButton() { return *cancel_; }
   [[nodiscard]] TTavMarqueeProgressBar& Marquee() { return *marquee_; }
 
  public slots:
@@ -87,12 +95,16 @@ class TNetScanProgressForm : public QDialog {
 
   NetScanSetup setup_;
   FoundPC found_;
+  QLabel* title_;
   QLabel* checking_;
   QLabel* notice_;
+  QPushButton* cancel_;
   TTavMarqueeProgressBar* marquee_;
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<TNetEnumThread> thread_;
   bool finished_ = false;
+  int foundCount_ = 0;
+  QStringList added_;
 };
 
 // "Information": shown while the wizard checks that the network can be reached.

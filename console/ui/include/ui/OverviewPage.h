@@ -75,7 +75,7 @@ class TOverviewPage : public QWidget {
   void CheckGroupNow();
   void DeleteGroup();
   // The found-PC callback of the discovery scan.
-  bool PCFound(const QString& name, const QString& ipAddress);
+  PCFoundAnswer PCFound(const QString& name, const QString& ipAddress);
   // Asks a running discovery scan to stop at its next PC.
   void CancelDiscovery() { discoveryCancelled_ = true; }
   // The selected PCs were dropped on a group (onGroup false: elsewhere in the Groups list).
@@ -123,7 +123,6 @@ class TOverviewPage : public QWidget {
   QLabel* countsLabel_ = nullptr;
   QMenu* computersMenu_ = nullptr;
   QMenu* groupsMenu_ = nullptr;
-  bool foundNewPCs_ = false;
   bool discoveryCancelled_ = false;
 };
 

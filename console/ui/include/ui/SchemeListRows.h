@@ -18,4 +18,7 @@ struct SchemeRow {
 // The schemes' rows sorted by name, then description, ignoring case.
 [[nodiscard]] std::vector<SchemeRow> SortedSchemeRows(const TPowerSchemes& schemes);
 
+// The scheme as a choice in a drop-down list: its name, and its description where it has one.
+[[nodiscard]] QString SchemeRowCaption(const SchemeRow& row);
+
 }  // namespace dw

@@ -5,11 +5,16 @@
 #include <functional>
 
 class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
 
 namespace dw::ui {
 
-// "Conversion rates": the electricity cost per kWh, the power of a PC with its monitor and the
-// kWh-to-CO2 factor of defaults.ini. OK saves them and closes once all three are above 0.
+// "Conversion rates": the electricity cost per kWh, the power of a PC with its monitor, the
+// kWh-to-CO2 factor and the currency of defaults.ini. OK saves them and closes once all three
+// rates are above 0. The currency starts as the locale's, and is kept as the locale's (following
+// it) while it is left so.
 class TConversionRatesForm : public QDialog {
   Q_OBJECT
 
@@ -19,6 +24,10 @@ class TConversionRatesForm : public QDialog {
   [[nodiscard]] QDoubleSpinBox& UnitCost() { return *unitCost_; }
   [[nodiscard]] QDoubleSpinBox& PCWatts() { return *pcWatts_; }
   [[nodiscard]] QDoubleSpinBox& DEFRAConversionFactor() { return *factor_; }
+  [[nodiscard]] QLineEdit& CurrencySymbol() { return *symbol_; }
+  [[nodiscard]] QSpinBox& CurrencyDecimals() { return *decimals_; }
+  // An amount as the reports will show it.
+  [[nodiscard]] QLabel& CurrencyExample() { return *example_; }
   // Shows an Information box; tests replace it.
   std::function<void(const QString& text)> information;
 
@@ -29,6 +38,9 @@ class TConversionRatesForm : public QDialog {
   QDoubleSpinBox* unitCost_ = nullptr;
   QDoubleSpinBox* pcWatts_ = nullptr;
   QDoubleSpinBox* factor_ = nullptr;
+  QLineEdit* symbol_ = nullptr;
+  QSpinBox* decimals_ = nullptr;
+  QLabel* example_ = nullptr;
 };
 
 }  // namespace dw::ui

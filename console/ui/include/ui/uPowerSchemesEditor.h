@@ -18,6 +18,7 @@ class TEditPowerSchemeForm;
 class TMPManager;
 class TPowerScheme;
 class TPowerSchemes;
+class TPowerSchemesDB;
 class UserPrompts;
 
 // "Edit Power Schemes": the console's schemes with Add, Edit and Delete, made on a copy of the
@@ -64,10 +65,10 @@ class TPowerSchemesEditor : public QDialog {
   void updateButtons();
   // Deletes the schemes deleted here from the database, then from the console's list; false with
   // the error at the first that stays.
-  [[nodiscard]] bool deleteStored(QString& error);
+  [[nodiscard]] bool deleteStored(TPowerSchemesDB& schemes, QString& error);
   // Saves the added and edited schemes; those that reached the database are taken back into the
   // working list, the others stay to be tried again. False with the error.
-  [[nodiscard]] bool saveWorking(QString& error);
+  [[nodiscard]] bool saveWorking(TPowerSchemesDB& schemes, QString& error);
 
   TMPManager& manager_;
   UserPrompts& prompts_;

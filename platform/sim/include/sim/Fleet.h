@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,5 +48,9 @@ class Fleet {
 
 // Whether a machine name can be a NetBIOS name and a folder name.
 bool validMachineName(std::string_view name);
+
+// Whether a machine of a test's network namespace may have the address (host order): one of the
+// documentation ranges, which nothing routes, and only inside a namespace made by name.
+bool namespaceAddress(std::uint32_t ip);
 
 }  // namespace dw::sim
