@@ -471,7 +471,6 @@ bool TGroupsModel::RemoveGroup(const TGroupInfo* group) {
   const auto found = std::find(rows_.begin(), rows_.end(), group);
   if (found == rows_.end()) {
     return false;
-    return;
   }
   const int row = static_cast<int>(found - rows_.begin());
   beginRemoveRows({}, row, row);
