@@ -55,6 +55,9 @@ GroupDeletion DeleteGroup(TMPManager& manager, qint64 groupID, const GroupDeleti
       !result.failed.empty()) {
     return result;
   }
+  if (steps.groupGoing) {
+    steps.groupGoing();
+  }
   result.groupDeleted = manager.Groups().DeleteGroup(groupID);
   if (!result.groupDeleted) {
     result.groupError = manager.Groups().LastError();

@@ -78,7 +78,7 @@ bool TComputersModel::daysOutdated(const Row& row) const {
 
 std::unique_ptr<TComputersModel::Row> TComputersModel::makeRow(TComputer* computer) const {
   auto row = std::make_unique<Row>();
-  row->computer = computer;
+  row->computer = computer->shared_from_this();
   cacheDays(*row);
   return row;
 }
@@ -155,7 +155,7 @@ void TComputersModel::RefreshComputer(const TComputer* computer) {
 void TComputersModel::ComputersChanged() {
   for (const auto& row : rows_) {
     if (daysOutdated(*row)) {
-      RefreshComputer(row->computer);
+      RefreshComputer(row->computer.get());
     }
   }
   if (!rows_.empty()) {
@@ -165,7 +165,7 @@ void TComputersModel::ComputersChanged() {
 
 int TComputersModel::rowIndexOf(const TComputer* computer) const {
   const auto found = std::find_if(rows_.begin(), rows_.end(),
-                                  [&](const auto& row) { return row->computer == computer; });
+                                  [&](const auto& row) { return row->computer.get() == computer; });
   return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
@@ -178,7 +178,7 @@ std::vector<TComputer*> TComputersModel::Computers() const {
   std::vector<TComputer*> computers;
   computers.reserve(rows_.size());
   for (const auto& row : rows_) {
-    computers.push_back(row->computer);
+    computers.push_back(row->computer.get());
   }
   return computers;
 }
@@ -195,7 +195,7 @@ const TComputersModel::Row* TComputersModel::rowOf(const QModelIndex& index) con
 
 TComputer* TComputersModel::ComputerAt(const QModelIndex& index) const {
   const Row* row = rowOf(index);
-  return row ? row->computer : nullptr;
+  return row ? row->computer.get() : nullptr;
 }
 
 bool TComputersModel::IsDayRow(const QModelIndex& index) const {
@@ -467,17 +467,16 @@ QModelIndex TGroupsModel::AddGroup(TGroupInfo* group) {
   return index(row);
 }
 
-void TGroupsModel::RemoveGroup(qint64 groupID) {
-  const auto found = std::find_if(rows_.begin(), rows_.end(), [&](const TGroupInfo* group) {
-    return group->GroupID() == groupID;
-  });
+bool TGroupsModel::RemoveGroup(const TGroupInfo* group) {
+  const auto found = std::find(rows_.begin(), rows_.end(), group);
   if (found == rows_.end()) {
-    return;
+    return false;
   }
   const int row = static_cast<int>(found - rows_.begin());
   beginRemoveRows({}, row, row);
   rows_.erase(found);
   endRemoveRows();
+  return true;
 }
 
 TGroupInfo* TGroupsModel::GroupAt(const QModelIndex& index) const {

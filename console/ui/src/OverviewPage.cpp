@@ -561,12 +561,17 @@ void TOverviewPage::DeleteGroup() {
     WindowDisabled disabled(window());
     TProgressForm progress(tr("Deleting Computer:"), this);
     progress.show();
+    bool rowRemoved = false;
     deletion = dw::DeleteGroup(
         manager_, groupID,
         {[&progress](const TComputer& computer) { progress.ShowName(computer.ComputerName()); },
-         [this](const TComputer* computer) { computers_->RemoveComputer(computer); }});
-    if (deletion.groupDeleted) {
-      groups_->RemoveGroup(groupID);
+         [this](const TComputer* computer) { computers_->RemoveComputer(computer); },
+         [&] { rowRemoved = groups_->RemoveGroup(group); }});
+    // The database kept the group: its row comes back, selected as it was.
+    if (rowRemoved && !deletion.groupDeleted) {
+      if (TGroupInfo* kept = manager_.Groups().FindGroupById(groupID)) {
+        groupsView_->setCurrentIndex(groups_->AddGroup(kept));
+      }
     }
   }
   if (!deletion.busy.empty()) {

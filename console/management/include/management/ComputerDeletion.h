@@ -30,11 +30,13 @@ struct GroupDeletion {
   QString groupError;  // why the group's own row stayed
 };
 
-// Called before each of the group's computers is deleted, and after one was (the record is freed
-// then; only its address is left to compare).
+// Called before each of the group's computers is deleted, after one was (the record may be freed
+// then; only its address is left to compare), and before the group's own record goes, so that
+// views can let go of it first.
 struct GroupDeletionSteps {
   std::function<void(const TComputer&)> deleting;
   std::function<void(const TComputer*)> deleted;
+  std::function<void()> groupGoing;
 };
 
 // Deletes the group's computers, then the group unless it is the built-in "Ungrouped Computers"

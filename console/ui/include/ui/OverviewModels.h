@@ -84,7 +84,8 @@ class TComputersModel : public QAbstractItemModel {
 
  private:
   struct Row {
-    TComputer* computer = nullptr;
+    // Shared: a record deleted from the list stays whole until its row is gone from the view.
+    std::shared_ptr<TComputer> computer;
     std::array<CachedScheme, 7> days;
     bool dayRows = false;
     int position = 0;
@@ -125,7 +126,8 @@ class TGroupsModel : public QAbstractListModel {
   void Clear();
   // A group just added to the group list, sorted into place; its index.
   QModelIndex AddGroup(TGroupInfo* group);
-  void RemoveGroup(qint64 groupID);
+  // Whether the group had a row; call it while the record is still whole.
+  bool RemoveGroup(const TGroupInfo* group);
   [[nodiscard]] TGroupInfo* GroupAt(const QModelIndex& index) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
