@@ -268,14 +268,31 @@ TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
   EXPECT_GE(toEveryone, 2);
 }
 
+// The fleet's wake receiver on a thread of its own, stopped and joined however the test ends.
+class FleetWakes {
+ public:
+  explicit FleetWakes(sim::Fleet fleet)
+      : receiver_(io_, std::move(fleet), 0, [](const std::string&) {}),
+        thread_([this] { io_.run(); }) {}
+  FleetWakes(const FleetWakes&) = delete;
+  FleetWakes& operator=(const FleetWakes&) = delete;
+  ~FleetWakes() {
+    io_.stop();
+    thread_.join();
+  }
+
+ private:
+  asio::io_context io_;
+  sim::WakeReceiver receiver_;
+  std::thread thread_;
+};
+
 // The whole loop on a simulated office: scheduled wakes through the fleet's receiver.
 TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
   testing::SimOffice office;
   auto fleet = sim::Fleet::open(office.fleet());
   ASSERT_TRUE(fleet);
-  asio::io_context io;
-  sim::WakeReceiver receiver(io, fleet.value(), 0, [](const std::string&) {});
-  std::thread receiving([&io] { io.run(); });
+  const FleetWakes receiver(fleet.value());
 
   office.addPC("SLEEPER", {}, true);
   office.addPC("OFFPC", {}, true, false);
@@ -338,8 +355,6 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
       manager.LastWake(QStringLiteral("NOTHERE")).startsWith(QStringLiteral("Did not wake")))
       << manager.LastWake(QStringLiteral("NOTHERE")).toStdString();
   EXPECT_EQ(manager.WakeThread()->LastMinute(), 601);
-  io.stop();
-  receiving.join();
 }
 
 TEST(WakeRelays, TheMostRecentAnswersOfTheSubnetComeFirstThreeAtMost) {
@@ -370,9 +385,7 @@ TEST(WakeRelays, APCOnAnotherSubnetIsWokenThroughAnAgentThere) {
   testing::SimOffice office;
   auto fleet = sim::Fleet::open(office.fleet());
   ASSERT_TRUE(fleet);
-  asio::io_context io;
-  sim::WakeReceiver receiver(io, fleet.value(), 0, [](const std::string&) {});
-  std::thread receiving([&io] { io.run(); });
+  const FleetWakes receiver(fleet.value());
   office.addPCAt(office.floorAddress(1), "RELAY", {}, true);
   office.addPCAt(office.floorAddress(1), "SLEEPER", {}, true);
   office.dwsim({"power", office.fleet(), "SLEEPER", "suspend"});
@@ -417,8 +430,6 @@ TEST(WakeRelays, APCOnAnotherSubnetIsWokenThroughAnAgentThere) {
   EXPECT_TRUE(last.startsWith(QStringLiteral("Woken ("))) << last.toStdString();
   EXPECT_TRUE(last.contains(QStringLiteral("sent through the relay RELAY"))) << last.toStdString();
   EXPECT_EQ(state(), sim::PowerState::On);
-  io.stop();
-  receiving.join();
 }
 
 }  // namespace
