@@ -336,9 +336,12 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
   nothere->SetMACAddress(QStringLiteral("02-00-00-00-00-99"));
   ASSERT_TRUE(manager.Computers().Save(*nothere));
 
+  // The pass hands its wakes to the console's thread: wait for their outcomes, not for the pass.
+  int ended = 0;
+  QObject::connect(&manager, &TMPManager::WakeEnded, [&ended] { ++ended; });
   now += 1.5 / 24 / 60;  // 10:01:30
   manager.WakeThread()->Resume();
-  waitFor([&] { return manager.WakeThread()->Suspended() && manager.WakesPending() == 0; });
+  waitFor([&] { return ended == 3; });
 
   for (const char* name : {"SLEEPER", "OFFPC"}) {
     SCOPED_TRACE(name);
