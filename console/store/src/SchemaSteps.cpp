@@ -54,7 +54,7 @@ QString copyApplySchemeId() {
   return lines.join(QLatin1Char('\n'));
 }
 
-std::array<SchemaStep, 12> makeSteps() {
+std::array<SchemaStep, 13> makeSteps() {
   return {{
       {2,
        {QStringLiteral("CREATE TABLE SYSINT (\"VERSION\" SMALLINT)"),
@@ -161,17 +161,27 @@ std::array<SchemaStep, 12> makeSteps() {
         QStringLiteral("CREATE INDEX IX_AWAKE_START ON AWAKE (COMPUTERID, STARTTIME)")},
        {},
        {}},
+      // Which of the consoles sharing a database on a server runs the automatic checks: one row,
+      // free until a console takes it.
+      {14,
+       {QStringLiteral("CREATE TABLE LEASES (NAME VARCHAR(31) NOT NULL, TOKEN VARCHAR(40) "
+                       "DEFAULT '' NOT NULL, COMPUTER VARCHAR(255) DEFAULT '' NOT NULL, PROGRAM "
+                       "VARCHAR(31) DEFAULT '' NOT NULL, PID BIGINT DEFAULT 0 NOT NULL, EXPIRES "
+                       "TIMESTAMP NOT NULL, CONSTRAINT PK_LEASES_NAME PRIMARY KEY (NAME))")},
+       {QStringLiteral("INSERT INTO LEASES (NAME, EXPIRES) VALUES ('AUTOCHECK', TIMESTAMP "
+                       "'2000-01-01 00:00:00')")},
+       {QStringLiteral("DROP TABLE LEASES")}},
   }};
 }
 
 }  // namespace
 
 const SchemaStep* schemaStepFrom(int version) {
-  static const std::array<SchemaStep, 12> steps = makeSteps();
+  static const std::array<SchemaStep, 13> steps = makeSteps();
   if (version == 0 || version == 1) {
     return &steps[0];
   }
-  if (version >= 2 && version <= 12) {
+  if (version >= 2 && version <= 13) {
     return &steps[static_cast<std::size_t>(version - 1)];
   }
   return nullptr;

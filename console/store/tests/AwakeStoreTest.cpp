@@ -14,7 +14,7 @@ class AwakeStoreTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    openAt(13);
+    openAt(TFirebirdDataModule::kCurrentVersion);
     for (const char* name : {"PC01", "PC02"}) {
       exec(QStringLiteral("INSERT INTO COMPUTERS (COMPUTER, DAY1SCHEMEID, DAY2SCHEMEID, "
                           "DAY3SCHEMEID, DAY4SCHEMEID, DAY5SCHEMEID, DAY6SCHEMEID, DAY7SCHEMEID) "

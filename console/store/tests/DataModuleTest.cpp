@@ -140,7 +140,7 @@ TEST_F(DataModuleTest, HostileNamesInExistenceChecksAreOnlyData) {
 
 TEST_F(DataModuleTest, UpgradeFromEachVersionReachesTheFinalSchema) {
   // Version 1 has no state of its own: its step is that of version 0.
-  for (int start : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
+  for (int start : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) {
     SCOPED_TRACE(start);
     freshCopy();
     TFirebirdDataModule& module = openAt(start);
@@ -148,7 +148,7 @@ TEST_F(DataModuleTest, UpgradeFromEachVersionReachesTheFinalSchema) {
     std::vector<std::pair<int, int>> steps;
     ASSERT_TRUE(module.UpgradeDatabase([&](int from, int to) { steps.emplace_back(from, to); }))
         << module.LastError().toStdString();
-    EXPECT_EQ(module.GetDatabaseVersion(), 13);
+    EXPECT_EQ(module.GetDatabaseVersion(), TFirebirdDataModule::kCurrentVersion);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SYSINT")).toInt(), 1);
     if (start == 0) {
       EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 2},
@@ -162,16 +162,17 @@ TEST_F(DataModuleTest, UpgradeFromEachVersionReachesTheFinalSchema) {
                                                          {9, 10},
                                                          {10, 11},
                                                          {11, 12},
-                                                         {12, 13}}));
+                                                         {12, 13},
+                                                         {13, 14}}));
     }
-    if (start == 13) {
+    if (start == TFirebirdDataModule::kCurrentVersion) {
       EXPECT_TRUE(steps.empty());
     }
   }
 }
 
 TEST_F(DataModuleTest, FinalSchemaHasEveryTableColumnAndObject) {
-  openAt(13);
+  openAt(TFirebirdDataModule::kCurrentVersion);
   EXPECT_THAT(columns(QStringLiteral("COMPUTERS")),
               ElementsAreArray<std::string>({
                   "ID BIGINT NOT NULL",
@@ -258,6 +259,13 @@ TEST_F(DataModuleTest, FinalSchemaHasEveryTableColumnAndObject) {
   EXPECT_THAT(columns(QStringLiteral("AWAKE")),
               ElementsAre("COMPUTERID BIGINT NOT NULL", "STARTTIME TIMESTAMP NOT NULL",
                           "ENDTIME TIMESTAMP NOT NULL", "CAUSE VARCHAR(255) NOT NULL"));
+  EXPECT_THAT(columns(QStringLiteral("LEASES")),
+              ElementsAre("NAME VARCHAR(31) NOT NULL", "TOKEN VARCHAR(40) DEFAULT '' NOT NULL",
+                          "COMPUTER VARCHAR(255) DEFAULT '' NOT NULL",
+                          "PROGRAM VARCHAR(31) DEFAULT '' NOT NULL",
+                          "PID BIGINT DEFAULT 0 NOT NULL", "EXPIRES TIMESTAMP NOT NULL"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT NAME || TOKEN FROM LEASES")),
+            QStringLiteral("AUTOCHECK"));
 
   EXPECT_THAT(rows(QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE "
                                   "RDB$SYSTEM_FLAG = 0 ORDER BY 1")),
@@ -283,12 +291,13 @@ TEST_F(DataModuleTest, FinalSchemaHasEveryTableColumnAndObject) {
                   "FK_PWREVENTS_COMPUTERS PWREVENTS FOREIGN KEY CASCADE",
                   "PK_CLOSEDSCHEMES_GROUPID CLOSEDSCHEMES PRIMARY KEY",
                   "PK_COMPUTERS COMPUTERS PRIMARY KEY", "PK_GROUPS_GROUPID GROUPS PRIMARY KEY",
-                  "PK_HOLIDAYS_HOLIDAYID HOLIDAYS PRIMARY KEY", "PK_SCHEMES SCHEMES PRIMARY KEY",
+                  "PK_HOLIDAYS_HOLIDAYID HOLIDAYS PRIMARY KEY", "PK_LEASES_NAME LEASES PRIMARY KEY",
+                  "PK_SCHEMES SCHEMES PRIMARY KEY",
                   "PK_SCHEMETASKS_SCHEMETASKID SCHEMETASKS PRIMARY KEY"));
 }
 
 TEST_F(DataModuleTest, FinalSchemaBehaves) {
-  openAt(13);
+  openAt(TFirebirdDataModule::kCurrentVersion);
   exec(
       QStringLiteral("INSERT INTO COMPUTERS (COMPUTER, DAY1SCHEMEID, DAY2SCHEMEID, DAY3SCHEMEID, "
                      "DAY4SCHEMEID, DAY5SCHEMEID, DAY6SCHEMEID, DAY7SCHEMEID) "
@@ -363,6 +372,7 @@ TEST_F(DataModuleTest, FailedStepLeavesTheVersionAndSchemaUnchanged) {
       {11, "CREATE TABLE CLOSEDSCHEMES (X INTEGER)", "HOLIDAYS", ""},
       // The index after the table: the table goes back with the step.
       {12, "CREATE INDEX IX_AWAKE_START ON SCHEMES (ID)", "AWAKE", ""},
+      {13, "CREATE TABLE LEASES (X INTEGER)", "LEASES", "TOKEN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -395,11 +405,11 @@ TEST_F(DataModuleTest, EmptySystemTableStopsAtItsCreation) {
 }
 
 TEST_F(DataModuleTest, NewerDatabaseIsRefusedUntouched) {
-  openAt(13);
-  ASSERT_TRUE(module_->SetDatabaseVersion(14));
+  openAt(TFirebirdDataModule::kCurrentVersion);
+  ASSERT_TRUE(module_->SetDatabaseVersion(15));
   EXPECT_FALSE(module_->UpgradeDatabase());
-  EXPECT_THAT(module_->LastError().toStdString(), HasSubstr("version 14"));
-  EXPECT_EQ(versionOnFile(), 14);
+  EXPECT_THAT(module_->LastError().toStdString(), HasSubstr("version 15"));
+  EXPECT_EQ(versionOnFile(), 15);
 }
 
 TEST_F(DataModuleTest, SetDatabaseVersionKeepsOneRow) {

@@ -43,21 +43,21 @@ TEST_F(DwdbTest, UpgradesPrintingEachStep) {
   const Result upgrade = dwdb({QStringLiteral("upgrade"), file()});
   EXPECT_EQ(upgrade.code, 0) << upgrade.err;
   EXPECT_THAT(upgrade.out, HasSubstr("upgrading from version 0 to 2\n"));
-  EXPECT_THAT(upgrade.out, HasSubstr("upgrading from version 12 to 13\nversion 13\n"));
-  EXPECT_EQ(dwdb({QStringLiteral("version"), file()}).out, "13\n");
-  EXPECT_EQ(dwdb({QStringLiteral("upgrade"), file()}).out, "version 13\nversion 13\n");
+  EXPECT_THAT(upgrade.out, HasSubstr("upgrading from version 13 to 14\nversion 14\n"));
+  EXPECT_EQ(dwdb({QStringLiteral("version"), file()}).out, "14\n");
+  EXPECT_EQ(dwdb({QStringLiteral("upgrade"), file()}).out, "version 14\nversion 14\n");
 }
 
 // One process at a time has a database file: another program cannot open it beside this one,
 // and can as soon as this one has let go.
 TEST_F(DwdbTest, ASecondProcessCannotOpenTheFileBesideTheFirst) {
-  openAt(13);
+  openAt(TFirebirdDataModule::kCurrentVersion);
   const Result refused = dwdb({QStringLiteral("version"), file()});
   EXPECT_EQ(refused.code, 1);
   EXPECT_THAT(refused.err, HasSubstr("Cannot connect to database")) << refused.out;
   module_.reset();
   const Result opened = dwdb({QStringLiteral("version"), file()});
-  EXPECT_EQ(opened.out, "13\n") << opened.err;
+  EXPECT_EQ(opened.out, "14\n") << opened.err;
 }
 
 // Each program run prepares its engine in a folder of its own and removes it when it ends; the
@@ -85,7 +85,7 @@ TEST_F(DwdbTest, EngineFoldersOfEndedRunsAreRemoved) {
 }
 
 TEST_F(DwdbTest, ImportsOnlyEventsNewerThanTheStoredOnes) {
-  openAt(13);
+  openAt(TFirebirdDataModule::kCurrentVersion);
   {
     TFirebirdComputerList computers(module_->ZConnection1(), [] { return DateTime{1}; });
     ASSERT_GT(computers.AddComputer(QStringLiteral("Büro 1"), QString()).ID(), 0);
@@ -151,7 +151,7 @@ TEST_F(DwdbTest, CraftedLogsImportWholeOrNotAtAll) {
        "",
        2},
   };
-  openAt(13);
+  openAt(TFirebirdDataModule::kCurrentVersion);
   {
     TFirebirdComputerList computers(module_->ZConnection1(), [] { return DateTime{1}; });
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -177,7 +177,7 @@ TEST_F(DwdbTest, CraftedLogsImportWholeOrNotAtAll) {
     EXPECT_THAT(result.out, HasSubstr(c.said));
     EXPECT_THAT(result.err, HasSubstr(c.err));
   }
-  openAt(13);
+  openAt(TFirebirdDataModule::kCurrentVersion);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PWREVENTS E JOIN COMPUTERS C ON "

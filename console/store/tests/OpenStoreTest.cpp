@@ -31,8 +31,8 @@ class OpenStoreTest : public StoreTest {
 TEST_F(OpenStoreTest, SuppliedFileOpensAtTheCurrentVersion) {
   QString error;
   ASSERT_TRUE(open(error)) << error.toStdString();
-  openAt(13);
-  EXPECT_EQ(module_->GetDatabaseVersion(), 13);
+  openAt(TFirebirdDataModule::kCurrentVersion);
+  EXPECT_EQ(module_->GetDatabaseVersion(), TFirebirdDataModule::kCurrentVersion);
   exec(
       QStringLiteral("INSERT INTO COMPUTERS (COMPUTER, DAY1SCHEMEID, DAY2SCHEMEID, DAY3SCHEMEID, "
                      "DAY4SCHEMEID, DAY5SCHEMEID, DAY6SCHEMEID, DAY7SCHEMEID) "
@@ -46,11 +46,11 @@ TEST_F(OpenStoreTest, SuppliedFileOpensAtTheCurrentVersion) {
 TEST_F(OpenStoreTest, StopsAtTheFirstFailure) {
   struct Case {
     const char* name;
-    const char* sql;  // run on a database at version 13 before opening
+    const char* sql;  // run on a database at the current version before opening
     const char* error;
   };
   const Case cases[] = {
-      {"newer database", "UPDATE SYSINT SET \"VERSION\" = 14", "newer than this console"},
+      {"newer database", "UPDATE SYSINT SET \"VERSION\" = 15", "newer than this console"},
       {"groups table gone", "DROP TABLE GROUPS", "Cannot access groups table ("},
       {"computers unreadable", "ALTER TABLE COMPUTERS DROP WAKETIME",
        "Cannot access computers table ("},
@@ -59,7 +59,7 @@ TEST_F(OpenStoreTest, StopsAtTheFirstFailure) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     freshCopy();
-    openAt(13);
+    openAt(TFirebirdDataModule::kCurrentVersion);
     exec(QString::fromLatin1(c.sql));
     module_.reset();
     QString error;

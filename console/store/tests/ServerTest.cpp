@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "StoreFixture.h"
+#include "store/CheckLease.h"
 #include "store/MPComputersFireBird.h"
 #include "store/uGroupsFirebird.h"
 
@@ -125,8 +126,8 @@ class ServerTest : public StoreTest {
 };
 
 TEST_F(ServerTest, SameCodeRunsAgainstALoopbackServer) {
-  TFirebirdDataModule& module = openAt(13);
-  EXPECT_EQ(module.GetDatabaseVersion(), 13);
+  TFirebirdDataModule& module = openAt(TFirebirdDataModule::kCurrentVersion);
+  EXPECT_EQ(module.GetDatabaseVersion(), TFirebirdDataModule::kCurrentVersion);
 
   // The data objects copy the main connection's settings, the port included.
   TFirebirdGroupList groups(module.ZConnection1());
@@ -165,6 +166,42 @@ TEST_F(ServerTest, ServerRefusalsAreReported) {
                 testing::HasSubstr("Cannot connect to database ("));
   }
   EXPECT_FALSE(QFile::exists(root_.filePath(QStringLiteral("none/Dozewell.fdb"))));
+}
+
+// Two consoles on one database: one holds the automatic checks until it lets go or its term runs
+// out on the server's clock.
+TEST_F(ServerTest, OneConsoleAtATimeHoldsTheAutomaticChecks) {
+  TFirebirdDataModule& module = openAt(TFirebirdDataModule::kCurrentVersion);
+  StoreConnection second;
+  AssignConnection(second, module.ZConnection1());
+  const LeaseHolder window{QStringLiteral("DESK-1"), QStringLiteral("window"), 41};
+  const LeaseHolder serve{QStringLiteral("SERVER"), QStringLiteral("serve"), 42};
+  CheckLease first(module.ZConnection1(), window, std::chrono::seconds(600));
+  CheckLease other(second, serve, std::chrono::seconds(0));
+  const auto holder = [&] {
+    const auto held = other.Holder();
+    return held ? held->computer + QLatin1Char(' ') + held->program + QLatin1Char(' ') +
+                      QString::number(held->pid)
+                : QString();
+  };
+
+  EXPECT_EQ(holder(), QString());
+  EXPECT_TRUE(first.Renew());
+  EXPECT_FALSE(other.Renew());
+  EXPECT_TRUE(first.Renew());
+  EXPECT_EQ(holder(), QStringLiteral("DESK-1 window 41"));
+  // Letting go hands it on at the other's next try.
+  first.Release();
+  EXPECT_FALSE(first.Held());
+  EXPECT_EQ(holder(), QString());
+  EXPECT_TRUE(other.Renew());
+  // A term of nothing has run out at once, as a dead console's has after its term: nobody holds
+  // it, and the first takes over.
+  EXPECT_EQ(holder(), QString());
+  EXPECT_TRUE(first.Renew());
+  EXPECT_EQ(holder(), QStringLiteral("DESK-1 window 41"));
+  EXPECT_FALSE(other.Renew());
+  second.close();
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ using UpgradeProgress = std::function<void(int from, int to)>;
 // The console's database: its main connection, the schema version and the upgrade steps.
 class TFirebirdDataModule {
  public:
-  static constexpr int kCurrentVersion = 13;
+  static constexpr int kCurrentVersion = 14;
 
   explicit TFirebirdDataModule(const StorageSettings& settings);
 
