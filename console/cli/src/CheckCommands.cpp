@@ -121,7 +121,9 @@ int serveCommand(Session& session, std::ostream& out) {
     }
   });
   watch.start(200);
-  manager.BeginAutoChecks();
+  QObject::connect(&manager, &TMPManager::AutoCheckHolderChanged, &server,
+                   [&writer](const QString& holder) { writer.line(text(holder)); });
+  manager.BeginAutoChecks(QStringLiteral("serve"));
   QCoreApplication::exec();
   // Commands that still come wait for the next owner.
   server.Close();

@@ -1,9 +1,12 @@
 #include "SettingsCommands.h"
 
+#include <QDir>
+
 #include "Output.h"
 #include "management/MPManager.h"
 #include "reports/Savings.h"
 #include "shared/NumberText.h"
+#include "store/dmFireBird.h"
 
 namespace dw::dwctl {
 
@@ -132,10 +135,81 @@ int settingsCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   return 0;
 }
 
+// Where the console's database lies, kept in the data folder. It never opens the database, so
+// that a console pointed at a server it cannot reach can be pointed elsewhere.
+int databaseCommand(Session& session, const Args& a, std::ostream& out) {
+  const ConsoleEnvironment& environment = session.console().environment();
+  const auto save = [&](const QString& key, const QString& value) {
+    if (!SaveStorageKey(environment.programFolder, environment.dataFolder, key, value)) {
+      throw Failure("cannot write the console's settings in " + text(environment.dataFolder));
+    }
+  };
+  const std::string& verb = a.words[0];
+  if (verb == "show" && a.words.size() == 1) {
+    StorageSettings storage =
+        LoadStorageSettings(environment.programFolder, environment.dataFolder);
+    // As the console opens it: a file of its own in the data folder, unless told otherwise.
+    if (storage.hostName.isEmpty() &&
+        (storage.path.isEmpty() || QDir(storage.path) == QDir(environment.programFolder))) {
+      storage.path = environment.dataFolder;
+    }
+    printLabelled(out, 10,
+                  {
+                      {"HostName", storage.hostName.isEmpty() ? std::string("(this PC's own file)")
+                                                              : text(storage.hostName)},
+                      {"Port", storage.port == 0 ? std::string("(the default)")
+                                                 : std::to_string(storage.port)},
+                      {"Path", text(storage.path)},
+                      {"User", text(storage.user)},
+                  });
+    return 0;
+  }
+  if (verb == "password" && a.words.size() == 1) {
+    std::string password;
+    std::getline(inputOf(session.options()), password);
+    save(QStringLiteral("Password"), QString::fromStdString(password));
+    out << "Kept the database password, enciphered\n";
+    return 0;
+  }
+  const bool set = verb == "set" && a.words.size() == 3;
+  if (!set && !(verb == "unset" && a.words.size() == 2)) {
+    throw Failure(
+        "database show, database set KEY VALUE, database unset KEY, or database password");
+  }
+  const QString key = QString::fromStdString(a.words[1]);
+  if (key == QLatin1String("Password") ||
+      std::ranges::find(kStorageKeys, a.words[1]) == std::end(kStorageKeys)) {
+    throw Failure("the keys are HostName, Port, Path and User (the password: database password)");
+  }
+  const QString value = set ? QString::fromStdString(a.words[2]).trimmed() : QString();
+  if (key == QLatin1String("Port") && set) {
+    const std::optional<std::int32_t> port = parseInt32(a.words[2]);
+    if (!port || *port < 1 || *port > 65535) {
+      throw Failure("a port is 1 to 65535, not " + a.words[2]);
+    }
+  }
+  save(key, value);
+  out << (set ? "Set " + a.words[1] + " to " + text(value) : "Unset " + a.words[1])
+      << "; the console's programs use it from their next start\n";
+  return 0;
+}
+
 }  // namespace
 
 std::vector<cli::Command> settingsCommands(Session& session) {
   return {
+      {"database",
+       1,
+       3,
+       "database show|set KEY VALUE|unset KEY|password\n"
+       "                                  where the console's database lies: HostName and Port\n"
+       "                                  of a Firebird server, Path of the folder there, User;\n"
+       "                                  password reads it from standard input",
+       {},
+       {},
+       [&session](const Args& a, std::ostream& out, std::ostream&) {
+         return databaseCommand(session, a, out);
+       }},
       {"domain-password",
        0,
        0,

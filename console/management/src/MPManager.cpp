@@ -39,7 +39,7 @@ class JobLog : public ComputerCheck::Log {
 }  // namespace
 
 StorageSettings ConsoleStorage(const ConsoleEnvironment& environment) {
-  StorageSettings storage = LoadStorageSettings(environment.programFolder);
+  StorageSettings storage = LoadStorageSettings(environment.programFolder, environment.dataFolder);
   // The database that ships beside the programs stays as shipped: each console works on its copy.
   if (storage.hostName.isEmpty() &&
       (storage.path.isEmpty() || QDir(storage.path) == QDir(environment.programFolder))) {
@@ -295,7 +295,15 @@ void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
   emit ComputersChanged();
 }
 
-void TMPManager::BeginAutoChecks() {
+void TMPManager::BeginAutoChecks(const QString& program) {
+  if (!dataModule_.ZConnection1().settings().hostName.isEmpty()) {
+    leadership_ = std::make_unique<CheckLeadership>(
+        dataModule_.ZConnection1(),
+        LeaseHolder{QString::fromStdString(environment_.host->network().computerName()), program,
+                    QCoreApplication::applicationPid()});
+    connect(leadership_.get(), &CheckLeadership::Changed, this,
+            &TMPManager::AutoCheckHolderChanged);
+  }
   if (computers_.Count() > 0) {
     AutoCheck();
   }
@@ -385,7 +393,8 @@ void TMPManager::AutoCheck() {
   if (!dataModule_.ZConnection1().settings().hostName.isEmpty() && computers_.Refresh()) {
     emit ComputersChanged();
   }
-  if (settings_.networked) {
+  // Another console may hold the checks (and the wakes) of a database on a server.
+  if (settings_.networked && (!leadership_ || leadership_->TakeTurn())) {
     if (wakeThread_ && wakeThread_->Suspended() &&
         MinuteOfDay(Now()) != wakeThread_->LastMinute()) {
       wakeThread_->Resume();
@@ -465,6 +474,10 @@ std::pair<TComputer*, bool> TMPManager::FoundComputer(const QString& name,
   return {&added, true};
 }
 
+QString TMPManager::AutoCheckHolder() const {
+  return leadership_ ? leadership_->Text() : QString();
+}
+
 void TMPManager::Shutdown() {
   stopping_ = true;
   autoCheckTimer_.stop();
@@ -478,6 +491,10 @@ void TMPManager::Shutdown() {
   }
   // The results of the jobs cut off are stored still.
   owner_.Run();
+  // Only now: another console would check the PCs of those jobs again.
+  if (leadership_) {
+    leadership_->Release();
+  }
 }
 
 TComputer* TMPManager::Computer(int index) const {

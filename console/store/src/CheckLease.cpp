@@ -25,17 +25,18 @@ bool CheckLease::Renew() {
   {
     QSqlQuery query(db);
     // The row itself says who won: the driver's count of changed rows is no help here.
-    held_ = runSql(query,
-                   QStringLiteral("UPDATE LEASES SET TOKEN = ?, COMPUTER = ?, PROGRAM = ?, PID = ?, "
-                                  "EXPIRES = DATEADD(CAST(? AS INTEGER) SECOND TO "
-                                  "CURRENT_TIMESTAMP) WHERE NAME = 'AUTOCHECK' AND (TOKEN = ? OR "
-                                  "EXPIRES <= CURRENT_TIMESTAMP)"),
-                   {token_, self_.computer, self_.program, self_.pid,
-                    static_cast<int>(term_.count()), token_},
-                   error) &&
-            runSql(query, QStringLiteral("SELECT TOKEN FROM LEASES WHERE NAME = 'AUTOCHECK'"), {},
-                   error) &&
-            query.next() && query.value(0).toString() == token_;
+    held_ =
+        runSql(query,
+               QStringLiteral("UPDATE LEASES SET TOKEN = ?, COMPUTER = ?, PROGRAM = ?, PID = ?, "
+                              "EXPIRES = DATEADD(CAST(? AS INTEGER) SECOND TO "
+                              "CURRENT_TIMESTAMP) WHERE NAME = 'AUTOCHECK' AND (TOKEN = ? OR "
+                              "EXPIRES <= CURRENT_TIMESTAMP)"),
+               {token_, self_.computer, self_.program, self_.pid, static_cast<int>(term_.count()),
+                token_},
+               error) &&
+        runSql(query, QStringLiteral("SELECT TOKEN FROM LEASES WHERE NAME = 'AUTOCHECK'"), {},
+               error) &&
+        query.next() && query.value(0).toString() == token_;
   }
   held_ = held_ ? db.commit() : (db.rollback(), false);
   return held_;

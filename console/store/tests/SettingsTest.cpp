@@ -308,5 +308,35 @@ TEST_F(SettingsTest, StorageSettingsOfTheProgramFolder) {
   EXPECT_EQ(TFirebirdDataModule(stored).databaseFile(), QStringLiteral("/srv/db/Dozewell.fdb"));
 }
 
+// A console pointed at a database on a server from its data folder: the keys set there count
+// over the program folder's, the others stay, and the password is not kept readable.
+TEST_F(SettingsTest, TheDataFolderPointsItsConsoleAtAServer) {
+  write("Settings.ini", "[Storage]\nPath=/srv/db\nUser=office\nPassword=shipped\n");
+  const QString data = dir_.filePath(QStringLiteral("data"));
+  ASSERT_TRUE(QDir().mkpath(data));
+  for (const auto& [key, value] :
+       {std::pair{"HostName", "192.0.2.10"}, std::pair{"Port", "3051"},
+        std::pair{"Path", "/var/lib/dozewell"}, std::pair{"Password", "s3cret;pw"}}) {
+    ASSERT_TRUE(
+        SaveStorageKey(dir_.path(), data, QString::fromLatin1(key), QString::fromLatin1(value)));
+  }
+  const StorageSettings pointed = LoadStorageSettings(dir_.path(), data);
+  EXPECT_EQ(pointed.hostName, QStringLiteral("192.0.2.10"));
+  EXPECT_EQ(pointed.port, 3051);
+  EXPECT_EQ(pointed.path, QStringLiteral("/var/lib/dozewell"));
+  EXPECT_EQ(pointed.user, QStringLiteral("office"));
+  EXPECT_EQ(pointed.password, QStringLiteral("s3cret;pw"));
+  QFile config(QDir(data).filePath(QStringLiteral("Config.ini")));
+  ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(config.readAll().contains("s3cret"));
+
+  // An empty value lets the program folder's count again.
+  ASSERT_TRUE(SaveStorageKey(dir_.path(), data, QStringLiteral("Password"), QString()));
+  ASSERT_TRUE(SaveStorageKey(dir_.path(), data, QStringLiteral("HostName"), QString()));
+  const StorageSettings back = LoadStorageSettings(dir_.path(), data);
+  EXPECT_EQ(back.password, QStringLiteral("shipped"));
+  EXPECT_TRUE(back.hostName.isEmpty());
+}
+
 }  // namespace
 }  // namespace dw::test

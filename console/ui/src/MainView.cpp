@@ -62,6 +62,14 @@ TMainForm::TMainForm(Host& host, MainFormOptions options, ConsoleWindows windows
   // Which PC the console works from: this real one, or a simulated one.
   hostLabel_ = new QLabel(tr("Running on %1").arg(QString::fromStdString(host_.description())));
   statusBar()->addWidget(&overview_->CountsLabel());
+  checksLabel_ = new QLabel;
+  checksLabel_->hide();
+  connect(manager_.get(), &TMPManager::AutoCheckHolderChanged, checksLabel_,
+          [this](const QString& text) {
+            checksLabel_->setText(text);
+            checksLabel_->setVisible(!text.isEmpty());
+          });
+  statusBar()->addPermanentWidget(checksLabel_);
   statusBar()->addPermanentWidget(hostLabel_);
   // Roomy until the user chooses otherwise; never below the designed size.
   resize(kFirstSize);
@@ -259,7 +267,7 @@ void TMainForm::DeferredStartup() {
   } else if (singlePC_ && windows_.refreshSinglePC) {
     windows_.refreshSinglePC();
   }
-  manager_->BeginAutoChecks();
+  manager_->BeginAutoChecks(QStringLiteral("window"));
 }
 
 void TMainForm::ReconcileComputers(const SchemeChanges& changes) {

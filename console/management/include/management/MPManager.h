@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "management/CheckLeadership.h"
 #include "management/ConsoleEnvironment.h"
 #include "management/JobClass.h"
 #include "management/MPComputers.h"
@@ -51,8 +52,13 @@ class TMPManager : public QObject, public ComputerOwner {
   // Loads the settings and opens the store; false with StartError().
   [[nodiscard]] bool Start();
   [[nodiscard]] const QString& StartError() const { return startError_; }
-  // One automatic-check pass now when there are computers, then one every 25 seconds.
-  void BeginAutoChecks();
+  // One automatic-check pass now when there are computers, then one every 25 seconds. On a
+  // database on a server, only the console holding the lease runs them: program ("window" or
+  // "serve") says what this one is to the others.
+  void BeginAutoChecks(const QString& program);
+  // Which console runs the automatic checks ("Automatic checks: ..."); empty on a database of
+  // this PC's own, where it is always this one.
+  [[nodiscard]] QString AutoCheckHolder() const;
   void AutoCheck();
 
   [[nodiscard]] bool RequestCheck(TComputer* computer);
@@ -117,6 +123,7 @@ class TMPManager : public QObject, public ComputerOwner {
   void ComputersChanged();
   // A new line in a computer's history.
   void HistoryAdded(const QString& computerName, const QString& text);
+  void AutoCheckHolderChanged(const QString& text);
   // A wake handed to WakeNow or the wake thread has ended; woken when the agent answered.
   void WakeEnded(qint64 computerID, bool woken);
 
@@ -159,6 +166,8 @@ class TMPManager : public QObject, public ComputerOwner {
   std::unique_ptr<WakeSender> wakeSender_;
   std::unique_ptr<TWakeThread> wakeThread_;
   QTimer autoCheckTimer_;
+  // Present on a database on a server, once the automatic checks have begun.
+  std::unique_ptr<CheckLeadership> leadership_;
   bool stopping_ = false;
   bool shuttingDown_ = false;
   QString startError_;

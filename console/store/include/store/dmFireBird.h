@@ -22,8 +22,19 @@ struct StorageSettings {
   QString fileName = QStringLiteral("Dozewell.fdb");
 };
 
-// Reads Settings.ini in the program folder; a missing file or key gives the default.
-[[nodiscard]] StorageSettings LoadStorageSettings(const QString& programFolder);
+// Reads Settings.ini in the program folder; a missing file or key gives the default. A data
+// folder given may point its console elsewhere, at a database on a server above all: the keys of
+// its Config.ini's [Storage] section that are present count over the program folder's.
+[[nodiscard]] StorageSettings LoadStorageSettings(const QString& programFolder,
+                                                  const QString& dataFolder = {});
+
+// The keys of a data folder's [Storage] section, as `dwctl database` sets them; the password is
+// kept there enciphered under the program folder's key.
+inline constexpr const char* kStorageKeys[] = {"HostName", "Port", "Path", "User", "Password"};
+// Stores one of them (an empty value removes it, so that the program folder's counts again);
+// false when the file cannot be written.
+[[nodiscard]] bool SaveStorageKey(const QString& programFolder, const QString& dataFolder,
+                                  const QString& key, const QString& value);
 
 // Called before each upgrade step with the version it starts from and the one it reaches.
 using UpgradeProgress = std::function<void(int from, int to)>;

@@ -128,6 +128,8 @@ class TMainForm : public QMainWindow {
   QWidget* singlePCPage_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
   QLabel* hostLabel_ = nullptr;
+  // Which console runs the automatic checks, where several share a database on a server.
+  QLabel* checksLabel_ = nullptr;
   QPointer<TGettingStartedForm> guide_;
   bool singlePC_ = false;
   bool placementLoaded_ = false;
