@@ -7,6 +7,7 @@
 
 #include "reports/DurationText.h"
 #include "reports/ReportData.h"
+#include "reports/ReportPeriods.h"
 
 namespace dw {
 
@@ -50,7 +51,7 @@ class AwakeReportSource : public ReportDataSource {
 
   [[nodiscard]] QString Variable(const QString& name) const override {
     const std::map<QString, QString> titles = {
-        {QStringLiteral("awakereporttitle"), reporttext::AwakeHeading()},
+        {QStringLiteral("awakereporttitle"), title()},
         {QStringLiteral("causetitle"), reporttext::Cause()},
         {QStringLiteral("hourstitle"), reporttext::AwakeHours()},
         {QStringLiteral("kwhtitle"), reporttext::Kwh()},
@@ -92,6 +93,13 @@ class AwakeReportSource : public ReportDataSource {
   }
 
  private:
+  [[nodiscard]] QString title() const {
+    const ReportPeriod& period = report_.period;
+    return period.from.isValid() || period.to.isValid()
+               ? QStringLiteral("%1 (%2)").arg(reporttext::AwakeHeading(), PeriodDaysText(period))
+               : reporttext::AwakeHeading();
+  }
+
   const AwakeReport& report_;
   const QLocale locale_;
   std::size_t current_ = 0;
@@ -159,8 +167,41 @@ AwakeReport LoadAwakeReport(const StoreConnection& source, const ConversionRates
                             const ReportPeriod& period) {
   const AwakeRowsData data = LoadAwakeRows(source, period);
   AwakeReport report = RankAwake(data.rows, rates);
+  report.period = period;
   report.error = data.error;
   return report;
+}
+
+BarChart AwakeCauseChart(const AwakeReport& report) {
+  std::vector<std::pair<QString, double>> bars;
+  for (const AwakeCauseRow& row : report.causes) {
+    bars.emplace_back(reporttext::AwakeCause(row.cause), row.hours);
+  }
+  BarChart chart;
+  chart.title = tr("Hours awake per cause");
+  chart.valueTitle = reporttext::AwakeHours();
+  chart.horizontal = true;
+  AddLargestBars(chart, std::move(bars),
+                 [](std::size_t others) { return tr("%1 other causes").arg(others); });
+  ShowSmallHoursAsMinutes(chart, tr("Minutes awake"));
+  return chart;
+}
+
+BarChart AwakeWeekChart(const AwakeReport& report) {
+  std::vector<std::pair<QDate, double>> weeks;
+  for (const AwakeWeek& week : report.weeks) {
+    weeks.emplace_back(week.weekStart, week.hours);
+  }
+  BarChart chart;
+  chart.title = tr("Hours awake per week");
+  chart.valueTitle = reporttext::AwakeHours();
+  AddWeekBars(chart, weeks);
+  ShowSmallHoursAsMinutes(chart, tr("Minutes awake"));
+  return chart;
+}
+
+ReportCharts AwakeCharts(const AwakeReport& report) {
+  return {AwakeCauseChart(report), AwakeWeekChart(report)};
 }
 
 std::vector<PreparedPage> PrepareAwakeReport(const AwakeReport& report, std::optional<QSizeF> paper,

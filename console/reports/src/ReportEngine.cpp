@@ -86,7 +86,7 @@ ReportTemplate pcRep() {
           {}};
 }
 
-// What keeps PCs awake: a line per cause, the PCs it kept awake under it.
+// What keeps PCs awake: a line per cause, what to do under it, the total and the charts last.
 ReportTemplate awakeRep() {
   const double width = kA4Long;
   return {QStringLiteral("AwakeRep"),
@@ -101,7 +101,9 @@ ReportTemplate awakeRep() {
             cell(18, 16, 1050, "[Advice]")},
            {}},
           {},
-          row({cell(18, 0, 300, "[TotalTitle]"), cell(322, 0, 100, "[TotalHours]")})};
+          {460,
+           {cell(18, 0, 300, "[TotalTitle]"), cell(322, 0, 100, "[TotalHours]")},
+           {{QRectF(18, 28, width - 36, 420), QStringLiteral("charts")}}}};
 }
 
 QString fillVariables(const QString& text, const ReportDataSource& source) {

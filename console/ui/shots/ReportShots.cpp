@@ -173,7 +173,7 @@ QString outputFolder() {
 
 // The first page of a report as the printer gets it, at 144 dots to the inch.
 void savePage(ShotContext& shots, const std::vector<PreparedPage>& pages,
-              const SavingsChartData* charts, const QString& name) {
+              const ReportCharts& charts, const QString& name) {
   const double scale = 1.5;
   QImage image((pages.front().size * scale).toSize(), QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -216,12 +216,12 @@ ShotRegistrar registrar("reports", [](ShotContext& shots) {
     shots.save(*preview, QStringLiteral("report-preview"));
     const QString pdf = QDir(outputFolder()).filePath(QStringLiteral("report-cost.pdf"));
     QString error;
-    const SavingsChartData charts = cost.ChartData();
-    if (!WriteReportPdf(pdf, preview->Pages(), &charts, error)) {
+    const ReportCharts charts = SavingsCharts(cost.ChartData());
+    if (!WriteReportPdf(pdf, preview->Pages(), charts, error)) {
       fail(error);
     }
     std::printf("%s\n", qPrintable(pdf));
-    savePage(shots, preview->Pages(), &charts, QStringLiteral("report-cost-pdf-page1"));
+    savePage(shots, preview->Pages(), charts, QStringLiteral("report-cost-pdf-page1"));
   }
   // The charts' axes of an office that saved little and of one that saved much.
   for (const auto& [pcs, name] : {std::pair{onePCNappedOnce(), "report-hours-small-office"},
