@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
-#include "reports/DurationText.h"
 #include "reports/ReportData.h"
 #include "reports/ReportPeriods.h"
 
@@ -33,7 +33,18 @@ QDate mondayOf(DateTime when) {
 }  // namespace
 
 QString AwakeTimeText(double hours) {
-  return DurationText(hours / 24, 0, false);
+  // Hours across many PCs and weeks read as hours, never as days or weeks.
+  const long long minutes = std::llround(std::max(0.0, hours) * 60);
+  const long long whole = minutes / 60;
+  const long long rest = minutes % 60;
+  QStringList parts;
+  if (whole > 0) {
+    parts << (whole == 1 ? tr("1 hr") : tr("%1 hrs").arg(whole));
+  }
+  if (rest > 0 || whole == 0) {
+    parts << (rest == 1 ? tr("1 min") : tr("%1 mins").arg(rest));
+  }
+  return parts.join(QLatin1Char(' '));
 }
 
 namespace {
@@ -57,7 +68,7 @@ class AwakeReportSource : public ReportDataSource {
         {QStringLiteral("kwhtitle"), reporttext::Kwh()},
         {QStringLiteral("costtitle"), reporttext::Cost()},
         {QStringLiteral("carbontitle"), reporttext::Carbon()},
-        {QStringLiteral("pcstitle"), reporttext::PCs()},
+        {QStringLiteral("advicetitle"), reporttext::Advice()},
         {QStringLiteral("totaltitle"), reporttext::RunningTotal()},
         {QStringLiteral("totalhours"), AwakeTimeText(report_.totalHours)},
     };
@@ -84,7 +95,7 @@ class AwakeReportSource : public ReportDataSource {
       return CarbonText(row.value.co2Kg, locale_);
     }
     if (name == QLatin1String("pcs")) {
-      return QStringLiteral("%1: %2").arg(row.computers.size()).arg(row.computers.join(", "));
+      return tr("PCs (%1): %2").arg(row.computers.size()).arg(row.computers.join(", "));
     }
     if (name == QLatin1String("advice")) {
       return reporttext::AwakeAdvice(row.cause);

@@ -168,13 +168,17 @@ TEST_F(AwakeWindowTest, PrintFollowsTheListAndExportsItsRows) {
   const QString text = QString::fromUtf8(csvFile.readAll());
   EXPECT_TRUE(text.contains("What keeps PCs awake (04/03/2024 to 10/03/2024)"))
       << text.toStdString();
-  const qsizetype unknown = text.indexOf("Unknown,48 mins,0.3,£0.06,0.16 kgCO2,1: Charlie\r\n");
+  // Each cause's line, its PCs on the line below.
+  const qsizetype unknown = text.indexOf("Unknown,48 mins,0.3,£0.06,0.16 kgCO2,");
+  const qsizetype charlie = text.indexOf("PCs (1): Charlie\r\n");
   const qsizetype remote = text.indexOf("Remote session of carol,8 hrs,3.0,£0.57,1.61 kgCO2");
-  const qsizetype updater =
-      text.indexOf("Updater.exe,16 hrs,6.0,£1.14,3.22 kgCO2,\"2: alpha, Bravo\"\r\n");
+  const qsizetype updater = text.indexOf("Updater.exe,16 hrs,6.0,£1.14,3.22 kgCO2,");
+  const qsizetype pcs = text.indexOf("\"PCs (2): alpha, Bravo\"\r\n");
   EXPECT_GE(unknown, 0) << text.toStdString();
-  EXPECT_GT(remote, unknown);
+  EXPECT_GT(charlie, unknown);
+  EXPECT_GT(remote, charlie);
   EXPECT_GT(updater, remote);
+  EXPECT_GT(pcs, updater);
   EXPECT_TRUE(text.contains("Log off idle sessions"));
   EXPECT_FALSE(text.contains("defrag"));
   QFile pdfFile(pdf);

@@ -48,7 +48,7 @@ struct AwakeReport {
   QString error;
 };
 
-// Awake hours in words: "1 hr 5 mins".
+// Awake hours in hours and minutes: "1 hr 5 mins", "50 hrs".
 [[nodiscard]] QString AwakeTimeText(double hours);
 
 [[nodiscard]] AwakeReport RankAwake(const std::vector<AwakeRow>& rows,
@@ -63,8 +63,8 @@ struct AwakeReport {
 [[nodiscard]] BarChart AwakeWeekChart(const AwakeReport& report);
 [[nodiscard]] ReportCharts AwakeCharts(const AwakeReport& report);
 
-// The printed report: one line per cause with its hours, kWh, cost, CO2 and PCs, its title
-// naming the period when it has an end, and the charts after the causes.
+// The printed report: a line per cause with its hours, kWh, cost, CO2 and advice, its PCs below;
+// its title naming the period when it has an end, and the charts after the causes.
 [[nodiscard]] std::vector<PreparedPage> PrepareAwakeReport(const AwakeReport& report,
                                                            std::optional<QSizeF> paper = {},
                                                            const QLocale& locale = QLocale());
