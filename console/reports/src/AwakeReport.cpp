@@ -105,10 +105,17 @@ class AwakeReportSource : public ReportDataSource {
 
  private:
   [[nodiscard]] QString title() const {
+    QStringList of;
+    if (!report_.computersName.isEmpty()) {
+      of << report_.computersName;
+    }
     const ReportPeriod& period = report_.period;
-    return period.from.isValid() || period.to.isValid()
-               ? QStringLiteral("%1 (%2)").arg(reporttext::AwakeHeading(), PeriodDaysText(period))
-               : reporttext::AwakeHeading();
+    if (period.from.isValid() || period.to.isValid()) {
+      of << PeriodDaysText(period);
+    }
+    return of.isEmpty() ? reporttext::AwakeHeading()
+                        : QStringLiteral("%1 (%2)").arg(reporttext::AwakeHeading(),
+                                                        of.join(QStringLiteral(", ")));
   }
 
   const AwakeReport& report_;
@@ -175,10 +182,16 @@ AwakeReport RankAwake(const std::vector<AwakeRow>& rows, const ConversionRates& 
 }
 
 AwakeReport LoadAwakeReport(const StoreConnection& source, const ConversionRates& rates,
-                            const ReportPeriod& period) {
-  const AwakeRowsData data = LoadAwakeRows(source, period);
+                            const ReportPeriod& period,
+                            const std::optional<ReportComputers>& computers) {
+  AwakeRowsData data = LoadAwakeRows(source, period);
+  if (computers) {
+    std::erase_if(data.rows,
+                  [&](const AwakeRow& row) { return !computers->ids.contains(row.computerID); });
+  }
   AwakeReport report = RankAwake(data.rows, rates);
   report.period = period;
+  report.computersName = computers ? computers->name : QString();
   report.error = data.error;
   return report;
 }

@@ -1,6 +1,7 @@
 // The "What keeps PCs awake" window over stored awake stretches.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 
 #include "ReportFixture.h"
 #include "ReportListRows.h"
+#include "store/uGroupsFirebird.h"
 #include "ui/BarChartView.h"
 #include "ui/ReportPeriodBar.h"
 #include "ui/ReportPreview.h"
@@ -184,6 +186,36 @@ TEST_F(AwakeWindowTest, PrintFollowsTheListAndExportsItsRows) {
   QFile pdfFile(pdf);
   ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdfFile.read(5) == "%PDF-");
+}
+
+TEST_F(AwakeWindowTest, AGroupNarrowsEveryPartToItsPCs) {
+  TFirebirdGroupList groups(store_.connection());
+  ASSERT_TRUE(groups.Load());
+  TGroupInfo* accounts = groups.AddGroup(QStringLiteral("Accounts"));
+  ASSERT_NE(accounts, nullptr);
+  TFireBirdComputer* bravo = store_.computers().FindComputer(QStringLiteral("Bravo"));
+  bravo->SetGroupID(accounts->GroupID());
+  ASSERT_TRUE(bravo->Save());
+  ReportContext grouped = context();
+  grouped.groups = &groups;
+  TAwakeReportForm form;
+  form.SetContext(grouped);
+  ASSERT_EQ(form.PCChoice().count(), 3);  // every PC, "Ungrouped Computers", "Accounts"
+  EXPECT_EQ(form.PCChoice().currentText(), "All PCs");
+  form.PCChoice().setCurrentText(QStringLiteral("Accounts"));
+  QStringList bravoUpdater = kUpdater;
+  bravoUpdater[1] = "8 hrs";
+  bravoUpdater[2] = "3.0";
+  bravoUpdater[3] = "£0.57";
+  bravoUpdater[4] = "1.61 kgCO2";
+  bravoUpdater[6] = "1: Bravo";
+  EXPECT_EQ(shown(form.List()), (std::vector<QStringList>{bravoUpdater, kRemote}));
+  EXPECT_EQ(column(form.PCList(), 0), QStringList{"Bravo"});
+  EXPECT_NEAR(form.WeekChart().Chart().values.value(0), 16, 1e-6);
+  const auto preview = form.MakePreview();
+  EXPECT_EQ(preview->Pages().front().memos.front().text, "What keeps PCs awake (Accounts)");
+  form.PCChoice().setCurrentIndex(0);
+  EXPECT_EQ(form.List().topLevelItemCount(), 4);
 }
 
 TEST_F(AwakeWindowTest, NothingStoredShowsAnEmptyWindow) {

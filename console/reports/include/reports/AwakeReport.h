@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "reports/ReportEngine.h"
@@ -45,7 +46,14 @@ struct AwakeReport {
   double totalHours = 0;  // each stretch once
   ConversionRates rates;
   ReportPeriod period;
+  QString computersName;  // the PCs it counts when not every PC ("Accounts")
   QString error;
+};
+
+// The PCs a report counts: a name for headings and their ids; every PC when none.
+struct ReportComputers {
+  QString name;
+  std::set<qint64> ids;
 };
 
 // Awake hours in hours and minutes: "1 hr 5 mins", "50 hrs".
@@ -55,7 +63,8 @@ struct AwakeReport {
                                     const ConversionRates& rates);
 [[nodiscard]] AwakeReport LoadAwakeReport(const StoreConnection& source,
                                           const ConversionRates& rates,
-                                          const ReportPeriod& period = {});
+                                          const ReportPeriod& period = {},
+                                          const std::optional<ReportComputers>& computers = {});
 
 // The charts of the window and of the printed report: the awake hours of the top causes, and of
 // the latest weeks.
