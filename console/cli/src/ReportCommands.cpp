@@ -141,7 +141,7 @@ class ReportCommand {
     const QLocale locale;
     for (const AwakeCauseRow& row : report.causes) {
       rows.push_back({text(reporttext::AwakeCause(row.cause)), text(AwakeTimeText(row.hours)),
-                      text(locale.toString(row.value.kwh, 'f', 2)),
+                      text(KwhText(row.value.kwh, locale)),
                       text(CostText(row.value.cost, rates.currency, locale)),
                       text(CarbonText(row.value.co2Kg, locale)),
                       text(row.computers.join(QStringLiteral(", "))),

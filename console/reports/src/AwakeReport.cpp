@@ -47,6 +47,10 @@ QString AwakeTimeText(double hours) {
   return parts.join(QLatin1Char(' '));
 }
 
+QString KwhText(double kwh, const QLocale& locale) {
+  return locale.toString(kwh, 'f', 2);
+}
+
 namespace {
 
 // The printed report's rows: the causes in rank order.
@@ -86,7 +90,7 @@ class AwakeReportSource : public ReportDataSource {
       return AwakeTimeText(row.hours);
     }
     if (name == QLatin1String("kwh")) {
-      return locale_.toString(row.value.kwh, 'f', 1);
+      return KwhText(row.value.kwh, locale_);
     }
     if (name == QLatin1String("cost")) {
       return CostText(row.value.cost, report_.rates.currency, locale_);

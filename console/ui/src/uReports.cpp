@@ -422,8 +422,7 @@ void TAwakeReportForm::Load() {
     const QString computers = row.computers.join(QStringLiteral(", "));
     addRow(static_cast<int>(i),
            {reporttext::AwakeCause(row.cause), AwakeTimeText(row.hours),
-            locale.toString(row.value.kwh, 'f', 1),
-            CostText(row.value.cost, data_.rates.currency, locale),
+            KwhText(row.value.kwh, locale), CostText(row.value.cost, data_.rates.currency, locale),
             CarbonText(row.value.co2Kg, locale), reporttext::AwakeAdvice(row.cause),
             QStringLiteral("%1: %2").arg(row.computers.size()).arg(computers)},
            row.hours, {{1, 2, 3, 4}, compareHours});

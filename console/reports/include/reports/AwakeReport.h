@@ -58,6 +58,8 @@ struct ReportComputers {
 
 // Awake hours in hours and minutes: "1 hr 5 mins", "50 hrs".
 [[nodiscard]] QString AwakeTimeText(double hours);
+// Energy with two decimals, so that a few minutes do not read as nothing: "0.03".
+[[nodiscard]] QString KwhText(double kwh, const QLocale& locale = QLocale());
 
 [[nodiscard]] AwakeReport RankAwake(const std::vector<AwakeRow>& rows,
                                     const ConversionRates& rates);
