@@ -8,6 +8,8 @@
 
 #include "reports/ReportData.h"
 #include "reports/ReportPeriods.h"
+#include "store/MPComputersFireBird.h"
+#include "store/uGroupsFirebird.h"
 
 namespace dw {
 
@@ -183,6 +185,16 @@ AwakeReport RankAwake(const std::vector<AwakeRow>& rows, const ConversionRates& 
     report.weeks.push_back({monday, hours});
   }
   return report;
+}
+
+ReportComputers GroupComputers(const TFirebirdComputerList& computers, const TGroupInfo& group) {
+  ReportComputers chosen{group.GroupName(), {}};
+  for (int i = 0; i < computers.Count(); ++i) {
+    if (computers.Item(i)->GroupID() == group.GroupID()) {
+      chosen.ids.insert(computers.Item(i)->ID());
+    }
+  }
+  return chosen;
 }
 
 AwakeReport LoadAwakeReport(const StoreConnection& source, const ConversionRates& rates,

@@ -18,7 +18,6 @@
 #include "management/MPManager.h"
 #include "reports/Savings.h"
 #include "reports/SavingsCharts.h"
-#include "store/MPComputersFireBird.h"
 #include "store/uGroupsFirebird.h"
 #include "ui/BarChartView.h"
 #include "ui/ReportPeriodBar.h"
@@ -391,18 +390,14 @@ void TAwakeReportForm::showGroups() {
 }
 
 std::optional<ReportComputers> TAwakeReportForm::chosenPCs() const {
-  if (pcChoice_->currentIndex() <= 0 || !context().computers) {
+  const TGroupInfo* group =
+      pcChoice_->currentIndex() > 0 && context().groups
+          ? context().groups->FindGroupById(pcChoice_->currentData().toLongLong())
+          : nullptr;
+  if (!group || !context().computers) {
     return std::nullopt;
   }
-  ReportComputers chosen{pcChoice_->currentText(), {}};
-  const qint64 group = pcChoice_->currentData().toLongLong();
-  const TFirebirdComputerList& computers = *context().computers;
-  for (int i = 0; i < computers.Count(); ++i) {
-    if (computers.Item(i)->GroupID() == group) {
-      chosen.ids.insert(computers.Item(i)->ID());
-    }
-  }
-  return chosen;
+  return GroupComputers(*context().computers, *group);
 }
 
 void TAwakeReportForm::Load() {

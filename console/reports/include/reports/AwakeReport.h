@@ -16,6 +16,9 @@
 
 namespace dw {
 
+class TFirebirdComputerList;
+class TGroupInfo;
+
 // One cause of awake time across the PCs: its hours (every stretch it held counts whole, also
 // where another cause held it too), what they cost at the rates, and the PCs it kept awake.
 struct AwakeCauseRow {
@@ -55,6 +58,9 @@ struct ReportComputers {
   QString name;
   std::set<qint64> ids;
 };
+// The computers of a group, under its name.
+[[nodiscard]] ReportComputers GroupComputers(const TFirebirdComputerList& computers,
+                                             const TGroupInfo& group);
 
 // Awake hours in hours and minutes: "1 hr 5 mins", "50 hrs".
 [[nodiscard]] QString AwakeTimeText(double hours);
