@@ -108,6 +108,7 @@ void AddLargestBars(BarChart& chart, std::vector<std::pair<QString, double>> bar
 }
 
 void AddWeekBars(BarChart& chart, const std::vector<std::pair<QDate, double>>& weeks) {
+  chart.categoryTitle = tr("Week beginning");
   const std::size_t first = weeks.size() > kChartWeeks ? weeks.size() - kChartWeeks : 0;
   for (std::size_t i = first; i < weeks.size(); ++i) {
     chart.categories << QLocale().toString(weeks[i].first, QStringLiteral("d MMM"));
@@ -198,7 +199,7 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChart& chart)
     plot.setBottom(plot.bottom() - 2 * line - gap);
   } else {
     plot.setLeft(plot.left() + line + widestTick + gap);
-    plot.setBottom(plot.bottom() - line - gap);
+    plot.setBottom(plot.bottom() - line - gap - (chart.categoryTitle.isEmpty() ? 0 : line));
   }
   if (plot.width() <= 0 || plot.height() <= 0) {
     painter.restore();
@@ -229,6 +230,8 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChart& chart)
     painter.drawText(QRectF(plot.left(), plot.bottom() + line + gap, plot.width(), line),
                      Qt::AlignHCenter | Qt::AlignTop, chart.valueTitle);
   } else {
+    painter.drawText(QRectF(plot.left(), plot.bottom() + line + gap, plot.width(), line),
+                     Qt::AlignHCenter | Qt::AlignTop, chart.categoryTitle);
     painter.save();
     painter.translate(area.left() + gap, plot.center().y());
     painter.rotate(-90);

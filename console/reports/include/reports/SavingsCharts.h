@@ -24,6 +24,7 @@ struct BarChart {
   // Bars across with the categories down the left, first at the top; else bars up with the
   // categories along the bottom, first at the left.
   bool horizontal = false;
+  QString categoryTitle;  // under the category names of bars up; none when empty
 };
 
 // A value axis from 0 in round steps (1, 2, 2.5 or 5 times a power of ten), its figures with
@@ -45,7 +46,7 @@ using ReportCharts = std::vector<BarChart>;
 // bar that othersName names by their count, so that a chart stays readable.
 void AddLargestBars(BarChart& chart, std::vector<std::pair<QString, double>> bars,
                     const std::function<QString(std::size_t)>& othersName);
-// A bar per week of the latest weeks, labelled by their Mondays ("4 Mar").
+// A bar per week of the latest weeks, labelled by their Mondays ("4 Mar") under "Week beginning".
 void AddWeekBars(BarChart& chart, const std::vector<std::pair<QDate, double>>& weeks);
 // Hours whose largest bar is under two are shown as minutes, under minutesTitle.
 void ShowSmallHoursAsMinutes(BarChart& chart, const QString& minutesTitle);
