@@ -659,43 +659,43 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="42"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="44"/>
         <source>1 hr</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="42"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="44"/>
         <source>%1 hrs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="45"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="47"/>
         <source>1 min</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="45"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="47"/>
         <source>%1 mins</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="205"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="221"/>
         <source>Hours awake per cause</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="209"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="225"/>
         <source>%1 other causes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="210"/>
-        <location filename="../../reports/src/AwakeReport.cpp" line="223"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="226"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="239"/>
         <source>Minutes awake</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="220"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="236"/>
         <source>Hours awake per week</source>
         <translation type="unfinished"></translation>
     </message>
@@ -703,7 +703,7 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::AwakeReportSource</name>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="98"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="104"/>
         <source>PCs (%1): %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2084,72 +2084,72 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="244"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="260"/>
         <source>What keeps PCs awake</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="254"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="270"/>
         <source>A program Windows does not name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="257"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="273"/>
         <source>Remote session of %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="260"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="276"/>
         <source>Disconnected session of %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="263"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="279"/>
         <source>Maintenance job (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="266"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="282"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="274"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="290"/>
         <source>Log off idle sessions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="280"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="296"/>
         <source>Cause</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="284"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="300"/>
         <source>Hours awake</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="288"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="304"/>
         <source>kWh</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="292"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="308"/>
         <source>Cost</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="296"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="312"/>
         <source>CO2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="300"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="316"/>
         <source>PCs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/AwakeReport.cpp" line="304"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="320"/>
         <source>What to do</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2489,17 +2489,17 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TAwakeReportForm</name>
     <message>
-        <location filename="../src/uReports.cpp" line="345"/>
+        <location filename="../src/uReports.cpp" line="344"/>
         <source>PCs:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="364"/>
+        <location filename="../src/uReports.cpp" line="363"/>
         <source>Causes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="385"/>
+        <location filename="../src/uReports.cpp" line="384"/>
         <source>All PCs</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3195,8 +3195,8 @@ onto the name of the appropriate group</source>
 <context>
     <name>dw::ui::TPCSchemesReportForm</name>
     <message>
-        <location filename="../src/uReports.cpp" line="465"/>
-        <location filename="../src/uReports.cpp" line="477"/>
+        <location filename="../src/uReports.cpp" line="459"/>
+        <location filename="../src/uReports.cpp" line="471"/>
         <source>Schemes in use</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3204,17 +3204,17 @@ onto the name of the appropriate group</source>
 <context>
     <name>dw::ui::TReportForm</name>
     <message>
-        <location filename="../src/uReports.cpp" line="74"/>
+        <location filename="../src/uReports.cpp" line="73"/>
         <source>Dozewell Report</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="105"/>
+        <location filename="../src/uReports.cpp" line="104"/>
         <source>Print</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="110"/>
+        <location filename="../src/uReports.cpp" line="109"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
