@@ -59,6 +59,9 @@ class ReportCommand {
       }
       return awake(a, out);
     }
+    if (a.option("--group")) {
+      throw Failure("--group is for awake");
+    }
     if (what == "schemes" || what == "pcs") {
       if (powerTasks) {
         throw Failure("--power-tasks is for hours, cost and carbon");
@@ -95,7 +98,7 @@ class ReportCommand {
     }
     if (exported(a, PrepareSavingsReport(kind, data, rates), [&] {
           const WeeklySavingsData weeks = LoadWeeklySavings(store(), ScopeOf(kind), period_);
-          return SavingsChartData{kind, data.rows, weeks.weeks, rates};
+          return SavingsCharts({kind, data.rows, weeks.weeks, rates});
         })) {
       return 0;
     }
@@ -127,11 +130,19 @@ class ReportCommand {
   // The causes that kept PCs on past their idle time-out, the largest first.
   int awake(const Args& a, std::ostream& out) {
     const ConversionRates rates = ReadConversionRates(manager_.Environment().dataFolder);
-    const AwakeReport report = LoadAwakeReport(store(), rates, period_);
+    std::optional<ReportComputers> computers;
+    if (const auto name = a.option("--group")) {
+      const TGroupInfo* group = manager_.Groups().FindGroupByName(QString::fromStdString(*name));
+      if (!group) {
+        throw Failure("the console has no group " + *name);
+      }
+      computers = GroupComputers(manager_.Computers(), *group);
+    }
+    const AwakeReport report = LoadAwakeReport(store(), rates, period_, computers);
     if (!report.error.isEmpty()) {
       throw Failure(text(report.error));
     }
-    if (exported(a, PrepareAwakeReport(report), {})) {
+    if (exported(a, PrepareAwakeReport(report), [&] { return AwakeCharts(report); })) {
       return 0;
     }
     std::vector<std::vector<std::string>> rows{
@@ -141,7 +152,7 @@ class ReportCommand {
     const QLocale locale;
     for (const AwakeCauseRow& row : report.causes) {
       rows.push_back({text(reporttext::AwakeCause(row.cause)), text(AwakeTimeText(row.hours)),
-                      text(locale.toString(row.value.kwh, 'f', 2)),
+                      text(KwhText(row.value.kwh, locale)),
                       text(CostText(row.value.cost, rates.currency, locale)),
                       text(CarbonText(row.value.co2Kg, locale)),
                       text(row.computers.join(QStringLiteral(", "))),
@@ -191,7 +202,7 @@ class ReportCommand {
 
   // Writes the export the command line asks for; false when it asks for none.
   bool exported(const Args& a, const std::vector<PreparedPage>& pages,
-                const std::function<SavingsChartData()>& charts) {
+                const std::function<ReportCharts()>& charts) {
     const auto write = [&](const TfrTavTextExport& filter, const std::string& file) {
       if (!filter.ExportToFile(pages, QString::fromStdString(filePathOf(options_, file)))) {
         throw Failure("cannot write " + file);
@@ -205,11 +216,9 @@ class ReportCommand {
       if (!options_.writePdf) {
         throw Failure("this dwctl cannot print PDF files");
       }
-      const std::optional<SavingsChartData> chartData =
-          charts ? std::optional(charts()) : std::nullopt;
       QString error;
       if (!options_.writePdf(QString::fromStdString(filePathOf(options_, *file)), pages,
-                             chartData ? &*chartData : nullptr, error)) {
+                             charts ? charts() : ReportCharts{}, error)) {
         throw Failure("cannot write " + *file + ": " + text(error));
       }
     } else {
@@ -231,12 +240,11 @@ std::vector<cli::Command> reportCommands(Session& session) {
        1,
        1,
        "report hours|cost|carbon|pcs|schemes|awake [--power-tasks] [--from DATE] [--to DATE]\n"
-       "                                  [--csv FILE | --text FILE | --pdf FILE]  the savings\n"
-       "                                  reports, or what kept PCs awake past their idle "
-       "time-out,\n"
-       "                                  of the days from and to (YYYY-MM-DD), or their printed\n"
-       "                                  pages exported",
-       {"--csv", "--text", "--pdf", "--from", "--to"},
+       "        [--group NAME] [--csv FILE | --text FILE | --pdf FILE]\n"
+       "                                  the savings reports, or what kept PCs awake past their\n"
+       "                                  idle time-out (of one group's PCs), of the days from\n"
+       "                                  and to (YYYY-MM-DD), or their printed pages exported",
+       {"--csv", "--text", "--pdf", "--from", "--to", "--group"},
        {"--power-tasks"},
        [&session](const Args& a, std::ostream& out, std::ostream&) {
          return ReportCommand(session.managed(), session.options()).run(a, out);

@@ -135,6 +135,8 @@ void TMainForm::makeMenus() {
       {nullptr, {}},
       {QT_TR_NOOP("PCs suspended by Dozewell"), ReportKind::PCsSuspended},
       {QT_TR_NOOP("Schemes in use"), ReportKind::SchemesInUse},
+      {nullptr, {}},
+      {QT_TR_NOOP("What keeps PCs awake"), ReportKind::PCsAwake},
   };
   for (const auto& [caption, kind] : reports) {
     if (!caption) {
@@ -180,6 +182,8 @@ void TMainForm::start(TSplashForm* splash) {
   // Notifications of the workers reach the lists on this thread, one repaint per burst.
   connect(manager_.get(), &TMPManager::ComputersChanged, overview_,
           &TOverviewPage::ComputersChanged, Qt::QueuedConnection);
+  connect(manager_.get(), &TMPManager::ComputerChanged, overview_, &TOverviewPage::ComputerChanged,
+          Qt::QueuedConnection);
   if (!manager_->Start()) {
     if (splash) {
       splash->close();

@@ -1,5 +1,6 @@
 #include "ui/uReports.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <array>
@@ -15,6 +17,8 @@
 #include "management/ConsoleEnvironment.h"
 #include "management/MPManager.h"
 #include "reports/Savings.h"
+#include "reports/SavingsCharts.h"
+#include "store/uGroupsFirebird.h"
 #include "ui/BarChartView.h"
 #include "ui/ReportPeriodBar.h"
 #include "ui/ReportPreview.h"
@@ -25,26 +29,30 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole;
 
-// Sorts by the shown text ignoring case; the value column of the cost window by saved days.
+// Sorts by the shown text ignoring case; the value columns by the row's value.
 class ReportItem : public QTreeWidgetItem {
  public:
-  ReportItem(int index, const QStringList& texts, double savedDays, int valueColumn)
-      : QTreeWidgetItem(texts), savedDays_(savedDays), valueColumn_(valueColumn) {
+  ReportItem(int index, const QStringList& texts, double value, ReportValueSort sort)
+      : QTreeWidgetItem(texts), value_(value), sort_(std::move(sort)) {
     setData(0, kRowRole, index);
   }
 
   bool operator<(const QTreeWidgetItem& other) const override {
     const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-    if (column == valueColumn_) {
-      return CompareSavedDays(savedDays_, static_cast<const ReportItem&>(other).savedDays_) < 0;
+    if (sort_.columns.contains(column)) {
+      return sort_.compare(value_, static_cast<const ReportItem&>(other).value_) < 0;
     }
     return CompareText(text(column), other.text(column)) < 0;
   }
 
  private:
-  double savedDays_;
-  int valueColumn_;
+  double value_;
+  ReportValueSort sort_;
 };
+
+int compareHours(double a, double b) {
+  return (a > b) - (a < b);
+}
 
 }  // namespace
 
@@ -56,6 +64,7 @@ ReportContext ReportContextOf(TMPManager& manager) {
   context.readSchemes = [&manager](const std::function<void(const TPowerSchemes&)>& reader) {
     manager.ReadSchemes(reader);
   };
+  context.groups = &manager.Groups();
   return context;
 }
 
@@ -174,8 +183,9 @@ void TReportForm::setColumns(const QStringList& titles) {
   list_->setHeaderLabels(titles);
 }
 
-void TReportForm::addRow(int index, const QStringList& texts, double savedDays, int valueColumn) {
-  list_->addTopLevelItem(new ReportItem(index, texts, savedDays, valueColumn));
+void TReportForm::addRow(int index, const QStringList& texts, double value,
+                         const ReportValueSort& sort) {
+  list_->addTopLevelItem(new ReportItem(index, texts, value, sort));
 }
 
 void TReportForm::finishLoad(const QString& footer, bool sortByName) {
@@ -254,7 +264,8 @@ void TSavingsReportForm::Load() {
     if (withValue) {
       texts << SavingsValueText(kind_, row.savedDays, rates);
     }
-    addRow(static_cast<int>(i), texts, row.savedDays, withValue ? 3 : -1);
+    addRow(static_cast<int>(i), texts, row.savedDays,
+           withValue ? ReportValueSort{{3}} : ReportValueSort{});
   }
   const WeeklySavingsData weeks = LoadWeeklySavings(*context().store, ScopeOf(kind_), period());
   chartData_ = {kind_, data_.rows, weeks.weeks, rates};
@@ -278,8 +289,8 @@ std::unique_ptr<TReportPreview> TSavingsReportForm::MakePreview() {
     shown.rows.push_back(data_.rows[static_cast<std::size_t>(index)]);
   }
   return std::make_unique<TReportPreview>(
-      PrepareSavingsReport(kind_, shown, chartData_.rates, DefaultPrinterPaper()), chartData_,
-      this);
+      PrepareSavingsReport(kind_, shown, chartData_.rates, DefaultPrinterPaper()),
+      SavingsCharts(chartData_), this);
 }
 
 THoursReportForm::THoursReportForm(QWidget* parent)
@@ -322,7 +333,125 @@ std::unique_ptr<TReportPreview> TPCReportForm::MakePreview() {
     shown.rows.push_back(data_.rows[static_cast<std::size_t>(index)]);
   }
   return std::make_unique<TReportPreview>(PreparePCReport(shown, DefaultPrinterPaper()),
-                                          std::nullopt, this);
+                                          ReportCharts{}, this);
+}
+
+TAwakeReportForm::TAwakeReportForm(QWidget* parent)
+    : TReportForm(QStringLiteral("PCs Awake"), true, true, parent) {
+  pcRow_ = new QWidget(this);
+  auto* row = new QHBoxLayout(pcRow_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(new QLabel(tr("PCs:"), pcRow_));
+  pcChoice_ = new QComboBox(pcRow_);
+  pcChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  row->addWidget(pcChoice_);
+  row->addStretch();
+  pcRow_->hide();
+  // Below the heading and the period.
+  static_cast<QVBoxLayout*>(layout())->insertWidget(2, pcRow_);
+  connect(pcChoice_, &QComboBox::currentIndexChanged, this, [this] {
+    if (context().store) {
+      Load();
+    }
+  });
+  auto* layout = new QVBoxLayout(&chartArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  pcList_ = new QTreeWidget(&chartArea());
+  pcList_->setRootIsDecorated(false);
+  pcList_->setAlternatingRowColors(true);
+  pcList_->setUniformRowHeights(true);
+  pcList_->setHeaderLabels({reporttext::Computer(), reporttext::AwakeHours(), tr("Causes")});
+  layout->addWidget(pcList_, 2);
+  auto* charts = new QHBoxLayout;
+  causes_ = new TBarChartView(&chartArea());
+  weekly_ = new TBarChartView(&chartArea());
+  for (TBarChartView* view : {causes_, weekly_}) {
+    view->setMinimumHeight(220);
+    charts->addWidget(view);
+  }
+  layout->addLayout(charts, 3);
+  chartArea().show();
+  resize(1000, 800);
+}
+
+QString TAwakeReportForm::PeriodKey() const {
+  return QStringLiteral("Awake");
+}
+
+void TAwakeReportForm::showGroups() {
+  const QSignalBlocker quiet(pcChoice_);
+  pcChoice_->clear();
+  pcChoice_->addItem(tr("All PCs"));
+  const TFirebirdGroupList* groups = context().groups;
+  for (int i = 0; groups && i < groups->Count(); ++i) {
+    pcChoice_->addItem(groups->Item(i)->GroupName(), groups->Item(i)->GroupID());
+  }
+  pcRow_->setVisible(pcChoice_->count() > 1);
+}
+
+std::optional<ReportComputers> TAwakeReportForm::chosenPCs() const {
+  const TGroupInfo* group =
+      pcChoice_->currentIndex() > 0 && context().groups
+          ? context().groups->FindGroupById(pcChoice_->currentData().toLongLong())
+          : nullptr;
+  if (!group || !context().computers) {
+    return std::nullopt;
+  }
+  return GroupComputers(*context().computers, *group);
+}
+
+void TAwakeReportForm::Load() {
+  if (pcChoice_->count() == 0) {
+    showGroups();
+  }
+  Heading().setText(reporttext::AwakeHeading());
+  setColumns({reporttext::Cause(), reporttext::AwakeHours(), reporttext::Kwh(), reporttext::Cost(),
+              reporttext::Carbon(), reporttext::Advice(), reporttext::PCs()});
+  data_ = LoadAwakeReport(*context().store, ReadConversionRates(context().dataFolder), period(),
+                          chosenPCs());
+  const QLocale locale;
+  // Ranked: the most hours first, equal hours in the order the report gives them.
+  List().setSortingEnabled(false);
+  for (std::size_t i = 0; i < data_.causes.size(); ++i) {
+    const AwakeCauseRow& row = data_.causes[i];
+    const QString computers = row.computers.join(QStringLiteral(", "));
+    addRow(static_cast<int>(i),
+           {reporttext::AwakeCause(row.cause), AwakeTimeText(row.hours),
+            KwhText(row.value.kwh, locale), CostText(row.value.cost, data_.rates.currency, locale),
+            CarbonText(row.value.co2Kg, locale), reporttext::AwakeAdvice(row.cause),
+            QStringLiteral("%1: %2").arg(row.computers.size()).arg(computers)},
+           row.hours, {{1, 2, 3, 4}, compareHours});
+    List().topLevelItem(List().topLevelItemCount() - 1)->setToolTip(6, computers);
+  }
+  List().header()->setSortIndicator(1, Qt::DescendingOrder);
+  List().setSortingEnabled(true);
+  pcList_->clear();
+  for (const AwakePCRow& pc : data_.pcs) {
+    QStringList causes;
+    for (const auto& [cause, hours] : pc.causes) {
+      causes << QStringLiteral("%1 (%2)").arg(reporttext::AwakeCause(cause), AwakeTimeText(hours));
+    }
+    auto* item = new QTreeWidgetItem(
+        pcList_, {pc.computer, AwakeTimeText(pc.hours), causes.join(QStringLiteral(", "))});
+    item->setToolTip(2, causes.join(QLatin1Char('\n')));
+  }
+  for (int column : {0, 1}) {
+    pcList_->resizeColumnToContents(column);
+    pcList_->setColumnWidth(column, std::max(pcList_->columnWidth(column) + 24, 90));
+  }
+  causes_->SetChart(AwakeCauseChart(data_));
+  weekly_->SetChart(AwakeWeekChart(data_));
+  finishLoad(data_.error, false);
+}
+
+std::unique_ptr<TReportPreview> TAwakeReportForm::MakePreview() {
+  AwakeReport shown = data_;
+  shown.causes.clear();
+  for (int index : DisplayOrder()) {
+    shown.causes.push_back(data_.causes[static_cast<std::size_t>(index)]);
+  }
+  return std::make_unique<TReportPreview>(PrepareAwakeReport(shown, DefaultPrinterPaper()),
+                                          AwakeCharts(data_), this);
 }
 
 TPCSchemesReportForm::TPCSchemesReportForm(QWidget* parent)

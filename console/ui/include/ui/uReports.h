@@ -2,15 +2,18 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "reports/AwakeReport.h"
 #include "reports/ReportData.h"
 #include "reports/ReportEngine.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -18,6 +21,7 @@ class QTreeWidget;
 namespace dw {
 class StoreConnection;
 class TFirebirdComputerList;
+class TFirebirdGroupList;
 class TMPManager;
 class TPowerSchemes;
 }  // namespace dw
@@ -37,8 +41,17 @@ struct ReportContext {
   const TFirebirdComputerList* computers = nullptr;
   std::function<void(const std::function<void(const TPowerSchemes&)>&)> readSchemes;
   std::function<QDate()> today;
+  // The groups a report may be narrowed to; none: every PC only.
+  const TFirebirdGroupList* groups = nullptr;
 };
 [[nodiscard]] ReportContext ReportContextOf(TMPManager& manager);
+
+// The columns of a report list that sort by the row's value instead of their text, and how
+// values compare (negative, 0 or positive).
+struct ReportValueSort {
+  QList<int> columns;
+  int (*compare)(double, double) = CompareSavedDays;
+};
 
 // A report window: a heading, the period it counts (where it has one), a sortable list, a footer;
 // it keeps its place in Screens.ini under its own section, and the period last chosen per report.
@@ -76,8 +89,9 @@ class TReportForm : public QDialog {
   [[nodiscard]] ReportPeriod period() const;
   // The rows' indices (as given to addRow) in display order.
   [[nodiscard]] std::vector<int> DisplayOrder() const;
-  // A list row whose data row index is given; valueColumn sorts by saved days when >= 0.
-  void addRow(int index, const QStringList& texts, double savedDays = 0, int valueColumn = -1);
+  // A list row whose data row index is given.
+  void addRow(int index, const QStringList& texts, double value = 0,
+              const ReportValueSort& sort = {});
   void setColumns(const QStringList& titles);
   void finishLoad(const QString& footer, bool sortByName = true);
   [[nodiscard]] const ReportContext& context() const { return context_; }
@@ -159,6 +173,40 @@ class TPCReportForm : public TReportForm {
 
  private:
   PCReportData data_;
+};
+
+// What keeps PCs awake in the period, on every PC or a group's: the causes ranked by hours with
+// what they cost, each PC's causes, and the charts of the top causes and of the weeks. Screens.ini
+// section "PCs Awake".
+class TAwakeReportForm : public TReportForm {
+  Q_OBJECT
+
+ public:
+  explicit TAwakeReportForm(QWidget* parent = nullptr);
+  [[nodiscard]] const AwakeReport& Data() const { return data_; }
+  // "PCs:": "All PCs", then each group; absent without groups.
+  [[nodiscard]] QComboBox& PCChoice() { return *pcChoice_; }
+  // Per PC: its awake hours and its causes, the largest first.
+  [[nodiscard]] QTreeWidget& PCList() { return *pcList_; }
+  [[nodiscard]] TBarChartView& CauseChart() { return *causes_; }
+  [[nodiscard]] TBarChartView& WeekChart() { return *weekly_; }
+  [[nodiscard]] std::unique_ptr<TReportPreview> MakePreview() override;
+
+ protected:
+  void Load() override;
+  [[nodiscard]] QString PeriodKey() const override;
+
+ private:
+  void showGroups();
+  // The PCs of the chosen group; none for every PC.
+  [[nodiscard]] std::optional<ReportComputers> chosenPCs() const;
+
+  AwakeReport data_;
+  QWidget* pcRow_ = nullptr;
+  QComboBox* pcChoice_ = nullptr;
+  QTreeWidget* pcList_ = nullptr;
+  TBarChartView* causes_ = nullptr;
+  TBarChartView* weekly_ = nullptr;
 };
 
 // The scheme of each day for every computer. Screens.ini section "PC Schemes List".
