@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "Dwsim.h"
-#include "management/JobClass.h"
-#include "management/MPComputers.h"
+#include "management/checks/JobQueue.h"
+#include "management/computers/ComputerModel.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 

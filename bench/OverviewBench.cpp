@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "Dwsim.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 #include "store/EmbeddedEngine.h"
-#include "ui/OverviewModels.h"
-#include "ui/OverviewPage.h"
-#include "ui/WindowPrompts.h"
+#include "ui/main/WindowPrompts.h"
+#include "ui/overview/OverviewModels.h"
+#include "ui/overview/OverviewPage.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "SuppliedStore.h"
 #include "reports/ReportData.h"
+#include "store/Database.h"
 #include "store/EmbeddedEngine.h"
 #include "store/SqlSupport.h"
-#include "store/dmFireBird.h"
 
 namespace {
 

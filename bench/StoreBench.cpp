@@ -17,10 +17,10 @@
 
 #include "SuppliedStore.h"
 #include "shared/PowerActions.h"
+#include "store/ComputerRecords.h"
+#include "store/Database.h"
 #include "store/EmbeddedEngine.h"
-#include "store/MPComputersFireBird.h"
 #include "store/SqlSupport.h"
-#include "store/dmFireBird.h"
 
 namespace {
 

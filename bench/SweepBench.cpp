@@ -27,7 +27,7 @@
 
 #include "Dwsim.h"
 #include "ProtocolClient.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 #include "store/EmbeddedEngine.h"

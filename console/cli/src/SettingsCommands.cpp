@@ -1,7 +1,7 @@
 #include "SettingsCommands.h"
 
 #include "Output.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "reports/Savings.h"
 #include "shared/NumberText.h"
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "store/Database.h"
 #include "store/SqlSupport.h"
-#include "store/dmFireBird.h"
 
 namespace dw::testing {
 

@@ -14,7 +14,7 @@
 
 #include "Dwsim.h"
 #include "TempDir.h"
-#include "management/ConsoleEnvironment.h"
+#include "management/manager/ConsoleEnvironment.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "store/MPComputersFireBird.h"
+#include "store/ComputerRecords.h"
+#include "store/Database.h"
 #include "store/SqlSupport.h"
-#include "store/dmFireBird.h"
 
 namespace dw::testing {
 

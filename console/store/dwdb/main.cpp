@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "shared/PowerActions.h"
+#include "store/ComputerRecords.h"
+#include "store/Database.h"
 #include "store/EmbeddedEngine.h"
-#include "store/MPComputersFireBird.h"
-#include "store/dmFireBird.h"
 
 namespace {
 

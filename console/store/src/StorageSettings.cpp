@@ -1,8 +1,8 @@
 #include <QDir>
 
 #include "shared/IniFile.h"
+#include "store/Database.h"
 #include "store/StoreText.h"
-#include "store/dmFireBird.h"
 
 namespace dw {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "StoreFixture.h"
-#include "store/MPComputersFireBird.h"
+#include "store/ComputerRecords.h"
 
 namespace dw::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "StoreFixture.h"
 #include "shared/PowerActions.h"
-#include "store/MPComputersFireBird.h"
+#include "store/ComputerRecords.h"
 
 namespace dw::test {
 namespace {

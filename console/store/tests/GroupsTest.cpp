@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
-#include "store/uGroupsFirebird.h"
+#include "store/GroupRecords.h"
 
 namespace dw::test {
 namespace {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
-#include "store/MPComputersFireBird.h"
+#include "store/ComputerRecords.h"
+#include "store/GroupRecords.h"
 #include "store/OpenStore.h"
-#include "store/uGroupsFirebird.h"
-#include "store/uPowerSchemesDB.h"
+#include "store/SchemeRecords.h"
 
 namespace dw::test {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
-#include "store/uPowerSchemesDB.h"
-#include "store/uSchemeTasksDB.h"
+#include "store/SchemeRecords.h"
+#include "store/SchemeTaskRecords.h"
 
 namespace dw::test {
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "StoreFixture.h"
-#include "store/MPComputersFireBird.h"
-#include "store/uGroupsFirebird.h"
+#include "store/ComputerRecords.h"
+#include "store/GroupRecords.h"
 
 namespace dw::test {
 namespace {

@@ -17,17 +17,17 @@
 
 #include "Dwsim.h"
 #include "Shots.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
-#include "ui/AboutForm.h"
-#include "ui/GettingStarted.h"
-#include "ui/MainView.h"
-#include "ui/OverviewModels.h"
-#include "ui/OverviewPage.h"
-#include "ui/SplashForm.h"
-#include "ui/TipOfDay.h"
-#include "ui/WindowPrompts.h"
+#include "ui/main/AboutBox.h"
+#include "ui/main/GettingStartedWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/SplashScreen.h"
+#include "ui/main/TipOfDay.h"
+#include "ui/main/WindowPrompts.h"
+#include "ui/overview/OverviewModels.h"
+#include "ui/overview/OverviewPage.h"
 
 namespace dw::shots {
 namespace {

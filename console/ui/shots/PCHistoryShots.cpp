@@ -6,7 +6,7 @@
 #include "Shots.h"
 #include "shared/ClockDateTime.h"
 #include "shared/PowerActions.h"
-#include "ui/uPCHistory.h"
+#include "ui/history/PCHistoryWindow.h"
 
 namespace dw::shots {
 namespace {

@@ -15,16 +15,16 @@
 #include <cstdlib>
 
 #include "Shots.h"
-#include "management/ConsoleEnvironment.h"
+#include "management/manager/ConsoleEnvironment.h"
 #include "reports/ReportPainter.h"
 #include "shared/PowerActions.h"
 #include "shared/uPowerSchemes.h"
-#include "store/MPComputersFireBird.h"
-#include "store/dmFireBird.h"
-#include "ui/ReportPeriodBar.h"
-#include "ui/ReportPreview.h"
-#include "ui/uConversionRates.h"
-#include "ui/uReports.h"
+#include "store/ComputerRecords.h"
+#include "store/Database.h"
+#include "ui/reports/ReportPeriodBar.h"
+#include "ui/reports/ReportPreview.h"
+#include "ui/reports/ReportWindows.h"
+#include "ui/settings/ConversionRatesDialog.h"
 
 namespace dw::shots {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "ShotConsole.h"
 #include "Shots.h"
-#include "ui/WindowPrompts.h"
-#include "ui/uEditPowerScheme.h"
-#include "ui/uEditTask.h"
-#include "ui/uPowerSchemesEditor.h"
-#include "ui/uSelectScheme.h"
+#include "ui/main/WindowPrompts.h"
+#include "ui/schemes/SchemeEditorWindow.h"
+#include "ui/schemes/SchemeSettingsDialog.h"
+#include "ui/schemes/SelectSchemeDialog.h"
+#include "ui/schemes/TaskDialog.h"
 
 namespace dw::shots {
 namespace {

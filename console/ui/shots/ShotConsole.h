@@ -12,7 +12,7 @@
 
 #include "Dwsim.h"
 #include "TempDir.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 

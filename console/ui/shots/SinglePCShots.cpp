@@ -6,10 +6,10 @@
 #include "ShotConsole.h"
 #include "Shots.h"
 #include "linuxhost/LinuxHost.h"
-#include "management/MPComputers.h"
+#include "management/computers/ComputerModel.h"
 #include "shared/PowerActions.h"
-#include "ui/SinglePCPage.h"
-#include "ui/WindowPrompts.h"
+#include "ui/main/WindowPrompts.h"
+#include "ui/overview/SinglePCPage.h"
 
 namespace dw::shots {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "Dwsim.h"
 #include "Shots.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
-#include "ui/uWizard.h"
+#include "ui/wizard/WizardWindow.h"
 
 namespace dw::shots {
 namespace {
