@@ -104,8 +104,11 @@ void OwnerKillTest::stopOwner(pid_t pid, const std::string& name, Figures& figur
   ++figures.stops;
   if (!status) {
     fault(figures, name + " did not end within " + std::to_string(kStop.count()) + " s of SIGTERM");
-  } else if (!WIFEXITED(*status)) {
-    fault(figures, name + " ended by a signal after SIGTERM");
+  } else if (WIFSIGNALED(*status) && WTERMSIG(*status) != SIGTERM) {
+    // SIGTERM itself may end a program that has not taken its stop signals yet (told to stop
+    // while it loads): that is stopping as told. Any other signal is a crash.
+    fault(figures,
+          name + " ended by signal " + std::to_string(WTERMSIG(*status)) + " after SIGTERM");
   }
 }
 

@@ -61,7 +61,8 @@ int groupDelete(TMPManager& manager, const std::string& name, std::ostream& out)
   const GroupDeletion deletion =
       DeleteGroup(manager, group.GroupID(),
                   {[&](const TComputer& computer) { current = computer.ComputerName(); },
-                   [&](const TComputer*) { out << "Deleted " << text(current) << "\n"; }});
+                   [&](const TComputer*) { out << "Deleted " << text(current) << "\n"; },
+                   {}});
   std::vector<std::string> kept;
   for (const QString& pc : deletion.busy) {
     kept.push_back(text(pc) + " is being checked");

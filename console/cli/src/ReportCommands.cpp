@@ -95,7 +95,7 @@ class ReportCommand {
     }
     if (exported(a, PrepareSavingsReport(kind, data, rates), [&] {
           const WeeklySavingsData weeks = LoadWeeklySavings(store(), ScopeOf(kind), period_);
-          return SavingsChartData{kind, data.rows, weeks.weeks, rates};
+          return SavingsCharts({kind, data.rows, weeks.weeks, rates});
         })) {
       return 0;
     }
@@ -131,7 +131,7 @@ class ReportCommand {
     if (!report.error.isEmpty()) {
       throw Failure(text(report.error));
     }
-    if (exported(a, PrepareAwakeReport(report), {})) {
+    if (exported(a, PrepareAwakeReport(report), [&] { return AwakeCharts(report); })) {
       return 0;
     }
     std::vector<std::vector<std::string>> rows{
@@ -191,7 +191,7 @@ class ReportCommand {
 
   // Writes the export the command line asks for; false when it asks for none.
   bool exported(const Args& a, const std::vector<PreparedPage>& pages,
-                const std::function<SavingsChartData()>& charts) {
+                const std::function<ReportCharts()>& charts) {
     const auto write = [&](const TfrTavTextExport& filter, const std::string& file) {
       if (!filter.ExportToFile(pages, QString::fromStdString(filePathOf(options_, file)))) {
         throw Failure("cannot write " + file);
@@ -205,11 +205,9 @@ class ReportCommand {
       if (!options_.writePdf) {
         throw Failure("this dwctl cannot print PDF files");
       }
-      const std::optional<SavingsChartData> chartData =
-          charts ? std::optional(charts()) : std::nullopt;
       QString error;
       if (!options_.writePdf(QString::fromStdString(filePathOf(options_, *file)), pages,
-                             chartData ? &*chartData : nullptr, error)) {
+                             charts ? charts() : ReportCharts{}, error)) {
         throw Failure("cannot write " + *file + ": " + text(error));
       }
     } else {

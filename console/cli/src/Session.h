@@ -13,6 +13,7 @@
 
 #include "management/manager/ConsoleEnvironment.h"
 #include "reports/ReportEngine.h"
+#include "reports/SavingsCharts.h"
 #include "shared/CommandTable.h"
 
 namespace dw {
@@ -34,7 +35,7 @@ struct Options {
   // Prints a prepared report into a PDF file, with the charts when given; false with error set.
   // Without it, report --pdf is refused (the window's printing needs a GUI application).
   std::function<bool(const QString& file, const std::vector<PreparedPage>& pages,
-                     const SavingsChartData* charts, QString& error)>
+                     const ReportCharts& charts, QString& error)>
       writePdf;
   // Given in the process that owns the console's database: the commands work on its console
   // instead of opening one.

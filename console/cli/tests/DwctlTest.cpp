@@ -361,7 +361,8 @@ TEST_F(DwctlTest, WhatKeptAPCAwakeIsImportedOnceAndRankedInMoney) {
   const auto csv = office_.dataFolder() / "awake.csv";
   ASSERT_EQ(dwctl({"report", "awake", "--csv", csv.string()}).code, 0);
   EXPECT_TRUE(has(fileText(csv), "Updater.exe,2 hrs,2.0,")) << fileText(csv);
-  EXPECT_TRUE(has(fileText(csv), "1.00 kgCO2,1: DESK")) << fileText(csv);
+  EXPECT_TRUE(has(fileText(csv), "1.00 kgCO2,")) << fileText(csv);
+  EXPECT_TRUE(has(fileText(csv), "PCs (1): DESK\r\n")) << fileText(csv);
   const Ran other = dwctl({"report", "awake", "--from", "2026-12-16"});
   EXPECT_FALSE(has(other.out, "Updater.exe")) << other.out;
 }

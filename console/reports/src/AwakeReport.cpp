@@ -2,11 +2,12 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
-#include "reports/DurationText.h"
 #include "reports/ReportData.h"
+#include "reports/ReportPeriods.h"
 
 namespace dw {
 
@@ -32,7 +33,18 @@ QDate mondayOf(DateTime when) {
 }  // namespace
 
 QString AwakeTimeText(double hours) {
-  return DurationText(hours / 24, 0, false);
+  // Hours across many PCs and weeks read as hours, never as days or weeks.
+  const long long minutes = std::llround(std::max(0.0, hours) * 60);
+  const long long whole = minutes / 60;
+  const long long rest = minutes % 60;
+  QStringList parts;
+  if (whole > 0) {
+    parts << (whole == 1 ? tr("1 hr") : tr("%1 hrs").arg(whole));
+  }
+  if (rest > 0 || whole == 0) {
+    parts << (rest == 1 ? tr("1 min") : tr("%1 mins").arg(rest));
+  }
+  return parts.join(QLatin1Char(' '));
 }
 
 namespace {
@@ -50,13 +62,13 @@ class AwakeReportSource : public ReportDataSource {
 
   [[nodiscard]] QString Variable(const QString& name) const override {
     const std::map<QString, QString> titles = {
-        {QStringLiteral("awakereporttitle"), reporttext::AwakeHeading()},
+        {QStringLiteral("awakereporttitle"), title()},
         {QStringLiteral("causetitle"), reporttext::Cause()},
         {QStringLiteral("hourstitle"), reporttext::AwakeHours()},
         {QStringLiteral("kwhtitle"), reporttext::Kwh()},
         {QStringLiteral("costtitle"), reporttext::Cost()},
         {QStringLiteral("carbontitle"), reporttext::Carbon()},
-        {QStringLiteral("pcstitle"), reporttext::PCs()},
+        {QStringLiteral("advicetitle"), reporttext::Advice()},
         {QStringLiteral("totaltitle"), reporttext::RunningTotal()},
         {QStringLiteral("totalhours"), AwakeTimeText(report_.totalHours)},
     };
@@ -83,7 +95,7 @@ class AwakeReportSource : public ReportDataSource {
       return CarbonText(row.value.co2Kg, locale_);
     }
     if (name == QLatin1String("pcs")) {
-      return QStringLiteral("%1: %2").arg(row.computers.size()).arg(row.computers.join(", "));
+      return tr("PCs (%1): %2").arg(row.computers.size()).arg(row.computers.join(", "));
     }
     if (name == QLatin1String("advice")) {
       return reporttext::AwakeAdvice(row.cause);
@@ -92,6 +104,13 @@ class AwakeReportSource : public ReportDataSource {
   }
 
  private:
+  [[nodiscard]] QString title() const {
+    const ReportPeriod& period = report_.period;
+    return period.from.isValid() || period.to.isValid()
+               ? QStringLiteral("%1 (%2)").arg(reporttext::AwakeHeading(), PeriodDaysText(period))
+               : reporttext::AwakeHeading();
+  }
+
   const AwakeReport& report_;
   const QLocale locale_;
   std::size_t current_ = 0;
@@ -159,8 +178,41 @@ AwakeReport LoadAwakeReport(const StoreConnection& source, const ConversionRates
                             const ReportPeriod& period) {
   const AwakeRowsData data = LoadAwakeRows(source, period);
   AwakeReport report = RankAwake(data.rows, rates);
+  report.period = period;
   report.error = data.error;
   return report;
+}
+
+BarChart AwakeCauseChart(const AwakeReport& report) {
+  std::vector<std::pair<QString, double>> bars;
+  for (const AwakeCauseRow& row : report.causes) {
+    bars.emplace_back(reporttext::AwakeCause(row.cause), row.hours);
+  }
+  BarChart chart;
+  chart.title = tr("Hours awake per cause");
+  chart.valueTitle = reporttext::AwakeHours();
+  chart.horizontal = true;
+  AddLargestBars(chart, std::move(bars),
+                 [](std::size_t others) { return tr("%1 other causes").arg(others); });
+  ShowSmallHoursAsMinutes(chart, tr("Minutes awake"));
+  return chart;
+}
+
+BarChart AwakeWeekChart(const AwakeReport& report) {
+  std::vector<std::pair<QDate, double>> weeks;
+  for (const AwakeWeek& week : report.weeks) {
+    weeks.emplace_back(week.weekStart, week.hours);
+  }
+  BarChart chart;
+  chart.title = tr("Hours awake per week");
+  chart.valueTitle = reporttext::AwakeHours();
+  AddWeekBars(chart, weeks);
+  ShowSmallHoursAsMinutes(chart, tr("Minutes awake"));
+  return chart;
+}
+
+ReportCharts AwakeCharts(const AwakeReport& report) {
+  return {AwakeCauseChart(report), AwakeWeekChart(report)};
 }
 
 std::vector<PreparedPage> PrepareAwakeReport(const AwakeReport& report, std::optional<QSizeF> paper,

@@ -86,22 +86,25 @@ ReportTemplate pcRep() {
           {}};
 }
 
-// What keeps PCs awake: a line per cause, the PCs it kept awake under it.
+// What keeps PCs awake: a line per cause with what to do about it and its PCs below, the total
+// and the charts last.
 ReportTemplate awakeRep() {
   const double width = kA4Long;
   return {QStringLiteral("AwakeRep"),
           {kA4Long, kA4Short},
           header(width, "[AwakeReportTitle]",
-                 {cell(18, 0, 300, "[CauseTitle]"), cell(322, 0, 100, "[HoursTitle]"),
-                  cell(426, 0, 100, "[KwhTitle]"), cell(530, 0, 120, "[CostTitle]"),
-                  cell(654, 0, 110, "[CarbonTitle]"), cell(768, 0, 300, "[PCsTitle]")}),
-          {34,
-           {cell(18, 0, 300, "[Cause]"), cell(322, 0, 100, "[Hours]"), cell(426, 0, 100, "[Kwh]"),
-            cell(530, 0, 120, "[Cost]"), cell(654, 0, 110, "[Carbon]"), cell(768, 0, 300, "[PCs]"),
-            cell(18, 16, 1050, "[Advice]")},
+                 {cell(18, 0, 242, "[CauseTitle]"), cell(264, 0, 120, "[HoursTitle]"),
+                  cell(388, 0, 60, "[KwhTitle]"), cell(452, 0, 100, "[CostTitle]"),
+                  cell(556, 0, 110, "[CarbonTitle]"), cell(670, 0, 434, "[AdviceTitle]")}),
+          {36,
+           {cell(18, 0, 242, "[Cause]"), cell(264, 0, 120, "[Hours]"), cell(388, 0, 60, "[Kwh]"),
+            cell(452, 0, 100, "[Cost]"), cell(556, 0, 110, "[Carbon]"),
+            cell(670, 0, 434, "[Advice]"), cell(30, 15, width - 48, "[PCs]")},
            {}},
           {},
-          row({cell(18, 0, 300, "[TotalTitle]"), cell(322, 0, 100, "[TotalHours]")})};
+          {460,
+           {cell(18, 4, 242, "[TotalTitle]"), cell(264, 4, 120, "[TotalHours]")},
+           {{QRectF(18, 32, width - 36, 420), QStringLiteral("charts")}}}};
 }
 
 QString fillVariables(const QString& text, const ReportDataSource& source) {

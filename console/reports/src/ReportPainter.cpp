@@ -17,7 +17,7 @@ QPageLayout ReportPageLayout(const PreparedPage& page) {
                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
-void PaintReportPage(QPainter& painter, const PreparedPage& page, const SavingsChartData* charts) {
+void PaintReportPage(QPainter& painter, const PreparedPage& page, const ReportCharts& charts) {
   for (const ReportMemo& memo : page.memos) {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(qRound(memo.fontSize * kReportUnitsPerInch / 72));
@@ -32,8 +32,8 @@ void PaintReportPage(QPainter& painter, const PreparedPage& page, const SavingsC
     painter.restore();
   }
   for (const ReportPicture& picture : page.pictures) {
-    if (charts && picture.name == QLatin1String("charts")) {
-      PaintSavingsCharts(painter, picture.rect, *charts);
+    if (!charts.empty() && picture.name == QLatin1String("charts")) {
+      PaintReportCharts(painter, picture.rect, charts);
     }
   }
   // A rule under the page header and above the footer, as the layouts draw them.
@@ -48,7 +48,7 @@ void PaintReportPage(QPainter& painter, const PreparedPage& page, const SavingsC
 }
 
 bool PaintReport(QPagedPaintDevice& device, const std::vector<PreparedPage>& pages,
-                 const SavingsChartData* charts) {
+                 const ReportCharts& charts) {
   if (pages.empty()) {
     return true;
   }
@@ -73,7 +73,7 @@ bool PaintReport(QPagedPaintDevice& device, const std::vector<PreparedPage>& pag
 }
 
 bool WriteReportPdf(const QString& file, const std::vector<PreparedPage>& pages,
-                    const SavingsChartData* charts, QString& error) {
+                    const ReportCharts& charts, QString& error) {
   QPdfWriter writer(file);
   writer.setResolution(300);
   writer.setCreator(QStringLiteral("Dozewell"));

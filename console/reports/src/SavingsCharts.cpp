@@ -14,7 +14,7 @@ namespace dw {
 namespace {
 
 // More bars than these are no longer readable on a page.
-constexpr std::size_t kChartPCs = 12;
+constexpr std::size_t kChartBars = 12;
 constexpr std::size_t kChartWeeks = 26;
 // A value axis of more ticks than this is crowded.
 constexpr int kMostTicks = 6;
@@ -23,18 +23,13 @@ QString tr(const char* text) {
   return QCoreApplication::translate("dw::SavingsCharts", text);
 }
 
-// Saved hours under this many show as minutes.
+// Hours under this many show as minutes.
 constexpr double kHoursAsMinutes = 2;
 
 void smallHoursAsMinutes(ReportKind kind, BarChart& chart) {
-  if (IsCostKind(kind) || IsCarbonKind(kind) || chart.values.isEmpty() ||
-      *std::max_element(chart.values.begin(), chart.values.end()) >= kHoursAsMinutes) {
-    return;
+  if (!IsCostKind(kind) && !IsCarbonKind(kind)) {
+    ShowSmallHoursAsMinutes(chart, tr("Minutes saved"));
   }
-  for (qreal& value : chart.values) {
-    value *= 60;
-  }
-  chart.valueTitle = tr("Minutes saved");
 }
 
 QFont chartFont(double pixels, bool bold = false) {
@@ -93,33 +88,58 @@ QString ChartValueTitle(ReportKind kind, const Currency& currency) {
   return IsCarbonKind(kind) ? tr("kgCO2 reduced") : tr("Hours saved");
 }
 
-BarChart PerPCChart(const SavingsChartData& data) {
-  std::vector<const TTimeNodeData*> rows;
-  for (const TTimeNodeData& row : data.rows) {
-    rows.push_back(&row);
+void AddLargestBars(BarChart& chart, std::vector<std::pair<QString, double>> bars,
+                    const std::function<QString(std::size_t)>& othersName) {
+  std::stable_sort(bars.begin(), bars.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  double others = 0;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    if (i < kChartBars) {
+      chart.categories << bars[i].first;
+      chart.values << bars[i].second;
+    } else {
+      others += bars[i].second;
+    }
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const TTimeNodeData* a, const TTimeNodeData* b) {
-    return a->savedDays > b->savedDays;
-  });
+  if (bars.size() > kChartBars) {
+    chart.categories << othersName(bars.size() - kChartBars);
+    chart.values << others;
+  }
+}
+
+void AddWeekBars(BarChart& chart, const std::vector<std::pair<QDate, double>>& weeks) {
+  chart.categoryTitle = tr("Week beginning");
+  const std::size_t first = weeks.size() > kChartWeeks ? weeks.size() - kChartWeeks : 0;
+  for (std::size_t i = first; i < weeks.size(); ++i) {
+    chart.categories << QLocale().toString(weeks[i].first, QStringLiteral("d MMM"));
+    chart.values << weeks[i].second;
+  }
+}
+
+void ShowSmallHoursAsMinutes(BarChart& chart, const QString& minutesTitle) {
+  if (chart.values.isEmpty() ||
+      *std::max_element(chart.values.begin(), chart.values.end()) >= kHoursAsMinutes) {
+    return;
+  }
+  for (qreal& value : chart.values) {
+    value *= 60;
+  }
+  chart.valueTitle = minutesTitle;
+}
+
+BarChart PerPCChart(const SavingsChartData& data) {
+  std::vector<std::pair<QString, double>> bars;
+  for (const TTimeNodeData& row : data.rows) {
+    bars.emplace_back(row.computerName, ChartValue(data.kind, row.savedDays, data.rates));
+  }
   BarChart chart;
   chart.horizontal = true;
   chart.valueTitle = ChartValueTitle(data.kind, data.rates.currency);
-  double others = 0;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const double value = ChartValue(data.kind, rows[i]->savedDays, data.rates);
-    if (i < kChartPCs) {
-      chart.categories << rows[i]->computerName;
-      chart.values << value;
-    } else {
-      others += value;
-    }
-  }
-  if (rows.size() > kChartPCs) {
-    chart.categories << tr("%1 other PCs").arg(rows.size() - kChartPCs);
-    chart.values << others;
-  }
-  chart.title = rows.size() > kChartPCs ? tr("Savings per PC (the %1 highest)").arg(kChartPCs)
-                                        : tr("Savings per PC");
+  AddLargestBars(chart, std::move(bars),
+                 [](std::size_t others) { return tr("%1 other PCs").arg(others); });
+  chart.title = data.rows.size() > kChartBars
+                    ? tr("Savings per PC (the %1 highest)").arg(kChartBars)
+                    : tr("Savings per PC");
   smallHoursAsMinutes(data.kind, chart);
   return chart;
 }
@@ -128,13 +148,17 @@ BarChart WeeklyChart(const SavingsChartData& data) {
   BarChart chart;
   chart.title = tr("Savings per week");
   chart.valueTitle = ChartValueTitle(data.kind, data.rates.currency);
-  const std::size_t first = data.weeks.size() > kChartWeeks ? data.weeks.size() - kChartWeeks : 0;
-  for (std::size_t i = first; i < data.weeks.size(); ++i) {
-    chart.categories << QLocale().toString(data.weeks[i].weekStart, QStringLiteral("d MMM"));
-    chart.values << ChartValue(data.kind, data.weeks[i].savedDays, data.rates);
+  std::vector<std::pair<QDate, double>> weeks;
+  for (const WeeklySaving& week : data.weeks) {
+    weeks.emplace_back(week.weekStart, ChartValue(data.kind, week.savedDays, data.rates));
   }
+  AddWeekBars(chart, weeks);
   smallHoursAsMinutes(data.kind, chart);
   return chart;
+}
+
+ReportCharts SavingsCharts(const SavingsChartData& data) {
+  return {PerPCChart(data), WeeklyChart(data)};
 }
 
 void PaintBarChart(QPainter& painter, const QRectF& area, const BarChart& chart) {
@@ -175,7 +199,7 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChart& chart)
     plot.setBottom(plot.bottom() - 2 * line - gap);
   } else {
     plot.setLeft(plot.left() + line + widestTick + gap);
-    plot.setBottom(plot.bottom() - line - gap);
+    plot.setBottom(plot.bottom() - line - gap - (chart.categoryTitle.isEmpty() ? 0 : line));
   }
   if (plot.width() <= 0 || plot.height() <= 0) {
     painter.restore();
@@ -206,6 +230,8 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChart& chart)
     painter.drawText(QRectF(plot.left(), plot.bottom() + line + gap, plot.width(), line),
                      Qt::AlignHCenter | Qt::AlignTop, chart.valueTitle);
   } else {
+    painter.drawText(QRectF(plot.left(), plot.bottom() + line + gap, plot.width(), line),
+                     Qt::AlignHCenter | Qt::AlignTop, chart.categoryTitle);
     painter.save();
     painter.translate(area.left() + gap, plot.center().y());
     painter.rotate(-90);
@@ -253,11 +279,16 @@ void PaintBarChart(QPainter& painter, const QRectF& area, const BarChart& chart)
   painter.restore();
 }
 
-void PaintSavingsCharts(QPainter& painter, const QRectF& target, const SavingsChartData& data) {
-  const QRectF left(target.topLeft(), QSizeF(target.width() / 2 - 6, target.height()));
-  const QRectF right(QPointF(target.center().x() + 6, target.top()), left.size());
-  PaintBarChart(painter, left, PerPCChart(data));
-  PaintBarChart(painter, right, WeeklyChart(data));
+void PaintReportCharts(QPainter& painter, const QRectF& target, const ReportCharts& charts) {
+  constexpr double kGap = 12;
+  const auto count = static_cast<double>(charts.size());
+  const double width = (target.width() - kGap * (count - 1)) / count;
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    PaintBarChart(painter,
+                  QRectF(target.left() + static_cast<double>(i) * (width + kGap), target.top(),
+                         width, target.height()),
+                  charts[i]);
+  }
 }
 
 }  // namespace dw

@@ -121,6 +121,21 @@ TEST(AwakeReportTest, CausesReadAsTheAdministratorSaysThemWithAdviceOnlyWhereCer
   }
 }
 
+TEST(AwakeReportTest, AwakeTimeReadsInHoursAndMinutes) {
+  struct Case {
+    double hours;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0 mins"},  {1.0 / 60, "1 min"},   {0.5, "30 mins"},
+      {1, "1 hr"},    {1.5, "1 hr 30 mins"}, {58.5, "58 hrs 30 mins"},
+      {81, "81 hrs"}, {1.9999, "2 hrs"},     {-1, "0 mins"},
+  };
+  for (const auto& [hours, text] : cases) {
+    EXPECT_EQ(AwakeTimeText(hours), QString::fromLatin1(text)) << hours;
+  }
+}
+
 TEST(AwakeReportTest, PrintedReportListsEachCauseWithItsMoney) {
   const QLocale uk(QLocale::English, QLocale::UnitedKingdom);
   const AwakeReport report = RankAwake({row(1, "PC01", kMonday, 0.5, "program Updater.exe"),
@@ -134,7 +149,7 @@ TEST(AwakeReportTest, PrintedReportListsEachCauseWithItsMoney) {
   }
   const QString all = texts.join('|');
   EXPECT_TRUE(all.contains("What keeps PCs awake")) << all.toStdString();
-  EXPECT_TRUE(all.contains("Updater.exe|30 mins|0.2|£0.04|0.10 kgCO2|1: PC01"))
+  EXPECT_TRUE(all.contains("Updater.exe|30 mins|0.2|£0.04|0.10 kgCO2||PCs (1): PC01"))
       << all.toStdString();
   EXPECT_TRUE(all.contains("Log off idle sessions")) << all.toStdString();
 }

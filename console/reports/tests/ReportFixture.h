@@ -57,6 +57,17 @@ class ReportStore {
         << error.toStdString();
   }
 
+  // One AWAKE row: one cause of a stretch the PC stayed awake.
+  void addAwake(qint64 computerID, DateTime start, DateTime end, const QString& cause) {
+    QSqlQuery query(connection().database());
+    QString error;
+    EXPECT_TRUE(runSql(query,
+                       QStringLiteral("INSERT INTO AWAKE (COMPUTERID, STARTTIME, ENDTIME, CAUSE) "
+                                      "VALUES (?, ?, ?, ?)"),
+                       {computerID, timestampValue(start), timestampValue(end), cause}, error))
+        << error.toStdString();
+  }
+
  private:
   QTemporaryDir dir_;
   std::unique_ptr<TFirebirdDataModule> module_;

@@ -191,9 +191,9 @@ TEST(ReportPdfTest, EveryPreparedPageBecomesAPageOfTheFile) {
   ASSERT_GT(pages.size(), 1u);
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("cost.pdf"));
-  const SavingsChartData charts{ReportKind::Cost, data.rows, {}, ConversionRates{}};
+  const ReportCharts charts = SavingsCharts({ReportKind::Cost, data.rows, {}, ConversionRates{}});
   QString error;
-  ASSERT_TRUE(WriteReportPdf(file, pages, &charts, error)) << error.toStdString();
+  ASSERT_TRUE(WriteReportPdf(file, pages, charts, error)) << error.toStdString();
   QFile pdf(file);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   const QByteArray bytes = pdf.readAll();
@@ -201,7 +201,7 @@ TEST(ReportPdfTest, EveryPreparedPageBecomesAPageOfTheFile) {
   EXPECT_EQ(bytes.count("/Type /Page\n"), static_cast<qsizetype>(pages.size()));
 
   EXPECT_FALSE(
-      WriteReportPdf(dir.filePath(QStringLiteral("no/such/folder/x.pdf")), pages, nullptr, error));
+      WriteReportPdf(dir.filePath(QStringLiteral("no/such/folder/x.pdf")), pages, {}, error));
   EXPECT_TRUE(error.contains(QStringLiteral("x.pdf"))) << error.toStdString();
 }
 

@@ -17,10 +17,15 @@ class TAwakeQueryBrowser : public TQueryBrowser {
  public:
   enum Column { kComputerID, kComputer, kStart, kEnd, kCause };
 
-  TAwakeQueryBrowser(const StoreConnection& source, const ReportPeriod& period)
+  TAwakeQueryBrowser(const StoreConnection& source, const ReportPeriod& period,
+                     std::optional<qint64> computerID)
       : TQueryBrowser(source) {
     QVariantList values;
-    const QString when = PeriodCondition(period, QStringLiteral("AWAKE.STARTTIME"), values);
+    QString when = PeriodCondition(period, QStringLiteral("AWAKE.STARTTIME"), values);
+    if (computerID) {
+      when += QStringLiteral(" AND AWAKE.COMPUTERID = ?");
+      values << *computerID;
+    }
     SetSQL({QStringLiteral("SELECT AWAKE.COMPUTERID, COMPUTERS.COMPUTER, AWAKE.STARTTIME, "
                            "AWAKE.ENDTIME, AWAKE.CAUSE FROM AWAKE JOIN COMPUTERS ON "
                            "COMPUTERS.ID = AWAKE.COMPUTERID WHERE (1 = 1)") +
@@ -90,9 +95,10 @@ bool TComputerAwake::ImportAwake(const std::vector<AwakeEntry>& entries, QString
       error);
 }
 
-AwakeRowsData LoadAwakeRows(const StoreConnection& source, const ReportPeriod& period) {
+AwakeRowsData LoadAwakeRows(const StoreConnection& source, const ReportPeriod& period,
+                            std::optional<qint64> computerID) {
   AwakeRowsData data;
-  TAwakeQueryBrowser query(source, period);
+  TAwakeQueryBrowser query(source, period, computerID);
   if (!query.Open()) {
     data.error = query.LastError();
     return data;

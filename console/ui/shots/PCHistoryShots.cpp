@@ -1,11 +1,12 @@
-// The PC history window over a PC with a fortnight of stored power actions, and the defrag
-// dialog.
+// The PC history window over a PC with a fortnight of stored power actions and awake stretches,
+// and the defrag dialog.
 #include <QTabWidget>
 
 #include "ShotConsole.h"
 #include "Shots.h"
 #include "shared/ClockDateTime.h"
 #include "shared/PowerActions.h"
+#include "store/AwakeStore.h"
 #include "ui/history/PCHistoryWindow.h"
 
 namespace dw::shots {
@@ -36,6 +37,22 @@ ShotRegistrar registrar("pc-history", [](ShotContext& shots) {
   TActionLogReader log;
   log.LoadFromStream(writer.bytes());
   (void)pc->StoreEvents(log);
+  {
+    // Some evenings an updater held the PC on past its time-out; one night a remote session.
+    std::vector<AwakeEntry> awake;
+    for (int day : {0, 1, 3, 7, 8}) {
+      const DateTime from = start + day + 17 * kHour + 5 * kMinute;
+      awake.push_back({from, from + (40 + 11 * day) * kMinute, {"program OfficeUpdater.exe"}});
+    }
+    const DateTime night = start + 9 + 21 * kHour + 30 * kMinute;
+    awake.push_back({night, night + 75 * kMinute, {"remote jsmith"}});
+    awake.push_back({night + 75 * kMinute,
+                     night + 130 * kMinute,
+                     {"disconnected jsmith", "program Teams.exe"}});
+    StoreThread store(pc->connection());
+    QString error;
+    (void)TComputerAwake(store, pc->ID()).ImportAwake(awake, error);
+  }
   pc->SetIPAddress(QStringLiteral("192.168.10.47"));
   pc->SetMACAddress(QStringLiteral("00:1a:4b:7c:22:e1"));
   pc->SetConnected(start + 11 + 9 * kHour + 12 * kMinute);
@@ -53,6 +70,8 @@ ShotRegistrar registrar("pc-history", [](ShotContext& shots) {
   form.Pages()->setCurrentIndex(1);
   shots.save(form, QStringLiteral("pc-history-actions"));
   form.Pages()->setCurrentIndex(2);
+  shots.save(form, QStringLiteral("pc-history-awake"));
+  form.Pages()->setCurrentIndex(3);
   shots.save(form, QStringLiteral("pc-history-session"));
   form.hide();
 

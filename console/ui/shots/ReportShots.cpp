@@ -1,6 +1,6 @@
 // The report windows with their charts, a page of the print preview (also as PDF, and that page
 // as a picture), and the conversion rates dialog, over an office of eight PCs and six weeks of
-// their power actions.
+// their power actions, the last three weeks also with what kept the PCs awake.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,6 +19,7 @@
 #include "reports/ReportPainter.h"
 #include "shared/PowerActions.h"
 #include "shared/uPowerSchemes.h"
+#include "store/AwakeStore.h"
 #include "store/ComputerRecords.h"
 #include "store/Database.h"
 #include "ui/reports/ReportPeriodBar.h"
@@ -80,6 +81,34 @@ TActionLogReader actionLog(const OfficePC& pc, int index) {
   TActionLogReader log;
   log.LoadFromStream(writer.bytes());
   return log;
+}
+
+// What kept the office awake in the last three weeks of the logs: an updater on the desks on
+// Tuesday and Thursday evenings, the backup of the design and warehouse PCs every night, and the
+// director's remote sessions on Monday and Wednesday evenings.
+std::vector<AwakeEntry> awakeEntries(const OfficePC& pc, int index) {
+  std::vector<AwakeEntry> entries;
+  const QString name = QString::fromLatin1(pc.name);
+  for (int week = kWeeks - 3; week < kWeeks; ++week) {
+    for (int day = 0; day < 5; ++day) {
+      const DateTime date = kFirstMonday + week * 7 + day;
+      const auto add = [&](double from, double hours, const char* cause) {
+        entries.push_back({date + from / 24, date + (from + hours) / 24, {cause}});
+      };
+      // The updater came out in the first of the weeks and reached fewer desks each week.
+      const int late = week - (kWeeks - 3);
+      if (index < 6 - 2 * late && (day == 1 || day == 3)) {
+        add(18.75 + 0.05 * index, 1 + 0.25 * index, "program OfficeUpdater.exe");
+      }
+      if (name == QLatin1String("DESIGN-WS") || name == QLatin1String("WAREHOUSE")) {
+        add(22, 2.5 + (day % 2) * 0.5, "program BackupAgent.exe");
+      }
+      if (name == QLatin1String("DIRECTOR") && (day == 0 || day == 2 || (late == 2 && day == 3))) {
+        add(19.5, 2.5 + late, "remote director");
+      }
+    }
+  }
+  return entries;
 }
 
 // A PC of an office and its agent's log.
@@ -145,7 +174,21 @@ class ReportOffice {
       if (!computer.Save() || !computer.ImportEvents(log, 0).ok) {
         fail(computer.LastError());
       }
+      ids_.push_back(computer.ID());
       ++index;
+    }
+  }
+
+  // Stores what kept the office's PCs awake, by their places in the office.
+  void storeAwake() {
+    StoreThread store(module_->ZConnection1());
+    for (std::size_t i = 0; i < ids_.size(); ++i) {
+      const OfficePC& pc = kOffice[i % std::size(kOffice)];
+      QString error;
+      if (!TComputerAwake(store, ids_[i])
+               .ImportAwake(awakeEntries(pc, static_cast<int>(i)), error)) {
+        fail(error);
+      }
     }
   }
 
@@ -161,6 +204,7 @@ class ReportOffice {
   QTemporaryDir dir_;
   std::unique_ptr<TFirebirdDataModule> module_;
   std::unique_ptr<TFirebirdComputerList> computers_;
+  std::vector<qint32> ids_;
   TPowerSchemes schemes_;
 };
 
@@ -173,7 +217,7 @@ QString outputFolder() {
 
 // The first page of a report as the printer gets it, at 144 dots to the inch.
 void savePage(ShotContext& shots, const std::vector<PreparedPage>& pages,
-              const SavingsChartData* charts, const QString& name) {
+              const ReportCharts& charts, const QString& name) {
   const double scale = 1.5;
   QImage image((pages.front().size * scale).toSize(), QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -216,12 +260,12 @@ ShotRegistrar registrar("reports", [](ShotContext& shots) {
     shots.save(*preview, QStringLiteral("report-preview"));
     const QString pdf = QDir(outputFolder()).filePath(QStringLiteral("report-cost.pdf"));
     QString error;
-    const SavingsChartData charts = cost.ChartData();
-    if (!WriteReportPdf(pdf, preview->Pages(), &charts, error)) {
+    const ReportCharts charts = SavingsCharts(cost.ChartData());
+    if (!WriteReportPdf(pdf, preview->Pages(), charts, error)) {
       fail(error);
     }
     std::printf("%s\n", qPrintable(pdf));
-    savePage(shots, preview->Pages(), &charts, QStringLiteral("report-cost-pdf-page1"));
+    savePage(shots, preview->Pages(), charts, QStringLiteral("report-cost-pdf-page1"));
   }
   // The charts' axes of an office that saved little and of one that saved much.
   for (const auto& [pcs, name] : {std::pair{onePCNappedOnce(), "report-hours-small-office"},
@@ -234,6 +278,14 @@ ShotRegistrar registrar("reports", [](ShotContext& shots) {
   {
     ui::TPCReportForm pcs;
     shoot(pcs, "report-pcs");
+  }
+  {
+    office.storeAwake();
+    ui::TAwakeReportForm awake;
+    shoot(awake, "report-awake");
+    const auto preview = awake.MakePreview();
+    savePage(shots, preview->Pages(), AwakeCharts(awake.Data()),
+             QStringLiteral("report-awake-pdf-page1"));
   }
   {
     ui::TPCSchemesReportForm schemes;

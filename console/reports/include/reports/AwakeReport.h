@@ -10,6 +10,7 @@
 
 #include "reports/ReportEngine.h"
 #include "reports/Savings.h"
+#include "reports/SavingsCharts.h"
 #include "store/AwakeStore.h"
 
 namespace dw {
@@ -43,10 +44,11 @@ struct AwakeReport {
   std::vector<AwakeWeek> weeks;
   double totalHours = 0;  // each stretch once
   ConversionRates rates;
+  ReportPeriod period;
   QString error;
 };
 
-// Awake hours in words: "1 hr 5 mins".
+// Awake hours in hours and minutes: "1 hr 5 mins", "50 hrs".
 [[nodiscard]] QString AwakeTimeText(double hours);
 
 [[nodiscard]] AwakeReport RankAwake(const std::vector<AwakeRow>& rows,
@@ -55,7 +57,14 @@ struct AwakeReport {
                                           const ConversionRates& rates,
                                           const ReportPeriod& period = {});
 
-// The printed report: one line per cause with its hours, kWh, cost, CO2 and PCs.
+// The charts of the window and of the printed report: the awake hours of the top causes, and of
+// the latest weeks.
+[[nodiscard]] BarChart AwakeCauseChart(const AwakeReport& report);
+[[nodiscard]] BarChart AwakeWeekChart(const AwakeReport& report);
+[[nodiscard]] ReportCharts AwakeCharts(const AwakeReport& report);
+
+// The printed report: a line per cause with its hours, kWh, cost, CO2 and advice, its PCs below;
+// its title naming the period when it has an end, and the charts after the causes.
 [[nodiscard]] std::vector<PreparedPage> PrepareAwakeReport(const AwakeReport& report,
                                                            std::optional<QSizeF> paper = {},
                                                            const QLocale& locale = QLocale());

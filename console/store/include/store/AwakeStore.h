@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "shared/AwakeEntries.h"
@@ -40,8 +41,10 @@ struct AwakeRowsData {
   QString error;
 };
 
-// The stored stretches that began on the days of the period, oldest first.
+// The stored stretches that began on the days of the period, oldest first; of one computer only
+// when given.
 [[nodiscard]] AwakeRowsData LoadAwakeRows(const StoreConnection& source,
-                                          const ReportPeriod& period = {});
+                                          const ReportPeriod& period = {},
+                                          std::optional<qint64> computerID = std::nullopt);
 
 }  // namespace dw

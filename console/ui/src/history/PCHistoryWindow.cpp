@@ -8,16 +8,21 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "main/WaitCursor.h"
 #include "management/computers/ComputerModel.h"
+#include "reports/AwakeReport.h"
 #include "reports/DurationText.h"
+#include "shared/AwakeEntries.h"
 #include "shared/PowerActions.h"
+#include "store/AwakeStore.h"
 #include "store/ConsoleSettings.h"
 #include "store/SqlSupport.h"
 #include "ui/main/ScreenPlacement.h"
@@ -64,6 +69,7 @@ TPCHistoryForm::TPCHistoryForm(const QString& screensFile, QWidget* parent)
       buildListPage(tr("This is the history of the Power events / actions that occurred on the PC"),
                     actions_),
       tr("Power Action History"));
+  pages_->addTab(buildAwakePage(), tr("Awake"));
   QWidget* sessionPage =
       buildListPage(tr("This is the history of Dozewell's communications with this PC since you "
                        "started Dozewell."),
@@ -141,12 +147,30 @@ QWidget* TPCHistoryForm::buildListPage(const QString& text, QListWidget*& list) 
   return page;
 }
 
+QWidget* TPCHistoryForm::buildAwakePage() {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  auto* label = new QLabel(
+      tr("These are the times this PC stayed on past its idle time-out, and what kept it awake."),
+      page);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  awake_ = new QTreeWidget(page);
+  awake_->setRootIsDecorated(false);
+  awake_->setAlternatingRowColors(true);
+  awake_->setUniformRowHeights(true);
+  awake_->setHeaderLabels({tr("From"), tr("To"), tr("Minutes"), tr("Causes")});
+  layout->addWidget(awake_, 1);
+  return page;
+}
+
 void TPCHistoryForm::SetComputer(TComputer* computer) {
   computer_ = computer;
   setWindowTitle(computer ? tr("Properties for PC %1").arg(computer->ComputerName())
                           : tr("PC Properties"));
   fillProperties();
   fillActions();
+  fillAwake();
   fillSession();
 }
 
@@ -240,6 +264,40 @@ void TPCHistoryForm::fillActions() {
                                    actionName(action.code)));
       }
     }
+  }
+}
+
+void TPCHistoryForm::fillAwake() {
+  awake_->clear();
+  if (computer_ == nullptr) {
+    return;
+  }
+  WaitCursor wait;
+  const AwakeRowsData data = LoadAwakeRows(computer_->connection(), {}, computer_->ID());
+  // A failed read shows nothing rather than part of the stretches.
+  if (!data.error.isEmpty()) {
+    return;
+  }
+  // A stretch with several causes has a row for each, one after the other.
+  for (std::size_t i = 0; i < data.rows.size();) {
+    const AwakeRow& first = data.rows[i];
+    QStringList causes;
+    for (; i < data.rows.size() && data.rows[i].start == first.start; ++i) {
+      causes << reporttext::AwakeCause(data.rows[i].cause);
+    }
+    const long minutes = awakeMinutes({first.start, first.end, {}});
+    // The end shows its day only when it differs from the start's.
+    const QDateTime from = timestampValue(first.start).toDateTime();
+    const QDateTime to = timestampValue(first.end).toDateTime();
+    auto* item = new QTreeWidgetItem(
+        awake_, {shortDateTimeText(first.start),
+                 to.date() == from.date() ? QLocale().toString(to.time(), QLocale::ShortFormat)
+                                          : shortDateTimeText(first.end),
+                 QString::number(minutes), causes.join(QStringLiteral(", "))});
+    item->setToolTip(3, causes.join(QLatin1Char('\n')));
+  }
+  for (int column : {0, 1, 2}) {
+    awake_->resizeColumnToContents(column);
   }
 }
 

@@ -104,6 +104,9 @@ void ShowReport(QWidget* parent, TMPManager& manager, ReportKind kind) {
     case ReportKind::SchemesInUse:
       form = std::make_unique<TPCSchemesReportForm>(parent);
       break;
+    case ReportKind::PCsAwake:
+      form = std::make_unique<TAwakeReportForm>(parent);
+      break;
   }
   form->SetManager(manager);
   form->exec();

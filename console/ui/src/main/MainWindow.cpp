@@ -127,6 +127,8 @@ void TMainForm::makeMenus() {
       {nullptr, {}},
       {QT_TR_NOOP("PCs suspended by Dozewell"), ReportKind::PCsSuspended},
       {QT_TR_NOOP("Schemes in use"), ReportKind::SchemesInUse},
+      {nullptr, {}},
+      {QT_TR_NOOP("What keeps PCs awake"), ReportKind::PCsAwake},
   };
   for (const auto& [caption, kind] : reports) {
     if (!caption) {

@@ -29,8 +29,8 @@ std::optional<QSizeF> DefaultPrinterPaper() {
   return points / kReportPointsPerUnit;
 }
 
-TReportPreview::TReportPreview(std::vector<PreparedPage> pages,
-                               std::optional<SavingsChartData> charts, QWidget* parent)
+TReportPreview::TReportPreview(std::vector<PreparedPage> pages, ReportCharts charts,
+                               QWidget* parent)
     : QDialog(parent),
       pages_(std::move(pages)),
       charts_(std::move(charts)),
@@ -46,9 +46,8 @@ TReportPreview::TReportPreview(std::vector<PreparedPage> pages,
   }
   preview_ = new QPrintPreviewWidget(printer_.get(), this);
   layout->addWidget(preview_, 1);
-  connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-    (void)PaintReport(*printer, pages_, charts_ ? &*charts_ : nullptr);
-  });
+  connect(preview_, &QPrintPreviewWidget::paintRequested, this,
+          [this](QPrinter* printer) { (void)PaintReport(*printer, pages_, charts_); });
   preview_->setZoomMode(QPrintPreviewWidget::FitInView);
   tools->addAction(tr("Zoom in"), preview_, [this] { preview_->zoomIn(); });
   tools->addAction(tr("Zoom out"), preview_, [this] { preview_->zoomOut(); });
@@ -75,7 +74,7 @@ bool TReportPreview::SaveAs(const QString& file, const QString& filter) {
   } else if (filter.contains(QLatin1String("*.csv"))) {
     saved = TfrTavCSVExport().ExportToFile(pages_, file);
   } else {
-    saved = WriteReportPdf(file, pages_, charts_ ? &*charts_ : nullptr, error);
+    saved = WriteReportPdf(file, pages_, charts_, error);
   }
   if (!saved) {
     QMessageBox::warning(this, windowTitle(), tr("Cannot write %1").arg(file));
@@ -95,7 +94,7 @@ void TReportPreview::save() {
 void TReportPreview::print() {
   QPrintDialog dialog(printer_.get(), this);
   if (dialog.exec() == QDialog::Accepted) {
-    (void)PaintReport(*printer_, pages_, charts_ ? &*charts_ : nullptr);
+    (void)PaintReport(*printer_, pages_, charts_);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "management/manager/ConsoleEnvironment.h"
 #include "management/manager/WorkManager.h"
 #include "reports/Savings.h"
+#include "reports/SavingsCharts.h"
 #include "ui/reports/BarChartView.h"
 #include "ui/reports/ReportPeriodBar.h"
 #include "ui/reports/ReportPreview.h"
@@ -25,26 +26,30 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole;
 
-// Sorts by the shown text ignoring case; the value column of the cost window by saved days.
+// Sorts by the shown text ignoring case; the value columns by the row's value.
 class ReportItem : public QTreeWidgetItem {
  public:
-  ReportItem(int index, const QStringList& texts, double savedDays, int valueColumn)
-      : QTreeWidgetItem(texts), savedDays_(savedDays), valueColumn_(valueColumn) {
+  ReportItem(int index, const QStringList& texts, double value, ReportValueSort sort)
+      : QTreeWidgetItem(texts), value_(value), sort_(std::move(sort)) {
     setData(0, kRowRole, index);
   }
 
   bool operator<(const QTreeWidgetItem& other) const override {
     const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-    if (column == valueColumn_) {
-      return CompareSavedDays(savedDays_, static_cast<const ReportItem&>(other).savedDays_) < 0;
+    if (sort_.columns.contains(column)) {
+      return sort_.compare(value_, static_cast<const ReportItem&>(other).value_) < 0;
     }
     return CompareText(text(column), other.text(column)) < 0;
   }
 
  private:
-  double savedDays_;
-  int valueColumn_;
+  double value_;
+  ReportValueSort sort_;
 };
+
+int compareHours(double a, double b) {
+  return (a > b) - (a < b);
+}
 
 }  // namespace
 
@@ -174,8 +179,9 @@ void TReportForm::setColumns(const QStringList& titles) {
   list_->setHeaderLabels(titles);
 }
 
-void TReportForm::addRow(int index, const QStringList& texts, double savedDays, int valueColumn) {
-  list_->addTopLevelItem(new ReportItem(index, texts, savedDays, valueColumn));
+void TReportForm::addRow(int index, const QStringList& texts, double value,
+                         const ReportValueSort& sort) {
+  list_->addTopLevelItem(new ReportItem(index, texts, value, sort));
 }
 
 void TReportForm::finishLoad(const QString& footer, bool sortByName) {
@@ -254,7 +260,8 @@ void TSavingsReportForm::Load() {
     if (withValue) {
       texts << SavingsValueText(kind_, row.savedDays, rates);
     }
-    addRow(static_cast<int>(i), texts, row.savedDays, withValue ? 3 : -1);
+    addRow(static_cast<int>(i), texts, row.savedDays,
+           withValue ? ReportValueSort{{3}} : ReportValueSort{});
   }
   const WeeklySavingsData weeks = LoadWeeklySavings(*context().store, ScopeOf(kind_), period());
   chartData_ = {kind_, data_.rows, weeks.weeks, rates};
@@ -278,8 +285,8 @@ std::unique_ptr<TReportPreview> TSavingsReportForm::MakePreview() {
     shown.rows.push_back(data_.rows[static_cast<std::size_t>(index)]);
   }
   return std::make_unique<TReportPreview>(
-      PrepareSavingsReport(kind_, shown, chartData_.rates, DefaultPrinterPaper()), chartData_,
-      this);
+      PrepareSavingsReport(kind_, shown, chartData_.rates, DefaultPrinterPaper()),
+      SavingsCharts(chartData_), this);
 }
 
 THoursReportForm::THoursReportForm(QWidget* parent)
@@ -322,7 +329,84 @@ std::unique_ptr<TReportPreview> TPCReportForm::MakePreview() {
     shown.rows.push_back(data_.rows[static_cast<std::size_t>(index)]);
   }
   return std::make_unique<TReportPreview>(PreparePCReport(shown, DefaultPrinterPaper()),
-                                          std::nullopt, this);
+                                          ReportCharts{}, this);
+}
+
+TAwakeReportForm::TAwakeReportForm(QWidget* parent)
+    : TReportForm(QStringLiteral("PCs Awake"), true, true, parent) {
+  auto* layout = new QVBoxLayout(&chartArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  pcList_ = new QTreeWidget(&chartArea());
+  pcList_->setRootIsDecorated(false);
+  pcList_->setAlternatingRowColors(true);
+  pcList_->setUniformRowHeights(true);
+  pcList_->setHeaderLabels({reporttext::Computer(), reporttext::AwakeHours(), tr("Causes")});
+  layout->addWidget(pcList_, 2);
+  auto* charts = new QHBoxLayout;
+  causes_ = new TBarChartView(&chartArea());
+  weekly_ = new TBarChartView(&chartArea());
+  for (TBarChartView* view : {causes_, weekly_}) {
+    view->setMinimumHeight(220);
+    charts->addWidget(view);
+  }
+  layout->addLayout(charts, 3);
+  chartArea().show();
+  resize(1000, 800);
+}
+
+QString TAwakeReportForm::PeriodKey() const {
+  return QStringLiteral("Awake");
+}
+
+void TAwakeReportForm::Load() {
+  Heading().setText(reporttext::AwakeHeading());
+  setColumns({reporttext::Cause(), reporttext::AwakeHours(), reporttext::Kwh(), reporttext::Cost(),
+              reporttext::Carbon(), reporttext::Advice(), reporttext::PCs()});
+  data_ = LoadAwakeReport(*context().store, ReadConversionRates(context().dataFolder), period());
+  const QLocale locale;
+  // Ranked: the most hours first, equal hours in the order the report gives them.
+  List().setSortingEnabled(false);
+  for (std::size_t i = 0; i < data_.causes.size(); ++i) {
+    const AwakeCauseRow& row = data_.causes[i];
+    const QString computers = row.computers.join(QStringLiteral(", "));
+    addRow(static_cast<int>(i),
+           {reporttext::AwakeCause(row.cause), AwakeTimeText(row.hours),
+            locale.toString(row.value.kwh, 'f', 1),
+            CostText(row.value.cost, data_.rates.currency, locale),
+            CarbonText(row.value.co2Kg, locale), reporttext::AwakeAdvice(row.cause),
+            QStringLiteral("%1: %2").arg(row.computers.size()).arg(computers)},
+           row.hours, {{1, 2, 3, 4}, compareHours});
+    List().topLevelItem(List().topLevelItemCount() - 1)->setToolTip(6, computers);
+  }
+  List().header()->setSortIndicator(1, Qt::DescendingOrder);
+  List().setSortingEnabled(true);
+  pcList_->clear();
+  for (const AwakePCRow& pc : data_.pcs) {
+    QStringList causes;
+    for (const auto& [cause, hours] : pc.causes) {
+      causes << QStringLiteral("%1 (%2)").arg(reporttext::AwakeCause(cause), AwakeTimeText(hours));
+    }
+    auto* item = new QTreeWidgetItem(
+        pcList_, {pc.computer, AwakeTimeText(pc.hours), causes.join(QStringLiteral(", "))});
+    item->setToolTip(2, causes.join(QLatin1Char('\n')));
+  }
+  for (int column : {0, 1}) {
+    pcList_->resizeColumnToContents(column);
+    pcList_->setColumnWidth(column, std::max(pcList_->columnWidth(column) + 24, 90));
+  }
+  causes_->SetChart(AwakeCauseChart(data_));
+  weekly_->SetChart(AwakeWeekChart(data_));
+  finishLoad(data_.error, false);
+}
+
+std::unique_ptr<TReportPreview> TAwakeReportForm::MakePreview() {
+  AwakeReport shown = data_;
+  shown.causes.clear();
+  for (int index : DisplayOrder()) {
+    shown.causes.push_back(data_.causes[static_cast<std::size_t>(index)]);
+  }
+  return std::make_unique<TReportPreview>(PrepareAwakeReport(shown, DefaultPrinterPaper()),
+                                          AwakeCharts(data_), this);
 }
 
 TPCSchemesReportForm::TPCSchemesReportForm(QWidget* parent)

@@ -4,11 +4,13 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <fstream>
 
 #include "ConsoleFixture.h"
 #include "shared/IniFile.h"
 #include "shared/PowerActions.h"
+#include "store/AwakeStore.h"
 #include "store/SqlSupport.h"
 #include "ui/history/PCHistoryWindow.h"
 
@@ -64,6 +66,47 @@ TEST_F(PCHistoryTest, ShowsTheStoredActionsWithTheirDurations) {
                     QStringLiteral(" - Automatic Hibernate.  Duration: 1 month 1 week 2 days"),
                 shortDateTimeText(shutdown) + QStringLiteral(" - Shutdown by Dozewell."),
             }));
+}
+
+TEST_F(PCHistoryTest, AwakePageShowsThisPCsStretchesWithTheirCauses) {
+  TComputer* pc = computer();
+  auto [other, added] = manager_->FoundComputer(QStringLiteral("PC08"), QString());
+  const DateTime evening = kMonday + 18 * kHour;
+  const DateTime night = kMonday + 1 + 1 * kHour;
+  {
+    StoreThread store(pc->connection());
+    QString error;
+    ASSERT_TRUE(
+        TComputerAwake(store, pc->ID())
+            .ImportAwake({{evening, evening + 95.0 / 1440, {"program Updater.exe"}},
+                          {night, night + 30.0 / 1440, {"remote carol", "unknown"}},
+                          {evening + 1 + 5 * kHour, evening + 1 + 7 * kHour, {"job defrag"}}},
+                         error))
+        << error.toStdString();
+    ASSERT_TRUE(TComputerAwake(store, other->ID())
+                    .ImportAwake({{evening, evening + 1, {"job defrag"}}}, error));
+  }
+  TPCHistoryForm form;
+  form.SetComputer(pc);
+  const int page = form.Pages()->indexOf(form.AwakeList()->parentWidget());
+  EXPECT_EQ(form.Pages()->tabText(page), QStringLiteral("Awake"));
+  QTreeWidget* list = form.AwakeList();
+  EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Minutes"));
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), shortDateTimeText(evening));
+  // Within the day, the end is its time; past midnight, its date too.
+  EXPECT_EQ(list->topLevelItem(0)->text(1),
+            QLocale().toString(QTime(19, 35), QLocale::ShortFormat));
+  EXPECT_EQ(list->topLevelItem(2)->text(1), shortDateTimeText(evening + 1 + 7 * kHour));
+  EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("95"));
+  EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("Updater.exe"));
+  // One row for a stretch with two causes.
+  EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("30"));
+  EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("Remote session of carol, Unknown"));
+  // The single-PC form still opens on the power actions.
+  form.SetSinglePC(true);
+  EXPECT_EQ(form.Pages()->tabText(form.Pages()->currentIndex()),
+            QStringLiteral("Power Action History"));
 }
 
 TEST_F(PCHistoryTest, PropertiesShowWhatTheConsoleLastSaw) {

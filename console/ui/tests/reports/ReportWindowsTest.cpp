@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ReportFixture.h"
+#include "ReportListRows.h"
 #include "reports/Savings.h"
 #include "reports/SavingsCharts.h"
 #include "shared/IniFile.h"
@@ -26,18 +27,7 @@ namespace {
 
 constexpr DateTime kMonday = 45356 + 18.0 / 24;
 
-// The list's rows as texts, in display order.
-std::vector<QStringList> shown(QTreeWidget& list) {
-  std::vector<QStringList> rows;
-  for (int i = 0; i < list.topLevelItemCount(); ++i) {
-    QStringList texts;
-    for (int c = 0; c < list.columnCount(); ++c) {
-      texts << list.topLevelItem(i)->text(c);
-    }
-    rows.push_back(texts);
-  }
-  return rows;
-}
+using testing::shown;
 
 class ReportWindowsTest : public ::testing::Test {
  protected:

@@ -10,13 +10,15 @@ class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
 class QTabWidget;
+class QTreeWidget;
 
 namespace dw {
 
 class TComputer;
 
-// The properties of one PC as the console last saw them, the power actions stored for it, and
-// the console's dealings with it in this run. Never contacts the PC.
+// The properties of one PC as the console last saw them, the power actions stored for it, the
+// times it stayed awake past its idle time-out and why, and the console's dealings with it in this
+// run. Never contacts the PC.
 class TPCHistoryForm : public QDialog {
   Q_OBJECT
 
@@ -33,6 +35,8 @@ class TPCHistoryForm : public QDialog {
   [[nodiscard]] QTabWidget* Pages() const { return pages_; }
   [[nodiscard]] QListWidget* ActionList() const { return actions_; }
   [[nodiscard]] QListWidget* SessionList() const { return session_; }
+  // The awake stretches, oldest first: from, to, minutes, causes.
+  [[nodiscard]] QTreeWidget* AwakeList() const { return awake_; }
   // The value shown after a property's caption ("IP Address", "Last Checked:", ...).
   [[nodiscard]] QString PropertyText(const QString& caption) const;
   [[nodiscard]] QGroupBox* ErrorsBox() const { return errorsBox_; }
@@ -44,8 +48,10 @@ class TPCHistoryForm : public QDialog {
  private:
   QWidget* buildPropertiesPage();
   QWidget* buildListPage(const QString& text, QListWidget*& list);
+  QWidget* buildAwakePage();
   void fillProperties();
   void fillActions();
+  void fillAwake();
   void fillSession();
   void showErrors();
 
@@ -58,6 +64,7 @@ class TPCHistoryForm : public QDialog {
   QGroupBox* errorsBox_;
   QPlainTextEdit* errors_;
   QListWidget* actions_;
+  QTreeWidget* awake_;
   QListWidget* session_;
 };
 

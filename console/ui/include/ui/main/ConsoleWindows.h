@@ -34,6 +34,7 @@ enum class ReportKind {
   CarbonSavedViaTasks,
   PCsSuspended,
   SchemesInUse,
+  PCsAwake,
 };
 
 // What became of a PC that a discovery scan found: already listed, newly added, or the scan is to

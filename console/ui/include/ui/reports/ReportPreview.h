@@ -7,6 +7,7 @@
 
 #include "reports/ReportData.h"
 #include "reports/ReportEngine.h"
+#include "reports/SavingsCharts.h"
 
 class QPrinter;
 class QPrintPreviewWidget;
@@ -23,8 +24,7 @@ class TReportPreview : public QDialog {
   Q_OBJECT
 
  public:
-  TReportPreview(std::vector<PreparedPage> pages, std::optional<SavingsChartData> charts,
-                 QWidget* parent = nullptr);
+  TReportPreview(std::vector<PreparedPage> pages, ReportCharts charts, QWidget* parent = nullptr);
   ~TReportPreview() override;
 
   [[nodiscard]] const std::vector<PreparedPage>& Pages() const { return pages_; }
@@ -40,7 +40,7 @@ class TReportPreview : public QDialog {
   void print();
 
   std::vector<PreparedPage> pages_;
-  std::optional<SavingsChartData> charts_;
+  ReportCharts charts_;
   std::unique_ptr<QPrinter> printer_;
   QPrintPreviewWidget* preview_ = nullptr;
 };

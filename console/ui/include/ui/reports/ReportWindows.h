@@ -2,12 +2,14 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "reports/AwakeReport.h"
 #include "reports/ReportData.h"
 #include "reports/ReportEngine.h"
 
@@ -39,6 +41,13 @@ struct ReportContext {
   std::function<QDate()> today;
 };
 [[nodiscard]] ReportContext ReportContextOf(TMPManager& manager);
+
+// The columns of a report list that sort by the row's value instead of their text, and how
+// values compare (negative, 0 or positive).
+struct ReportValueSort {
+  QList<int> columns;
+  int (*compare)(double, double) = CompareSavedDays;
+};
 
 // A report window: a heading, the period it counts (where it has one), a sortable list, a footer;
 // it keeps its place in Screens.ini under its own section, and the period last chosen per report.
@@ -76,8 +85,9 @@ class TReportForm : public QDialog {
   [[nodiscard]] ReportPeriod period() const;
   // The rows' indices (as given to addRow) in display order.
   [[nodiscard]] std::vector<int> DisplayOrder() const;
-  // A list row whose data row index is given; valueColumn sorts by saved days when >= 0.
-  void addRow(int index, const QStringList& texts, double savedDays = 0, int valueColumn = -1);
+  // A list row whose data row index is given.
+  void addRow(int index, const QStringList& texts, double value = 0,
+              const ReportValueSort& sort = {});
   void setColumns(const QStringList& titles);
   void finishLoad(const QString& footer, bool sortByName = true);
   [[nodiscard]] const ReportContext& context() const { return context_; }
@@ -159,6 +169,31 @@ class TPCReportForm : public TReportForm {
 
  private:
   PCReportData data_;
+};
+
+// What keeps PCs awake in the period: the causes ranked by hours with what they cost, each PC's
+// causes, and the charts of the top causes and of the weeks. Screens.ini section "PCs Awake".
+class TAwakeReportForm : public TReportForm {
+  Q_OBJECT
+
+ public:
+  explicit TAwakeReportForm(QWidget* parent = nullptr);
+  [[nodiscard]] const AwakeReport& Data() const { return data_; }
+  // Per PC: its awake hours and its causes, the largest first.
+  [[nodiscard]] QTreeWidget& PCList() { return *pcList_; }
+  [[nodiscard]] TBarChartView& CauseChart() { return *causes_; }
+  [[nodiscard]] TBarChartView& WeekChart() { return *weekly_; }
+  [[nodiscard]] std::unique_ptr<TReportPreview> MakePreview() override;
+
+ protected:
+  void Load() override;
+  [[nodiscard]] QString PeriodKey() const override;
+
+ private:
+  AwakeReport data_;
+  QTreeWidget* pcList_ = nullptr;
+  TBarChartView* causes_ = nullptr;
+  TBarChartView* weekly_ = nullptr;
 };
 
 // The scheme of each day for every computer. Screens.ini section "PC Schemes List".
