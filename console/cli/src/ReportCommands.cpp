@@ -59,6 +59,9 @@ class ReportCommand {
       }
       return awake(a, out);
     }
+    if (a.option("--group")) {
+      throw Failure("--group is for awake");
+    }
     if (what == "schemes" || what == "pcs") {
       if (powerTasks) {
         throw Failure("--power-tasks is for hours, cost and carbon");
@@ -127,7 +130,15 @@ class ReportCommand {
   // The causes that kept PCs on past their idle time-out, the largest first.
   int awake(const Args& a, std::ostream& out) {
     const ConversionRates rates = ReadConversionRates(manager_.Environment().dataFolder);
-    const AwakeReport report = LoadAwakeReport(store(), rates, period_);
+    std::optional<ReportComputers> computers;
+    if (const auto name = a.option("--group")) {
+      const TGroupInfo* group = manager_.Groups().FindGroupByName(QString::fromStdString(*name));
+      if (!group) {
+        throw Failure("the console has no group " + *name);
+      }
+      computers = GroupComputers(manager_.Computers(), *group);
+    }
+    const AwakeReport report = LoadAwakeReport(store(), rates, period_, computers);
     if (!report.error.isEmpty()) {
       throw Failure(text(report.error));
     }
@@ -141,7 +152,7 @@ class ReportCommand {
     const QLocale locale;
     for (const AwakeCauseRow& row : report.causes) {
       rows.push_back({text(reporttext::AwakeCause(row.cause)), text(AwakeTimeText(row.hours)),
-                      text(locale.toString(row.value.kwh, 'f', 2)),
+                      text(KwhText(row.value.kwh, locale)),
                       text(CostText(row.value.cost, rates.currency, locale)),
                       text(CarbonText(row.value.co2Kg, locale)),
                       text(row.computers.join(QStringLiteral(", "))),
@@ -229,12 +240,11 @@ std::vector<cli::Command> reportCommands(Session& session) {
        1,
        1,
        "report hours|cost|carbon|pcs|schemes|awake [--power-tasks] [--from DATE] [--to DATE]\n"
-       "                                  [--csv FILE | --text FILE | --pdf FILE]  the savings\n"
-       "                                  reports, or what kept PCs awake past their idle "
-       "time-out,\n"
-       "                                  of the days from and to (YYYY-MM-DD), or their printed\n"
-       "                                  pages exported",
-       {"--csv", "--text", "--pdf", "--from", "--to"},
+       "        [--group NAME] [--csv FILE | --text FILE | --pdf FILE]\n"
+       "                                  the savings reports, or what kept PCs awake past their\n"
+       "                                  idle time-out (of one group's PCs), of the days from\n"
+       "                                  and to (YYYY-MM-DD), or their printed pages exported",
+       {"--csv", "--text", "--pdf", "--from", "--to", "--group"},
        {"--power-tasks"},
        [&session](const Args& a, std::ostream& out, std::ostream&) {
          return ReportCommand(session.managed(), session.options()).run(a, out);

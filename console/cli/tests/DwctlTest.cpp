@@ -320,6 +320,8 @@ TEST_F(DwctlTest, ReportsListAndExportTheSavings) {
       {{"report", "pcs", "--power-tasks"}, "--power-tasks is for hours, cost and carbon"},
       {{"report", "watts"}, "report hours|cost|carbon|pcs|schemes|awake, not watts"},
       {{"report", "awake", "--power-tasks"}, "--power-tasks is for hours, cost and carbon"},
+      {{"report", "hours", "--group", "Sales"}, "--group is for awake"},
+      {{"report", "awake", "--group", "Nowhere"}, "the console has no group Nowhere"},
       {{"report", "hours", "--pdf", "x.pdf"}, "this dwctl cannot print PDF files"},
   };
   for (const auto& refusal : refusals) {
@@ -360,11 +362,22 @@ TEST_F(DwctlTest, WhatKeptAPCAwakeIsImportedOnceAndRankedInMoney) {
   });
   const auto csv = office_.dataFolder() / "awake.csv";
   ASSERT_EQ(dwctl({"report", "awake", "--csv", csv.string()}).code, 0);
-  EXPECT_TRUE(has(fileText(csv), "Updater.exe,2 hrs,2.0,")) << fileText(csv);
+  EXPECT_TRUE(has(fileText(csv), "Updater.exe,2 hrs,2.00,")) << fileText(csv);
   EXPECT_TRUE(has(fileText(csv), "1.00 kgCO2,")) << fileText(csv);
   EXPECT_TRUE(has(fileText(csv), "PCs (1): DESK\r\n")) << fileText(csv);
   const Ran other = dwctl({"report", "awake", "--from", "2026-12-16"});
   EXPECT_FALSE(has(other.out, "Updater.exe")) << other.out;
+  // Narrowed to a group: only its PCs count.
+  runSteps({
+      {{"group", "add", "Sales"}, 0, "Added group Sales"},
+      {{"report", "awake", "--group", "Sales"}, 0, "Running total: 0 computers", "Updater.exe"},
+      {{"group", "move", "Sales", "DESK"}, 0, ""},
+      {{"report", "awake", "--group", "Sales"}, 0, "Updater.exe"},
+      {{"report", "awake", "--group", "Ungrouped Computers"},
+       0,
+       "Running total: 0 computers",
+       "Updater.exe"},
+  });
 }
 
 }  // namespace dw

@@ -8,6 +8,8 @@
 
 #include "reports/ReportData.h"
 #include "reports/ReportPeriods.h"
+#include "store/ComputerRecords.h"
+#include "store/GroupRecords.h"
 
 namespace dw {
 
@@ -45,6 +47,10 @@ QString AwakeTimeText(double hours) {
     parts << (rest == 1 ? tr("1 min") : tr("%1 mins").arg(rest));
   }
   return parts.join(QLatin1Char(' '));
+}
+
+QString KwhText(double kwh, const QLocale& locale) {
+  return locale.toString(kwh, 'f', 2);
 }
 
 namespace {
@@ -86,7 +92,7 @@ class AwakeReportSource : public ReportDataSource {
       return AwakeTimeText(row.hours);
     }
     if (name == QLatin1String("kwh")) {
-      return locale_.toString(row.value.kwh, 'f', 1);
+      return KwhText(row.value.kwh, locale_);
     }
     if (name == QLatin1String("cost")) {
       return CostText(row.value.cost, report_.rates.currency, locale_);
@@ -105,10 +111,17 @@ class AwakeReportSource : public ReportDataSource {
 
  private:
   [[nodiscard]] QString title() const {
+    QStringList of;
+    if (!report_.computersName.isEmpty()) {
+      of << report_.computersName;
+    }
     const ReportPeriod& period = report_.period;
-    return period.from.isValid() || period.to.isValid()
-               ? QStringLiteral("%1 (%2)").arg(reporttext::AwakeHeading(), PeriodDaysText(period))
-               : reporttext::AwakeHeading();
+    if (period.from.isValid() || period.to.isValid()) {
+      of << PeriodDaysText(period);
+    }
+    return of.isEmpty() ? reporttext::AwakeHeading()
+                        : QStringLiteral("%1 (%2)").arg(reporttext::AwakeHeading(),
+                                                        of.join(QStringLiteral(", ")));
   }
 
   const AwakeReport& report_;
@@ -174,11 +187,27 @@ AwakeReport RankAwake(const std::vector<AwakeRow>& rows, const ConversionRates& 
   return report;
 }
 
+ReportComputers GroupComputers(const TFirebirdComputerList& computers, const TGroupInfo& group) {
+  ReportComputers chosen{group.GroupName(), {}};
+  for (int i = 0; i < computers.Count(); ++i) {
+    if (computers.Item(i)->GroupID() == group.GroupID()) {
+      chosen.ids.insert(computers.Item(i)->ID());
+    }
+  }
+  return chosen;
+}
+
 AwakeReport LoadAwakeReport(const StoreConnection& source, const ConversionRates& rates,
-                            const ReportPeriod& period) {
-  const AwakeRowsData data = LoadAwakeRows(source, period);
+                            const ReportPeriod& period,
+                            const std::optional<ReportComputers>& computers) {
+  AwakeRowsData data = LoadAwakeRows(source, period);
+  if (computers) {
+    std::erase_if(data.rows,
+                  [&](const AwakeRow& row) { return !computers->ids.contains(row.computerID); });
+  }
   AwakeReport report = RankAwake(data.rows, rates);
   report.period = period;
+  report.computersName = computers ? computers->name : QString();
   report.error = data.error;
   return report;
 }

@@ -149,7 +149,7 @@ TEST(AwakeReportTest, PrintedReportListsEachCauseWithItsMoney) {
   }
   const QString all = texts.join('|');
   EXPECT_TRUE(all.contains("What keeps PCs awake")) << all.toStdString();
-  EXPECT_TRUE(all.contains("Updater.exe|30 mins|0.2|£0.04|0.10 kgCO2||PCs (1): PC01"))
+  EXPECT_TRUE(all.contains("Updater.exe|30 mins|0.19|£0.04|0.10 kgCO2||PCs (1): PC01"))
       << all.toStdString();
   EXPECT_TRUE(all.contains("Log off idle sessions")) << all.toStdString();
 }

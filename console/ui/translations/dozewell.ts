@@ -44,17 +44,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="289"/>
+        <location filename="../../management/src/MPComputers.cpp" line="283"/>
         <source>Uninstalling Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="295"/>
+        <location filename="../../management/src/MPComputers.cpp" line="289"/>
         <source>Agent Uninstalled</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="297"/>
+        <location filename="../../management/src/MPComputers.cpp" line="291"/>
         <source>Failed uninstalling Agent: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -158,7 +158,7 @@
 <context>
     <name>TPCHistoryForm</name>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="37"/>
+        <location filename="../src/uPCHistory.cpp" line="42"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
@@ -166,153 +166,153 @@
 <context>
     <name>TRemotePCInfo</name>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="225"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="226"/>
         <source>Interrogating PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="283"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="284"/>
         <source>Resolving IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="293"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="294"/>
         <source>Determining IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="303"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="304"/>
         <source>Resolving MAC Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="374"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="375"/>
         <source>Checking Admin Shares</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="482"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="483"/>
         <source>Copying Files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="490"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="491"/>
         <source>Failed copying Service Locally to %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="496"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="497"/>
         <source>Failed copying Service to %1\Admin$</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="504"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="505"/>
         <source>Failed copying Service to %1\C$</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="509"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="510"/>
         <source>No open Admin shares</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="526"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="527"/>
         <source>Registering Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="536"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="537"/>
         <source>Failed Installing Service Locally.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="537"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="538"/>
         <source>Failed Installing Service.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="538"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="539"/>
         <source>Failed Starting Service Locally.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="539"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="540"/>
         <source>Failed Starting Service.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="572"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="573"/>
         <source>Starting Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="608"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="609"/>
         <source>Stopping Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="611"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="612"/>
         <source>Uninstalling Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="618"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="619"/>
         <source>Failed uninstalling Service: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="627"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="628"/>
         <source>You do not appear to have administrative rights on this PC.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="628"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="629"/>
         <source>Continue anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="635"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="636"/>
         <source>Agent installed OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="637"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="638"/>
         <source>An error occurred starting the agent.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="638"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="639"/>
         <source>Please check you have rights to start services on this PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="656"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="657"/>
         <source>An error occurred installing the agent.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="657"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="658"/>
         <source>You need to be logged in as a local administrator.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="663"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="664"/>
         <source>The agent has already been installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="695"/>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="709"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="696"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="710"/>
         <source>There was a problem uninstalling the service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="704"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="705"/>
         <source>There was a problem stopping the service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="714"/>
+        <location filename="../../management/src/RemotePCInfo.cpp" line="715"/>
         <source>Service uninstalled successfully.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -386,22 +386,22 @@
 <context>
     <name>TWakeThread</name>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="142"/>
+        <location filename="../../management/src/MPManager.cpp" line="149"/>
         <source>Closed: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="144"/>
+        <location filename="../../management/src/MPManager.cpp" line="151"/>
         <source>closed day</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="276"/>
+        <location filename="../../management/src/MPManager.cpp" line="284"/>
         <source>Cannot wake: no MAC address known</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="281"/>
+        <location filename="../../management/src/MPManager.cpp" line="289"/>
         <source>Waking</source>
         <translation type="unfinished"></translation>
     </message>
@@ -541,7 +541,7 @@
     </message>
     <message>
         <location filename="../../management/src/OverviewStatus.cpp" line="138"/>
-        <location filename="../../reports/src/ReportData.cpp" line="94"/>
+        <location filename="../../reports/src/ReportData.cpp" line="96"/>
         <source>None</source>
         <translation type="unfinished"></translation>
     </message>
@@ -609,186 +609,250 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/SavingsCharts.cpp" line="37"/>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="31"/>
         <source>Minutes saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/SavingsCharts.cpp" line="91"/>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="86"/>
         <source>Cost saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/SavingsCharts.cpp" line="91"/>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="86"/>
         <source>Cost saved (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/SavingsCharts.cpp" line="93"/>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="88"/>
         <source>kgCO2 reduced</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/SavingsCharts.cpp" line="93"/>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="88"/>
         <source>Hours saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/SavingsCharts.cpp" line="118"/>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="111"/>
+        <source>Week beginning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="139"/>
         <source>%1 other PCs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/SavingsCharts.cpp" line="121"/>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="141"/>
         <source>Savings per PC (the %1 highest)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/SavingsCharts.cpp" line="122"/>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="142"/>
         <source>Savings per PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/SavingsCharts.cpp" line="129"/>
+        <location filename="../../reports/src/SavingsCharts.cpp" line="149"/>
         <source>Savings per week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="44"/>
+        <source>1 hr</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="44"/>
+        <source>%1 hrs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="47"/>
+        <source>1 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="47"/>
+        <source>%1 mins</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="221"/>
+        <source>Hours awake per cause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="225"/>
+        <source>%1 other causes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="226"/>
+        <location filename="../../reports/src/AwakeReport.cpp" line="239"/>
+        <source>Minutes awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="236"/>
+        <source>Hours awake per week</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::AwakeReportSource</name>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="104"/>
+        <source>PCs (%1): %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::ComputerCheck</name>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="57"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="58"/>
         <source>Installing Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="61"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="62"/>
         <source>Agent Installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="68"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="69"/>
         <source>Failed Installing Agent:  %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="77"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="78"/>
         <source>Attempting to Connect</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="87"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="88"/>
         <source>Cannot establish IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="91"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="92"/>
         <source>PC is not responding</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="101"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="102"/>
         <source>Agent is not running</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="122"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="123"/>
         <source>Reading the current Power Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="133"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="134"/>
         <source>Cannot connect.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="140"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="141"/>
         <source>An older Agent version is installed (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="149"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="150"/>
         <source>Requesting Mac Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="155"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="156"/>
         <source>Error receiving Power events.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="159"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="161"/>
+        <source>Error receiving awake times.  Error is: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="165"/>
         <source>Setting the Power Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="161"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="167"/>
         <source>Sending Job Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="164"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="170"/>
         <source>Requesting Scheme Details</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="168"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="174"/>
         <source>Unexpected disconnection: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="172"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="178"/>
         <source>Power Scheme in use: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="181"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="187"/>
         <source>Unexpected disconnection getting system capabilities: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="189"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="195"/>
         <source>The PC is currently blocking suspends</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="192"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="198"/>
         <source>The PC is currently blocking display suspends</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="195"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="201"/>
         <source>The PC does not support suspend power management</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="232"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="250"/>
+        <source>Awake times not stored: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/ComputerCheck.cpp" line="262"/>
         <source>Sending the expected Power Scheme details</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="233"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="263"/>
         <source>Collating the Power Schemes for this PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="238"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="268"/>
         <source>Transmitting Scheme Data</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="243"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="273"/>
         <source>Transmitted ok</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="246"/>
-        <location filename="../../management/src/ComputerCheck.cpp" line="256"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="276"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="286"/>
         <source>Unexpected error: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="252"/>
+        <location filename="../../management/src/ComputerCheck.cpp" line="282"/>
         <source>Sending job details</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1131,27 +1195,27 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::TMPManager</name>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="225"/>
+        <location filename="../../management/src/MPManager.cpp" line="233"/>
         <source>Woken (%1 s)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="228"/>
+        <location filename="../../management/src/MPManager.cpp" line="236"/>
         <source>Did not wake (%1 tries)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="231"/>
+        <location filename="../../management/src/MPManager.cpp" line="239"/>
         <source>Wake packets sent (no address to see it come up)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="234"/>
+        <location filename="../../management/src/MPManager.cpp" line="242"/>
         <source>Wake packets could not be sent: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="238"/>
+        <location filename="../../management/src/MPManager.cpp" line="246"/>
         <source>%1, sent through the relay %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1159,142 +1223,172 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::TPCHistoryForm</name>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="57"/>
-        <location filename="../src/uPCHistory.cpp" line="147"/>
+        <location filename="../src/uPCHistory.cpp" line="62"/>
+        <location filename="../src/uPCHistory.cpp" line="170"/>
         <source>PC Properties</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="62"/>
+        <location filename="../src/uPCHistory.cpp" line="67"/>
         <source>Properties</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="64"/>
+        <location filename="../src/uPCHistory.cpp" line="69"/>
         <source>This is the history of the Power events / actions that occurred on the PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="66"/>
+        <location filename="../src/uPCHistory.cpp" line="71"/>
         <source>Power Action History</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="68"/>
+        <location filename="../src/uPCHistory.cpp" line="72"/>
+        <source>Awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uPCHistory.cpp" line="74"/>
         <source>This is the history of Dozewell&apos;s communications with this PC since you started Dozewell.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="71"/>
+        <location filename="../src/uPCHistory.cpp" line="77"/>
         <source>Clear</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="72"/>
+        <location filename="../src/uPCHistory.cpp" line="78"/>
         <source>Clear the session History for this PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="78"/>
+        <location filename="../src/uPCHistory.cpp" line="84"/>
         <source>Session History</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="101"/>
+        <location filename="../src/uPCHistory.cpp" line="107"/>
         <source>PC Name:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="101"/>
+        <location filename="../src/uPCHistory.cpp" line="107"/>
         <source>IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="101"/>
+        <location filename="../src/uPCHistory.cpp" line="107"/>
         <source>MAC Address:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="102"/>
+        <location filename="../src/uPCHistory.cpp" line="108"/>
         <source>Last Checked:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="102"/>
+        <location filename="../src/uPCHistory.cpp" line="108"/>
         <source>Next Check:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="102"/>
+        <location filename="../src/uPCHistory.cpp" line="108"/>
         <source>Current Scheme:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="106"/>
         <location filename="../src/uPCHistory.cpp" line="112"/>
-        <location filename="../src/uPCHistory.cpp" line="174"/>
-        <location filename="../src/uPCHistory.cpp" line="176"/>
+        <location filename="../src/uPCHistory.cpp" line="118"/>
+        <location filename="../src/uPCHistory.cpp" line="198"/>
+        <location filename="../src/uPCHistory.cpp" line="200"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="117"/>
-        <location filename="../src/uPCHistory.cpp" line="199"/>
+        <location filename="../src/uPCHistory.cpp" line="123"/>
+        <location filename="../src/uPCHistory.cpp" line="223"/>
         <source>Errors</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="146"/>
+        <location filename="../src/uPCHistory.cpp" line="154"/>
+        <source>These are the times this PC stayed on past its idle time-out, and what kept it awake.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uPCHistory.cpp" line="162"/>
+        <source>From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uPCHistory.cpp" line="162"/>
+        <source>To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uPCHistory.cpp" line="162"/>
+        <source>Minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uPCHistory.cpp" line="162"/>
+        <source>Causes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uPCHistory.cpp" line="169"/>
         <source>Properties for PC %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="185"/>
+        <location filename="../src/uPCHistory.cpp" line="209"/>
         <source>Never</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="194"/>
+        <location filename="../src/uPCHistory.cpp" line="218"/>
         <source>If this is not the case you may want to check for newer drivers for this PC as this is a common cause of suspend failures.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="196"/>
+        <location filename="../src/uPCHistory.cpp" line="220"/>
         <source>Warnings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="200"/>
+        <location filename="../src/uPCHistory.cpp" line="224"/>
         <source>The hardware of this PC does not support Suspend.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="202"/>
+        <location filename="../src/uPCHistory.cpp" line="226"/>
         <source>When last checked, this PC was blocking suspend operations.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="204"/>
+        <location filename="../src/uPCHistory.cpp" line="228"/>
         <source>This can be perfectly normal behaviour.  Applications such as fax or web servers, answering machines and network management tools often need to block suspend operations.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="209"/>
+        <location filename="../src/uPCHistory.cpp" line="233"/>
         <source>When last checked, this PC was blocking display suspend operations.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="211"/>
+        <location filename="../src/uPCHistory.cpp" line="235"/>
         <source>This can be perfectly normal behaviour.  Multimedia applications such as Presentation software or DVD players usually stop the monitor switching off.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="233"/>
+        <location filename="../src/uPCHistory.cpp" line="257"/>
         <source>%1 - %2.  Duration: %3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="237"/>
+        <location filename="../src/uPCHistory.cpp" line="261"/>
         <source>%1 - %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1332,12 +1426,12 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="139"/>
+        <location filename="../src/uPowerSchemesEditor.cpp" line="138"/>
         <source>A Power Scheme with that name already exists</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="166"/>
+        <location filename="../src/uPowerSchemesEditor.cpp" line="165"/>
         <source>A scheme with that name already exists</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1376,17 +1470,17 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="311"/>
+        <location filename="../../management/src/RemoteComms.cpp" line="346"/>
         <source>Failed Setting Scheme: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="317"/>
+        <location filename="../../management/src/RemoteComms.cpp" line="352"/>
         <source>Failed Activating Scheme: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="329"/>
+        <location filename="../../management/src/RemoteComms.cpp" line="364"/>
         <source>Failed Setting Jobs: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1394,47 +1488,47 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::TScheduleJobForm</name>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="264"/>
+        <location filename="../src/uPCHistory.cpp" line="322"/>
         <source>Schedule Defrag</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="267"/>
+        <location filename="../src/uPCHistory.cpp" line="325"/>
         <source>Set the time for Dozewell to start defrag on your selected PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="270"/>
+        <location filename="../src/uPCHistory.cpp" line="328"/>
         <source>Don&apos;t defrag this PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="271"/>
+        <location filename="../src/uPCHistory.cpp" line="329"/>
         <source>Automatically defrag this PC:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="273"/>
+        <location filename="../src/uPCHistory.cpp" line="331"/>
         <source>Once a week</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="273"/>
+        <location filename="../src/uPCHistory.cpp" line="331"/>
         <source>Once a month</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="280"/>
+        <location filename="../src/uPCHistory.cpp" line="338"/>
         <source>Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="283"/>
+        <location filename="../src/uPCHistory.cpp" line="341"/>
         <source>The Windows defragmentation software can take a very long time to fully defragment large hard drives.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="286"/>
+        <location filename="../src/uPCHistory.cpp" line="344"/>
         <source>To allow the maximum defragmentation time, Dozewell will configure defrag to run as a background task when the PC is restarted rather than running before a shutdown.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1629,12 +1723,12 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="376"/>
+        <location filename="../src/SinglePCPage.cpp" line="375"/>
         <source>Install the client first</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="388"/>
+        <location filename="../src/SinglePCPage.cpp" line="387"/>
         <source>The existing Power Scheme on the selected PCs will be maintained.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1927,12 +2021,12 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::WizardSchemeList</name>
     <message>
-        <location filename="../src/WizardSchemeList.cpp" line="96"/>
+        <location filename="../src/WizardSchemeList.cpp" line="93"/>
         <source>A Power Scheme with that name already exists</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/WizardSchemeList.cpp" line="120"/>
+        <location filename="../src/WizardSchemeList.cpp" line="116"/>
         <source>A scheme with that name already exists</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1940,53 +2034,123 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::reporttext</name>
     <message>
-        <location filename="../../reports/src/ReportData.cpp" line="165"/>
+        <location filename="../../reports/src/ReportData.cpp" line="167"/>
         <source>Cost Saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/ReportData.cpp" line="167"/>
+        <location filename="../../reports/src/ReportData.cpp" line="169"/>
         <source>kgCO2 Reduced</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/ReportData.cpp" line="171"/>
+        <location filename="../../reports/src/ReportData.cpp" line="173"/>
         <source>PCs suspended by Dozewell</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/ReportData.cpp" line="175"/>
+        <location filename="../../reports/src/ReportData.cpp" line="177"/>
         <source>PCs suspended by power tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/ReportData.cpp" line="179"/>
+        <location filename="../../reports/src/ReportData.cpp" line="181"/>
         <source>Computer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/ReportData.cpp" line="183"/>
+        <location filename="../../reports/src/ReportData.cpp" line="185"/>
         <source>IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/ReportData.cpp" line="187"/>
+        <location filename="../../reports/src/ReportData.cpp" line="189"/>
         <source>Total Time</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/ReportData.cpp" line="191"/>
+        <location filename="../../reports/src/ReportData.cpp" line="193"/>
         <source>Running total:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/ReportData.cpp" line="198"/>
+        <location filename="../../reports/src/ReportData.cpp" line="200"/>
         <source>1 action left out of the sums: its wake lies before its sleep (a PC clock set back).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../reports/src/ReportData.cpp" line="200"/>
+        <location filename="../../reports/src/ReportData.cpp" line="202"/>
         <source>%1 actions left out of the sums: their wake lies before their sleep (a PC clock set back).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="260"/>
+        <source>What keeps PCs awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="270"/>
+        <source>A program Windows does not name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="273"/>
+        <source>Remote session of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="276"/>
+        <source>Disconnected session of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="279"/>
+        <source>Maintenance job (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="282"/>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="290"/>
+        <source>Log off idle sessions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="296"/>
+        <source>Cause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="300"/>
+        <source>Hours awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="304"/>
+        <source>kWh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="308"/>
+        <source>Cost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="312"/>
+        <source>CO2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="316"/>
+        <source>PCs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../reports/src/AwakeReport.cpp" line="320"/>
+        <source>What to do</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2323,6 +2487,24 @@ Those days will have no scheme on these PCs. Delete them?</source>
     </message>
 </context>
 <context>
+    <name>dw::ui::TAwakeReportForm</name>
+    <message>
+        <location filename="../src/uReports.cpp" line="344"/>
+        <source>PCs:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uReports.cpp" line="363"/>
+        <source>Causes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/uReports.cpp" line="384"/>
+        <source>All PCs</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>dw::ui::TComputersModel</name>
     <message>
         <location filename="../src/OverviewModels.cpp" line="242"/>
@@ -2459,12 +2641,12 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TGroupsModel</name>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="500"/>
+        <location filename="../src/OverviewModels.cpp" line="499"/>
         <source>Calculating</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="510"/>
+        <location filename="../src/OverviewModels.cpp" line="509"/>
         <source>Groups</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2602,7 +2784,7 @@ Those days will have no scheme on these PCs. Delete them?</source>
     <message>
         <location filename="../src/MainView.cpp" line="69"/>
         <location filename="../src/MainView.cpp" line="70"/>
-        <location filename="../src/MainView.cpp" line="402"/>
+        <location filename="../src/MainView.cpp" line="404"/>
         <source>Dozewell Console</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2697,42 +2879,47 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="149"/>
-        <source>&amp;File</source>
+        <location filename="../src/MainView.cpp" line="131"/>
+        <source>What keeps PCs awake</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../src/MainView.cpp" line="151"/>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/MainView.cpp" line="153"/>
         <source>Configure</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="160"/>
+        <location filename="../src/MainView.cpp" line="162"/>
         <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="179"/>
+        <location filename="../src/MainView.cpp" line="181"/>
         <source>There was a problem initialising Dozewell.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="180"/>
+        <location filename="../src/MainView.cpp" line="182"/>
         <source>The error was:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="181"/>
+        <location filename="../src/MainView.cpp" line="183"/>
         <source>Cannot continue.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="404"/>
+        <location filename="../src/MainView.cpp" line="406"/>
         <source>Show Dozewell</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="405"/>
+        <location filename="../src/MainView.cpp" line="407"/>
         <source>Exit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2989,17 +3176,17 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="573"/>
+        <location filename="../src/OverviewPage.cpp" line="578"/>
         <source>Some PCs are currently being checked and could not be deleted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="580"/>
+        <location filename="../src/OverviewPage.cpp" line="585"/>
         <source>The group could not be deleted: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="598"/>
+        <location filename="../src/OverviewPage.cpp" line="603"/>
         <source>To move computers between groups, drag the computers<byte value="xd"/>
 onto the name of the appropriate group</source>
         <translation type="unfinished"></translation>
@@ -3008,8 +3195,8 @@ onto the name of the appropriate group</source>
 <context>
     <name>dw::ui::TPCSchemesReportForm</name>
     <message>
-        <location filename="../src/uReports.cpp" line="328"/>
-        <location filename="../src/uReports.cpp" line="340"/>
+        <location filename="../src/uReports.cpp" line="459"/>
+        <location filename="../src/uReports.cpp" line="471"/>
         <source>Schemes in use</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3017,17 +3204,17 @@ onto the name of the appropriate group</source>
 <context>
     <name>dw::ui::TReportForm</name>
     <message>
-        <location filename="../src/uReports.cpp" line="64"/>
+        <location filename="../src/uReports.cpp" line="73"/>
         <source>Dozewell Report</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="95"/>
+        <location filename="../src/uReports.cpp" line="104"/>
         <source>Print</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="100"/>
+        <location filename="../src/uReports.cpp" line="109"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3048,7 +3235,7 @@ onto the name of the appropriate group</source>
 <context>
     <name>dw::ui::TReportPreview</name>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="81"/>
+        <location filename="../src/ReportPreview.cpp" line="80"/>
         <source>Cannot write %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3058,38 +3245,38 @@ onto the name of the appropriate group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="53"/>
+        <location filename="../src/ReportPreview.cpp" line="52"/>
         <source>Zoom in</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="54"/>
+        <location filename="../src/ReportPreview.cpp" line="53"/>
         <source>Zoom out</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="55"/>
+        <location filename="../src/ReportPreview.cpp" line="54"/>
         <source>Whole page</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="57"/>
-        <location filename="../src/ReportPreview.cpp" line="89"/>
+        <location filename="../src/ReportPreview.cpp" line="56"/>
+        <location filename="../src/ReportPreview.cpp" line="88"/>
         <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="58"/>
+        <location filename="../src/ReportPreview.cpp" line="57"/>
         <source>Print</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="60"/>
+        <location filename="../src/ReportPreview.cpp" line="59"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="66"/>
+        <location filename="../src/ReportPreview.cpp" line="65"/>
         <source>PDF file</source>
         <translation type="unfinished"></translation>
     </message>

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "reports/ReportEngine.h"
@@ -14,6 +15,9 @@
 #include "store/AwakeStore.h"
 
 namespace dw {
+
+class TFirebirdComputerList;
+class TGroupInfo;
 
 // One cause of awake time across the PCs: its hours (every stretch it held counts whole, also
 // where another cause held it too), what they cost at the rates, and the PCs it kept awake.
@@ -45,17 +49,30 @@ struct AwakeReport {
   double totalHours = 0;  // each stretch once
   ConversionRates rates;
   ReportPeriod period;
+  QString computersName;  // the PCs it counts when not every PC ("Accounts")
   QString error;
 };
 
+// The PCs a report counts: a name for headings and their ids; every PC when none.
+struct ReportComputers {
+  QString name;
+  std::set<qint64> ids;
+};
+// The computers of a group, under its name.
+[[nodiscard]] ReportComputers GroupComputers(const TFirebirdComputerList& computers,
+                                             const TGroupInfo& group);
+
 // Awake hours in hours and minutes: "1 hr 5 mins", "50 hrs".
 [[nodiscard]] QString AwakeTimeText(double hours);
+// Energy with two decimals, so that a few minutes do not read as nothing: "0.03".
+[[nodiscard]] QString KwhText(double kwh, const QLocale& locale = QLocale());
 
 [[nodiscard]] AwakeReport RankAwake(const std::vector<AwakeRow>& rows,
                                     const ConversionRates& rates);
 [[nodiscard]] AwakeReport LoadAwakeReport(const StoreConnection& source,
                                           const ConversionRates& rates,
-                                          const ReportPeriod& period = {});
+                                          const ReportPeriod& period = {},
+                                          const std::optional<ReportComputers>& computers = {});
 
 // The charts of the window and of the printed report: the awake hours of the top causes, and of
 // the latest weeks.

@@ -1,5 +1,6 @@
 #include "ui/reports/ReportWindows.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <array>
@@ -16,6 +18,7 @@
 #include "management/manager/WorkManager.h"
 #include "reports/Savings.h"
 #include "reports/SavingsCharts.h"
+#include "store/GroupRecords.h"
 #include "ui/reports/BarChartView.h"
 #include "ui/reports/ReportPeriodBar.h"
 #include "ui/reports/ReportPreview.h"
@@ -61,6 +64,7 @@ ReportContext ReportContextOf(TMPManager& manager) {
   context.readSchemes = [&manager](const std::function<void(const TPowerSchemes&)>& reader) {
     manager.ReadSchemes(reader);
   };
+  context.groups = &manager.Groups();
   return context;
 }
 
@@ -334,6 +338,22 @@ std::unique_ptr<TReportPreview> TPCReportForm::MakePreview() {
 
 TAwakeReportForm::TAwakeReportForm(QWidget* parent)
     : TReportForm(QStringLiteral("PCs Awake"), true, true, parent) {
+  pcRow_ = new QWidget(this);
+  auto* row = new QHBoxLayout(pcRow_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(new QLabel(tr("PCs:"), pcRow_));
+  pcChoice_ = new QComboBox(pcRow_);
+  pcChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  row->addWidget(pcChoice_);
+  row->addStretch();
+  pcRow_->hide();
+  // Below the heading and the period.
+  static_cast<QVBoxLayout*>(layout())->insertWidget(2, pcRow_);
+  connect(pcChoice_, &QComboBox::currentIndexChanged, this, [this] {
+    if (context().store) {
+      Load();
+    }
+  });
   auto* layout = new QVBoxLayout(&chartArea());
   layout->setContentsMargins(0, 0, 0, 0);
   pcList_ = new QTreeWidget(&chartArea());
@@ -358,11 +378,37 @@ QString TAwakeReportForm::PeriodKey() const {
   return QStringLiteral("Awake");
 }
 
+void TAwakeReportForm::showGroups() {
+  const QSignalBlocker quiet(pcChoice_);
+  pcChoice_->clear();
+  pcChoice_->addItem(tr("All PCs"));
+  const TFirebirdGroupList* groups = context().groups;
+  for (int i = 0; groups && i < groups->Count(); ++i) {
+    pcChoice_->addItem(groups->Item(i)->GroupName(), groups->Item(i)->GroupID());
+  }
+  pcRow_->setVisible(pcChoice_->count() > 1);
+}
+
+std::optional<ReportComputers> TAwakeReportForm::chosenPCs() const {
+  const TGroupInfo* group =
+      pcChoice_->currentIndex() > 0 && context().groups
+          ? context().groups->FindGroupById(pcChoice_->currentData().toLongLong())
+          : nullptr;
+  if (!group || !context().computers) {
+    return std::nullopt;
+  }
+  return GroupComputers(*context().computers, *group);
+}
+
 void TAwakeReportForm::Load() {
+  if (pcChoice_->count() == 0) {
+    showGroups();
+  }
   Heading().setText(reporttext::AwakeHeading());
   setColumns({reporttext::Cause(), reporttext::AwakeHours(), reporttext::Kwh(), reporttext::Cost(),
               reporttext::Carbon(), reporttext::Advice(), reporttext::PCs()});
-  data_ = LoadAwakeReport(*context().store, ReadConversionRates(context().dataFolder), period());
+  data_ = LoadAwakeReport(*context().store, ReadConversionRates(context().dataFolder), period(),
+                          chosenPCs());
   const QLocale locale;
   // Ranked: the most hours first, equal hours in the order the report gives them.
   List().setSortingEnabled(false);
@@ -371,8 +417,7 @@ void TAwakeReportForm::Load() {
     const QString computers = row.computers.join(QStringLiteral(", "));
     addRow(static_cast<int>(i),
            {reporttext::AwakeCause(row.cause), AwakeTimeText(row.hours),
-            locale.toString(row.value.kwh, 'f', 1),
-            CostText(row.value.cost, data_.rates.currency, locale),
+            KwhText(row.value.kwh, locale), CostText(row.value.cost, data_.rates.currency, locale),
             CarbonText(row.value.co2Kg, locale), reporttext::AwakeAdvice(row.cause),
             QStringLiteral("%1: %2").arg(row.computers.size()).arg(computers)},
            row.hours, {{1, 2, 3, 4}, compareHours});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocalSocket>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -186,6 +187,37 @@ TEST_F(MainWindowTest, F1OpensOneGettingStartedGuideNamingTheWindowsMenuItems) {
     const QString name = action->text().remove(QLatin1Char('&'));
     EXPECT_TRUE(guide.contains(name)) << name.toStdString();
   }
+}
+
+TEST_F(MainWindowTest, EachReportsMenuItemOpensItsReport) {
+  const std::pair<const char*, ReportKind> expected[] = {
+      {"Total hours saved", ReportKind::HoursSaved},
+      {"Total hours saved via power tasks", ReportKind::HoursSavedViaTasks},
+      {"Total cost saved", ReportKind::CostSaved},
+      {"Total cost saved via power tasks", ReportKind::CostSavedViaTasks},
+      {"Carbon emissions saving report", ReportKind::CarbonSaved},
+      {"Carbon emissions saving via power tasks", ReportKind::CarbonSavedViaTasks},
+      {"PCs suspended by Dozewell", ReportKind::PCsSuspended},
+      {"Schemes in use", ReportKind::SchemesInUse},
+      {"What keeps PCs awake", ReportKind::PCsAwake},
+  };
+  std::vector<ReportKind> opened;
+  ConsoleWindows windows;
+  windows.report = [&](QWidget*, TMPManager&, ReportKind kind) { opened.push_back(kind); };
+  auto window = makeWindow(std::move(windows));
+  std::vector<std::pair<QString, ReportKind>> items;
+  for (QAction* item : window->Actions().ReportsMenu->actions()) {
+    if (!item->isSeparator()) {
+      item->trigger();
+      items.emplace_back(item->text(), opened.empty() ? ReportKind{} : opened.back());
+    }
+  }
+  ASSERT_EQ(items.size(), std::size(expected));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].first, QString::fromLatin1(expected[i].first));
+    EXPECT_EQ(items[i].second, expected[i].second) << expected[i].first;
+  }
+  EXPECT_EQ(opened.size(), items.size());
 }
 
 TEST_F(MainWindowTest, AFailedStartShowsTheErrorAndClosesWithoutAsking) {

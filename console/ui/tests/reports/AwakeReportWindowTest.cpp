@@ -1,6 +1,7 @@
 // The "What keeps PCs awake" window over stored awake stretches.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 
 #include "ReportFixture.h"
 #include "ReportListRows.h"
+#include "store/GroupRecords.h"
 #include "ui/reports/BarChartView.h"
 #include "ui/reports/ReportPeriodBar.h"
 #include "ui/reports/ReportPreview.h"
@@ -65,13 +67,13 @@ class AwakeWindowTest : public ::testing::Test {
   testing::ReportStore store_;
 };
 
-const QStringList kUpdater{"Updater.exe",    "16 hrs", "6.0", "£1.14", "3.22 kgCO2", "",
-                           "2: alpha, Bravo"};
+const QStringList kUpdater{"Updater.exe", "16 hrs", "6.00",           "£1.14",
+                           "3.22 kgCO2",  "",       "2: alpha, Bravo"};
 const QStringList kJob{
-    "Maintenance job (defrag)", "8 hrs", "3.0", "£0.57", "1.61 kgCO2", "", "1: Charlie"};
-const QStringList kRemote{"Remote session of carol", "8 hrs",   "3.0", "£0.57", "1.61 kgCO2",
+    "Maintenance job (defrag)", "8 hrs", "3.00", "£0.57", "1.61 kgCO2", "", "1: Charlie"};
+const QStringList kRemote{"Remote session of carol", "8 hrs",   "3.00", "£0.57", "1.61 kgCO2",
                           "Log off idle sessions",   "1: Bravo"};
-const QStringList kUnknown{"Unknown", "48 mins", "0.3", "£0.06", "0.16 kgCO2", "", "1: Charlie"};
+const QStringList kUnknown{"Unknown", "48 mins", "0.30", "£0.06", "0.16 kgCO2", "", "1: Charlie"};
 
 TEST_F(AwakeWindowTest, CausesRankByHoursWithTheirMoneyPCsAndCharts) {
   TAwakeReportForm form;
@@ -169,10 +171,10 @@ TEST_F(AwakeWindowTest, PrintFollowsTheListAndExportsItsRows) {
   EXPECT_TRUE(text.contains("What keeps PCs awake (04/03/2024 to 10/03/2024)"))
       << text.toStdString();
   // Each cause's line, its PCs on the line below.
-  const qsizetype unknown = text.indexOf("Unknown,48 mins,0.3,£0.06,0.16 kgCO2,");
+  const qsizetype unknown = text.indexOf("Unknown,48 mins,0.30,£0.06,0.16 kgCO2,");
   const qsizetype charlie = text.indexOf("PCs (1): Charlie\r\n");
-  const qsizetype remote = text.indexOf("Remote session of carol,8 hrs,3.0,£0.57,1.61 kgCO2");
-  const qsizetype updater = text.indexOf("Updater.exe,16 hrs,6.0,£1.14,3.22 kgCO2,");
+  const qsizetype remote = text.indexOf("Remote session of carol,8 hrs,3.00,£0.57,1.61 kgCO2");
+  const qsizetype updater = text.indexOf("Updater.exe,16 hrs,6.00,£1.14,3.22 kgCO2,");
   const qsizetype pcs = text.indexOf("\"PCs (2): alpha, Bravo\"\r\n");
   EXPECT_GE(unknown, 0) << text.toStdString();
   EXPECT_GT(charlie, unknown);
@@ -184,6 +186,36 @@ TEST_F(AwakeWindowTest, PrintFollowsTheListAndExportsItsRows) {
   QFile pdfFile(pdf);
   ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdfFile.read(5) == "%PDF-");
+}
+
+TEST_F(AwakeWindowTest, AGroupNarrowsEveryPartToItsPCs) {
+  TFirebirdGroupList groups(store_.connection());
+  ASSERT_TRUE(groups.Load());
+  TGroupInfo* accounts = groups.AddGroup(QStringLiteral("Accounts"));
+  ASSERT_NE(accounts, nullptr);
+  TFireBirdComputer* bravo = store_.computers().FindComputer(QStringLiteral("Bravo"));
+  bravo->SetGroupID(accounts->GroupID());
+  ASSERT_TRUE(bravo->Save());
+  ReportContext grouped = context();
+  grouped.groups = &groups;
+  TAwakeReportForm form;
+  form.SetContext(grouped);
+  ASSERT_EQ(form.PCChoice().count(), 3);  // every PC, "Ungrouped Computers", "Accounts"
+  EXPECT_EQ(form.PCChoice().currentText(), "All PCs");
+  form.PCChoice().setCurrentText(QStringLiteral("Accounts"));
+  QStringList bravoUpdater = kUpdater;
+  bravoUpdater[1] = "8 hrs";
+  bravoUpdater[2] = "3.00";
+  bravoUpdater[3] = "£0.57";
+  bravoUpdater[4] = "1.61 kgCO2";
+  bravoUpdater[6] = "1: Bravo";
+  EXPECT_EQ(shown(form.List()), (std::vector<QStringList>{bravoUpdater, kRemote}));
+  EXPECT_EQ(column(form.PCList(), 0), QStringList{"Bravo"});
+  EXPECT_NEAR(form.WeekChart().Chart().values.value(0), 16, 1e-6);
+  const auto preview = form.MakePreview();
+  EXPECT_EQ(preview->Pages().front().memos.front().text, "What keeps PCs awake (Accounts)");
+  form.PCChoice().setCurrentIndex(0);
+  EXPECT_EQ(form.List().topLevelItemCount(), 4);
 }
 
 TEST_F(AwakeWindowTest, NothingStoredShowsAnEmptyWindow) {

@@ -13,6 +13,7 @@
 #include "reports/ReportData.h"
 #include "reports/ReportEngine.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -20,6 +21,7 @@ class QTreeWidget;
 namespace dw {
 class StoreConnection;
 class TFirebirdComputerList;
+class TFirebirdGroupList;
 class TMPManager;
 class TPowerSchemes;
 }  // namespace dw
@@ -39,6 +41,8 @@ struct ReportContext {
   const TFirebirdComputerList* computers = nullptr;
   std::function<void(const std::function<void(const TPowerSchemes&)>&)> readSchemes;
   std::function<QDate()> today;
+  // The groups a report may be narrowed to; none: every PC only.
+  const TFirebirdGroupList* groups = nullptr;
 };
 [[nodiscard]] ReportContext ReportContextOf(TMPManager& manager);
 
@@ -171,14 +175,17 @@ class TPCReportForm : public TReportForm {
   PCReportData data_;
 };
 
-// What keeps PCs awake in the period: the causes ranked by hours with what they cost, each PC's
-// causes, and the charts of the top causes and of the weeks. Screens.ini section "PCs Awake".
+// What keeps PCs awake in the period, on every PC or a group's: the causes ranked by hours with
+// what they cost, each PC's causes, and the charts of the top causes and of the weeks. Screens.ini
+// section "PCs Awake".
 class TAwakeReportForm : public TReportForm {
   Q_OBJECT
 
  public:
   explicit TAwakeReportForm(QWidget* parent = nullptr);
   [[nodiscard]] const AwakeReport& Data() const { return data_; }
+  // "PCs:": "All PCs", then each group; absent without groups.
+  [[nodiscard]] QComboBox& PCChoice() { return *pcChoice_; }
   // Per PC: its awake hours and its causes, the largest first.
   [[nodiscard]] QTreeWidget& PCList() { return *pcList_; }
   [[nodiscard]] TBarChartView& CauseChart() { return *causes_; }
@@ -190,7 +197,13 @@ class TAwakeReportForm : public TReportForm {
   [[nodiscard]] QString PeriodKey() const override;
 
  private:
+  void showGroups();
+  // The PCs of the chosen group; none for every PC.
+  [[nodiscard]] std::optional<ReportComputers> chosenPCs() const;
+
   AwakeReport data_;
+  QWidget* pcRow_ = nullptr;
+  QComboBox* pcChoice_ = nullptr;
   QTreeWidget* pcList_ = nullptr;
   TBarChartView* causes_ = nullptr;
   TBarChartView* weekly_ = nullptr;
