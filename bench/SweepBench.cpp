@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "Dwsim.h"
@@ -235,27 +236,35 @@ struct SweepRun {
   int ready = 0;
 };
 
-// Runs the console's events until every job has ended and been applied; false when the bound
-// passed first.
-bool runUntilIdle(dw::TMPManager& manager, std::chrono::seconds bound) {
-  const auto idle = [&manager] { return manager.JobsUnderWay() == 0; };
-  QEventLoop loop;
-  QObject::connect(&manager, &dw::TMPManager::ComputersChanged, &loop, [&] {
-    if (idle()) {
-      loop.exit(0);
+// Runs the console's events until every job of the computers has ended and been applied; false
+// when the bound passed first. Each change is looked at for its own record, so that waiting costs
+// the same per check whatever the fleet's size.
+bool runUntilIdle(dw::TMPManager& manager, const std::vector<dw::TComputer*>& computers,
+                  std::chrono::seconds bound) {
+  std::unordered_set<const dw::TComputer*> busy;
+  for (const dw::TComputer* computer : computers) {
+    if (computer->JobSerial() != 0) {
+      busy.insert(computer);
     }
-  });
+  }
+  QEventLoop loop;
+  QObject::connect(&manager, &dw::TMPManager::ComputerChanged, &loop,
+                   [&](const dw::TComputer* computer) {
+                     if (computer->JobSerial() != 0) {
+                       busy.insert(computer);
+                     } else if (busy.erase(computer) > 0 && busy.empty()) {
+                       loop.exit(0);
+                     }
+                   });
   const auto deadline = Clock::now() + bound;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-    if (idle()) {
-      loop.exit(0);
-    } else if (interrupted || Clock::now() > deadline) {
+    if (interrupted || Clock::now() > deadline) {
       loop.exit(1);
     }
   });
   watch.start(100);
-  return idle() || loop.exec() == 0;
+  return busy.empty() || loop.exec() == 0;
 }
 
 SweepRun sweep(dw::TMPManager& manager, const std::vector<dw::TComputer*>& computers) {
@@ -268,7 +277,7 @@ SweepRun sweep(dw::TMPManager& manager, const std::vector<dw::TComputer*>& compu
       throw std::runtime_error("the manager refused a check");
     }
   }
-  if (!runUntilIdle(manager, std::chrono::seconds(300 + computers.size()))) {
+  if (!runUntilIdle(manager, computers, std::chrono::seconds(300 + computers.size()))) {
     stopIfInterrupted();
     throw std::runtime_error("the sweep did not end within its bound");
   }
@@ -392,18 +401,26 @@ int run(int argc, char** argv) {
   // Every round starts from an empty database, so that each makes the same work.
   bool complete = true;
   std::vector<double> ratios;
+  std::vector<double> cpuPerCheck;
+  long peakKiB = 0;
   for (int r = 1; r <= rounds; ++r) {
     stopIfInterrupted();
     const Round round = sweepRound(fleet, folder / ("data-" + std::to_string(r)));
     printRound(round, pcs);
     complete = complete && round.complete(pcs);
     ratios.push_back(round.ratio());
+    cpuPerCheck.push_back(1000 * round.swept.cpuSeconds / pcs);
+    peakKiB = std::max(peakKiB, round.swept.peakKiB);
   }
+  std::sort(ratios.begin(), ratios.end());
+  std::sort(cpuPerCheck.begin(), cpuPerCheck.end());
   if (rounds > 1) {
-    std::sort(ratios.begin(), ratios.end());
     std::printf("ratio over %d rounds: best %.2fx, median %.2fx, worst %.2fx\n", rounds,
                 ratios.front(), ratios[ratios.size() / 2], ratios.back());
   }
+  // One line for scripts: the medians over the rounds and the highest peak.
+  std::printf("scale PCS=%d ratio=%.2f cpu_ms_per_check=%.2f rss_mib=%.1f\n", pcs,
+              ratios[ratios.size() / 2], cpuPerCheck[cpuPerCheck.size() / 2], peakKiB / 1024.0);
   return complete ? 0 : 1;
 }
 

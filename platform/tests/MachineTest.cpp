@@ -148,6 +148,46 @@ TEST(Fleet, GivesEachMachineItsOwnAddressAndMac) {
   EXPECT_EQ(fleet.value().addMachine(chosen).error().code, errc::AlreadyExists);
 }
 
+// Lookups remember where names, addresses and MACs were, but the files decide: a machine whose
+// configuration changed, or one that another process added, is found as it is now.
+TEST(Fleet, FindsMachinesAsTheirFilesSayNow) {
+  test::TempDir dir;
+  auto fleet = Fleet::create(dir.path());
+  ASSERT_TRUE(fleet.ok());
+  MachineConfig first;
+  first.name = "PC01";
+  ASSERT_TRUE(fleet.value().addMachine(first).ok());
+  const auto pc1 = fleet.value().findByAddress("127.0.1.2");
+  ASSERT_TRUE(pc1);
+  const MacAddress oldMac = pc1->config().value().mac;
+  ASSERT_TRUE(fleet.value().findByMac(oldMac));
+
+  const MacAddress newMac{0x02, 0x44, 0x57, 0x00, 0x09, 0x09};
+  ASSERT_TRUE(pc1->updateConfig([&](MachineConfig& c) {
+                   c.ip = "127.0.1.9";
+                   c.mac = newMac;
+                 })
+                  .ok());
+  EXPECT_FALSE(fleet.value().findByAddress("127.0.1.2"));
+  EXPECT_FALSE(fleet.value().findByMac(oldMac));
+  ASSERT_TRUE(fleet.value().findByAddress("127.0.1.9"));
+  EXPECT_EQ(fleet.value().findByAddress("127.0.1.9")->root(), pc1->root());
+  ASSERT_TRUE(fleet.value().findByMac(newMac));
+  EXPECT_EQ(fleet.value().findByMac(newMac)->root(), pc1->root());
+
+  // Another process's fleet object adds a machine; this one sees it at once.
+  auto other = Fleet::open(dir.path());
+  ASSERT_TRUE(other.ok());
+  MachineConfig second;
+  second.name = "PC02";
+  second.ip = "127.0.1.2";
+  ASSERT_TRUE(other.value().addMachine(second).ok());
+  ASSERT_TRUE(fleet.value().findByName("pc02"));
+  EXPECT_EQ(fleet.value().findByAddress("127.0.1.2")->root(),
+            fleet.value().findByName("PC02")->root());
+  EXPECT_EQ(fleet.value().machineNames(), (std::vector<std::string>{"PC01", "PC02"}));
+}
+
 TEST(Fleet, RefusesNamesAndAddressesThatDoNotFit) {
   test::TempDir dir;
   auto fleet = Fleet::create(dir.path());

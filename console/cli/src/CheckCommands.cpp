@@ -93,17 +93,22 @@ int serveCommand(Session& session, std::ostream& out) {
     return QString();
   };
   OwnerServer server(commands, QStringLiteral("serve"));
+  const auto showStatus = [&](const TComputer& computer) {
+    const QString status = OverviewStatusText(computer, manager.Now());
+    if (shown[computer.ID()] != status) {
+      shown[computer.ID()] = status;
+      writer.line(text(computer.ComputerName()) + " is now: " + text(status));
+    }
+  };
   // With the server as context: the manager outlives this function and may still signal.
   QObject::connect(&manager, &TMPManager::ComputersChanged, &server, [&] {
     for (int i = 0; i < manager.ComputerCount(); ++i) {
-      TComputer* computer = manager.Computer(i);
-      const QString status = OverviewStatusText(*computer, manager.Now());
-      if (shown[computer->ID()] != status) {
-        shown[computer->ID()] = status;
-        writer.line(text(computer->ComputerName()) + " is now: " + text(status));
-      }
+      showStatus(*manager.Computer(i));
     }
   });
+  // A check's steps look at its own PC only, so that a large office costs the same per check.
+  QObject::connect(&manager, &TMPManager::ComputerChanged, &server,
+                   [&](TComputer* computer) { showStatus(*computer); });
   const OwnerSeat* seat = session.options().access ? session.options().access->seat() : nullptr;
   if (seat && !server.Listen(seat->socketName())) {
     writer.line("dwctl: the commands of other processes wait until this one ends (" +

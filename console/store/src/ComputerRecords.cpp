@@ -650,6 +650,7 @@ bool TFirebirdComputerList::readRows(const RowReader& readRow, const JobReader& 
 
 bool TFirebirdComputerList::Load() {
   items_.clear();
+  listChanged();
   std::unordered_map<qint32, TFireBirdComputer*> byID;
   return readRows(
       [&](const QSqlQuery& query) {
@@ -721,6 +722,7 @@ bool TFirebirdComputerList::Refresh() {
     }
   }
   items_ = std::move(fresh);
+  listChanged();
   if (left && onChange_) {
     onChange_();
   }
@@ -730,6 +732,7 @@ bool TFirebirdComputerList::Refresh() {
 TFireBirdComputer& TFirebirdComputerList::AddComputer(const QString& name,
                                                       const QString& ipAddress) {
   items_.push_back(make());
+  listChanged();
   TFireBirdComputer& computer = *items_.back();
   computer.SetComputerName(name);
   computer.SetIPAddress(ipAddress);
@@ -753,6 +756,30 @@ TFireBirdComputer* TFirebirdComputerList::FindComputer(const QString& name) cons
     }
   }
   return nullptr;
+}
+
+TFireBirdComputer* TFirebirdComputerList::FindByID(qint64 id) const {
+  if (id < 0) {
+    return nullptr;
+  }
+  if (indexed_ == generation_) {
+    const auto found = byID_.find(id);
+    if (found != byID_.end() && found->second->ID() == id) {
+      return found->second;
+    }
+    if (!indexedUnsaved_) {
+      return nullptr;
+    }
+  }
+  byID_.clear();
+  indexedUnsaved_ = false;
+  for (const auto& item : items_) {
+    byID_.emplace(item->ID(), item.get());
+    indexedUnsaved_ = indexedUnsaved_ || item->ID() < 0;
+  }
+  indexed_ = generation_;
+  const auto found = byID_.find(id);
+  return found == byID_.end() ? nullptr : found->second;
 }
 
 bool TFirebirdComputerList::DeleteComputer(TFireBirdComputer* computer) {
@@ -787,6 +814,7 @@ bool TFirebirdComputerList::DeleteComputer(TFireBirdComputer* computer) {
     return false;
   }
   items_.erase(it);
+  listChanged();
   if (onChange_) {
     onChange_();
   }

@@ -263,6 +263,36 @@ TEST_F(ComputersTest, UnknownJobRowsAreIgnored) {
   EXPECT_EQ(again->Item(0)->Jobs()[0].Frequency(), kJobNever);
 }
 
+// The id lookup follows the list as records come, go, and get their id.
+TEST_F(ComputersTest, FindByIDFollowsTheList) {
+  auto computers = list();
+  const TFireBirdComputer& first = computers->AddComputer(QStringLiteral("A"), QString());
+  const qint64 firstID = first.ID();
+  EXPECT_EQ(computers->FindByID(firstID), &first);
+  TFireBirdComputer& unsaved = computers->AddComputer(QString(300, QLatin1Char('n')), QString());
+  ASSERT_EQ(unsaved.ID(), -1);
+  EXPECT_EQ(computers->FindByID(-1), nullptr);
+  EXPECT_EQ(computers->FindByID(firstID + 1000), nullptr);
+  unsaved.SetComputerName(QStringLiteral("B"));
+  ASSERT_TRUE(unsaved.Save()) << unsaved.LastError().toStdString();
+  EXPECT_EQ(computers->FindByID(unsaved.ID()), &unsaved);
+
+  const qint64 secondID = unsaved.ID();
+  ASSERT_TRUE(computers->DeleteComputer(&unsaved));
+  EXPECT_EQ(computers->FindByID(secondID), nullptr);
+  EXPECT_EQ(computers->FindByID(firstID), &first);
+
+  auto other = loaded();
+  const TFireBirdComputer& added = other->AddComputer(QStringLiteral("C"), QString());
+  ASSERT_TRUE(computers->Refresh()) << computers->LastError().toStdString();
+  const TFireBirdComputer* seen = computers->FindByID(added.ID());
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->ComputerName(), QStringLiteral("C"));
+  auto again = loaded();
+  ASSERT_NE(again->FindByID(firstID), nullptr);
+  EXPECT_EQ(again->FindByID(firstID)->ComputerName(), QStringLiteral("A"));
+}
+
 TEST_F(ComputersTest, FailedInsertIsRetriedBySave) {
   auto computers = list();
   TFireBirdComputer& pc = computers->AddComputer(QString(300, QLatin1Char('n')), QString());

@@ -44,18 +44,22 @@ bool IsTooOldWindows(dw::Host& host) {
 // terminal shows the console's work also while its window is in the background.
 void LogStatusChanges(dw::TMPManager& manager) {
   auto shown = std::make_shared<std::map<QString, QString>>();
-  QObject::connect(&manager, &dw::TMPManager::ComputersChanged, &manager, [&manager, shown] {
+  const auto showStatus = [&manager, shown](const dw::TComputer& computer) {
+    const QString status = dw::OverviewStatusText(computer, manager.Now());
+    QString& last = (*shown)[computer.ComputerName()];
+    if (last != status) {
+      last = status;
+      std::printf("%s is now: %s\n", qPrintable(computer.ComputerName()), qPrintable(status));
+      std::fflush(stdout);
+    }
+  };
+  QObject::connect(&manager, &dw::TMPManager::ComputersChanged, &manager, [&manager, showStatus] {
     for (int i = 0; i < manager.ComputerCount(); ++i) {
-      dw::TComputer& computer = *manager.Computer(i);
-      const QString status = dw::OverviewStatusText(computer, manager.Now());
-      QString& last = (*shown)[computer.ComputerName()];
-      if (last != status) {
-        last = status;
-        std::printf("%s is now: %s\n", qPrintable(computer.ComputerName()), qPrintable(status));
-        std::fflush(stdout);
-      }
+      showStatus(*manager.Computer(i));
     }
   });
+  QObject::connect(&manager, &dw::TMPManager::ComputerChanged, &manager,
+                   [showStatus](dw::TComputer* computer) { showStatus(*computer); });
 }
 
 }  // namespace

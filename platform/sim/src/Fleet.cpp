@@ -120,9 +120,13 @@ std::optional<Fleet> Fleet::ofMachine(const fs::path& machineRoot) {
   return std::move(fleet).value();
 }
 
+std::shared_ptr<const FleetLookups::Index> Fleet::index() const {
+  return lookups_->index(indexFile(), [this] { return readIndex(indexFile()).entries(kMachines); });
+}
+
 std::vector<std::string> Fleet::machineNames() const {
   std::vector<std::string> names;
-  for (const auto& [name, folder] : readIndex(indexFile()).entries(kMachines)) {
+  for (const auto& [name, folder] : index()->entries) {
     names.push_back(name);
   }
   return names;
@@ -130,7 +134,7 @@ std::vector<std::string> Fleet::machineNames() const {
 
 std::vector<Machine> Fleet::machines() const {
   std::vector<Machine> result;
-  for (const auto& [name, folder] : readIndex(indexFile()).entries(kMachines)) {
+  for (const auto& [name, folder] : index()->entries) {
     // The index is data: a folder entry that tries to leave the fleet is ignored.
     if (!validMachineName(folder)) {
       continue;
@@ -143,15 +147,44 @@ std::vector<Machine> Fleet::machines() const {
 }
 
 std::optional<Machine> Fleet::findByName(std::string_view name) const {
-  const auto folder = readIndex(indexFile()).get(kMachines, name);
-  if (!folder || !validMachineName(*folder)) {
+  const auto index = this->index();
+  const auto folder = index->byName.find(toUpper(name));
+  if (folder == index->byName.end() || !validMachineName(folder->second)) {
     return std::nullopt;
   }
-  auto machine = Machine::open(folder_ / *folder);
+  auto machine = Machine::open(folder_ / folder->second);
   if (!machine) {
     return std::nullopt;
   }
   return std::move(machine).value();
+}
+
+template <typename Key>
+std::optional<Machine> Fleet::findBy(
+    const Key& key, const std::function<bool(const MachineConfig&)>& matches) const {
+  if (const auto folder = lookups_->folderOf(key); folder && validMachineName(*folder)) {
+    if (auto machine = Machine::open(folder_ / *folder)) {
+      const auto config = machine.value().config();
+      if (config && matches(config.value())) {
+        return std::move(machine).value();
+      }
+    }
+  }
+  std::optional<Machine> found;
+  std::vector<std::tuple<std::string, std::uint32_t, MacAddress>> seen;
+  for (auto& machine : machines()) {
+    const auto config = machine.config();
+    if (!config) {
+      continue;
+    }
+    seen.emplace_back(machine.root().filename().string(), parseIpv4(config.value().ip).value_or(0),
+                      config.value().mac);
+    if (!found && matches(config.value())) {
+      found = machine;
+    }
+  }
+  lookups_->replaceAll(seen);
+  return found;
 }
 
 std::optional<Machine> Fleet::findByAddress(std::string_view ip) const {
@@ -159,23 +192,12 @@ std::optional<Machine> Fleet::findByAddress(std::string_view ip) const {
   if (!wanted) {
     return std::nullopt;
   }
-  for (auto& machine : machines()) {
-    const auto config = machine.config();
-    if (config && parseIpv4(config.value().ip) == wanted) {
-      return std::move(machine);
-    }
-  }
-  return std::nullopt;
+  return findBy(*wanted,
+                [&](const MachineConfig& config) { return parseIpv4(config.ip) == wanted; });
 }
 
 std::optional<Machine> Fleet::findByMac(const MacAddress& mac) const {
-  for (auto& machine : machines()) {
-    const auto config = machine.config();
-    if (config && config.value().mac == mac) {
-      return std::move(machine);
-    }
-  }
-  return std::nullopt;
+  return findBy(mac, [&](const MachineConfig& config) { return config.mac == mac; });
 }
 
 Result<Machine> Fleet::addMachine(MachineConfig config) {

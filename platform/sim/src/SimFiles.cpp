@@ -44,7 +44,8 @@ std::vector<std::string> splitNames(std::string_view path) {
 
 class SimFiles : public Files {
  public:
-  SimFiles(const Machine& machine, Registry& registry) : machine_(machine), registry_(registry) {}
+  SimFiles(const Machine& machine, Registry& registry)
+      : machine_(machine), fleet_(Fleet::ofMachine(machine_.root())), registry_(registry) {}
 
   std::string windowsDirectory() override {
     return machine_.windowsDirectory().valueOr(fs::path()).string();
@@ -318,14 +319,13 @@ class SimFiles : public Files {
     if (own && (iequals(own.value().name, name) || own.value().ip == name)) {
       return machine_;
     }
-    auto fleet = Fleet::ofMachine(machine_.root());
-    if (!fleet) {
+    if (!fleet_) {
       return std::nullopt;
     }
-    if (auto found = fleet->findByName(name)) {
+    if (auto found = fleet_->findByName(name)) {
       return found;
     }
-    return fleet->findByAddress(name);
+    return fleet_->findByAddress(name);
   }
 
   fs::path aclFile() const { return machine_.runDir() / "acl.ini"; }
@@ -376,6 +376,8 @@ class SimFiles : public Files {
   }
 
   const Machine& machine_;
+  // Kept, so that its lookups are remembered between calls.
+  const std::optional<Fleet> fleet_;
   Registry& registry_;
 };
 

@@ -142,7 +142,8 @@ class SimServiceManager : public ServiceManager {
 
 class SimServiceControl : public ServiceControl {
  public:
-  explicit SimServiceControl(Machine machine) : machine_(std::move(machine)) {}
+  explicit SimServiceControl(Machine machine)
+      : machine_(std::move(machine)), fleet_(Fleet::ofMachine(machine_.root())) {}
 
   Result<std::unique_ptr<ServiceManager>> open(std::string_view machineName,
                                                ServiceManagerAccess) override {
@@ -167,17 +168,18 @@ class SimServiceControl : public ServiceControl {
     if (auto own = machine_.config(); own && iequals(own.value().name, name)) {
       return machine_;
     }
-    const auto fleet = Fleet::ofMachine(machine_.root());
-    if (!fleet) {
+    if (!fleet_) {
       return std::nullopt;
     }
-    if (auto byName = fleet->findByName(name)) {
+    if (auto byName = fleet_->findByName(name)) {
       return byName;
     }
-    return fleet->findByAddress(name);
+    return fleet_->findByAddress(name);
   }
 
   Machine machine_;
+  // Kept, so that its lookups are remembered between requests.
+  std::optional<Fleet> fleet_;
 };
 
 // The service side: carries a service program's status to the database and the service

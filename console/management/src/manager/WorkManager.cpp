@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <map>
 
 #include "management/agentclient/RemoteComms.h"
 #include "management/checks/ComputerCheck.h"
@@ -150,19 +151,14 @@ void TMPManager::startWakes() {
                                 .arg(note.isEmpty()
                                          ? QCoreApplication::translate("TWakeThread", "closed day")
                                          : note));
-        emit ComputersChanged();
+        emit ComputerChanged(computer);
       }
     });
   });
 }
 
 TComputer* TMPManager::computerByID(qint64 id) const {
-  for (int i = 0; i < computers_.Count(); ++i) {
-    if (Computer(i)->ID() == id) {
-      return Computer(i);
-    }
-  }
-  return nullptr;
+  return static_cast<TComputer*>(computers_.FindByID(id));
 }
 
 QString TMPManager::WakesFile() const {
@@ -201,20 +197,34 @@ void TMPManager::sendWakes(std::vector<WakeRequest> wakes) {
   for (const std::string& address : environment_.host->network().localAddresses()) {
     own.push_back(SubnetOf(QString::fromStdString(address)));
   }
+  // Each PC's relay candidates are those of its own subnet, gathered in one pass for all wakes.
+  std::map<QString, std::vector<std::pair<qint64, RelayCandidate>>> bySubnet;
+  for (const WakeRequest& wake : wakes) {
+    if (const QString subnet = SubnetOf(wake.ipAddress);
+        !subnet.isEmpty() && std::ranges::find(own, subnet) == own.end()) {
+      bySubnet.try_emplace(subnet);
+    }
+  }
+  for (int i = 0; i < computers_.Count() && !bySubnet.empty(); ++i) {
+    const TComputer& pc = *Computer(i);
+    const QString address = pc.IPAddress().trimmed();
+    if (const auto subnet = bySubnet.find(SubnetOf(address)); subnet != bySubnet.end()) {
+      subnet->second.push_back(
+          {pc.ID(),
+           {{pc.ComputerName(), address}, pc.IsInstalled(), pc.Connected(), pc.LastCheck()}});
+    }
+  }
   for (WakeRequest& wake : wakes) {
     const QString subnet = SubnetOf(wake.ipAddress);
+    const auto found = bySubnet.find(subnet);
     // Without an address the console cannot tell where the PC is: its own broadcasts it is.
-    if (subnet.isEmpty() || std::ranges::find(own, subnet) != own.end()) {
+    if (found == bySubnet.end()) {
       continue;
     }
     std::vector<RelayCandidate> candidates;
-    for (int i = 0; i < computers_.Count(); ++i) {
-      const TComputer& pc = *Computer(i);
-      if (pc.ID() != wake.computerID) {
-        candidates.push_back({{pc.ComputerName(), pc.IPAddress().trimmed()},
-                              pc.IsInstalled(),
-                              pc.Connected(),
-                              pc.LastCheck()});
+    for (const auto& [id, candidate] : found->second) {
+      if (id != wake.computerID) {
+        candidates.push_back(candidate);
       }
     }
     wake.relaySubnet = subnet;
@@ -245,7 +255,8 @@ void TMPManager::wakeReported(const WakeReport& report) {
   if (!report.relay.isEmpty()) {
     outcome = tr("%1, sent through the relay %2").arg(outcome, report.relay);
   }
-  if (TComputer* computer = computerByID(report.pc.computerID)) {
+  TComputer* computer = computerByID(report.pc.computerID);
+  if (computer) {
     computer->AddStatus(outcome);
     computer->SetNotice(outcome);
   }
@@ -255,7 +266,9 @@ void TMPManager::wakeReported(const WakeReport& report) {
   wakes.writeString("Last Wake", report.pc.name.toStdString(),
                     (outcome + QStringLiteral(", ") + shortDateTimeText(Now())).toStdString());
   (void)wakes.saveToFile(WakesFile().toStdString());
-  emit ComputersChanged();
+  if (computer) {
+    emit ComputerChanged(computer);
+  }
   emit WakeEnded(report.pc.computerID, report.outcome == WakeReport::Woken);
 }
 
@@ -323,7 +336,7 @@ void TMPManager::jobEvent(JobEvent event, const Job& job) {
       jobFinished(job);
       break;
   }
-  emit ComputersChanged();
+  emit ComputerChanged(job.computer.get());
 }
 
 void TMPManager::jobFinished(const Job& job) {
@@ -364,7 +377,7 @@ bool TMPManager::addJob(int type, TComputer& computer) {
     computer.ForgetJob();
     return false;
   }
-  emit ComputersChanged();
+  emit ComputerChanged(&computer);
   return true;
 }
 
@@ -438,7 +451,7 @@ bool TMPManager::RequestRemoveAgent(TComputer* computer) {
   }
   computer->RemoveAgent();
   (void)computers_.Save(*computer);
-  emit ComputersChanged();
+  emit ComputerChanged(computer);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/DateTime.h"
@@ -250,6 +251,8 @@ class TFirebirdComputerList {
   TFireBirdComputer& AddComputer(const QString& name, const QString& ipAddress);
   // The record of that name, ignoring case; an empty name finds nothing.
   [[nodiscard]] TFireBirdComputer* FindComputer(const QString& name) const;
+  // The record of that row id; nothing for an id no record has.
+  [[nodiscard]] TFireBirdComputer* FindByID(qint64 id) const;
   // Deletes the row (with its events and jobs) and the record; a busy record is refused, and a
   // row that could not be deleted keeps its record (false, with the record's last error).
   [[nodiscard]] bool DeleteComputer(TFireBirdComputer* computer);
@@ -269,12 +272,20 @@ class TFirebirdComputerList {
   [[nodiscard]] std::shared_ptr<TFireBirdComputer> make() const;
   // Reads every COMPUTERS row, then every PCJOBS row; false with LastError().
   [[nodiscard]] bool readRows(const RowReader& readRow, const JobReader& readJob);
+  // The list's records came or went: the id index is made again at its next use.
+  void listChanged() { ++generation_; }
 
   StoreConnection connection_;
   Clock now_;
   Factory factory_;
   // Shared: a job keeps its record alive until its result is applied, even once deleted here.
   std::vector<std::shared_ptr<TFireBirdComputer>> items_;
+  // Records by id, as the list was at generation indexed_; a record without an id then may have
+  // one now, so a miss looks again.
+  mutable std::unordered_map<qint64, TFireBirdComputer*> byID_;
+  mutable quint64 indexed_ = 0;
+  mutable bool indexedUnsaved_ = false;
+  quint64 generation_ = 1;
   QString lastError_;
   std::function<void()> onChange_;
 };

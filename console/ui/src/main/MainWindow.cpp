@@ -174,6 +174,8 @@ void TMainForm::start(TSplashForm* splash) {
   // Notifications of the workers reach the lists on this thread, one repaint per burst.
   connect(manager_.get(), &TMPManager::ComputersChanged, overview_,
           &TOverviewPage::ComputersChanged, Qt::QueuedConnection);
+  connect(manager_.get(), &TMPManager::ComputerChanged, overview_, &TOverviewPage::ComputerChanged,
+          Qt::QueuedConnection);
   if (!manager_->Start()) {
     if (splash) {
       splash->close();

@@ -84,8 +84,10 @@ std::unique_ptr<TComputersModel::Row> TComputersModel::makeRow(TComputer* comput
 }
 
 void TComputersModel::renumber() {
+  rowByComputer_.clear();
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     rows_[i]->position = static_cast<int>(i);
+    rowByComputer_.emplace(rows_[i]->computer.get(), rows_[i].get());
   }
 }
 
@@ -105,6 +107,7 @@ void TComputersModel::ShowGroup(qint64 groupID) {
 void TComputersModel::Clear() {
   beginResetModel();
   rows_.clear();
+  renumber();
   endResetModel();
 }
 
@@ -163,10 +166,21 @@ void TComputersModel::ComputersChanged() {
   }
 }
 
+void TComputersModel::ComputerChanged(const TComputer* computer) {
+  const int at = rowIndexOf(computer);
+  if (at < 0) {
+    return;
+  }
+  if (daysOutdated(*rows_[static_cast<std::size_t>(at)])) {
+    RefreshComputer(computer);
+  } else {
+    emit dataChanged(index(at, 0), index(at, kColumnCount - 1));
+  }
+}
+
 int TComputersModel::rowIndexOf(const TComputer* computer) const {
-  const auto found = std::find_if(rows_.begin(), rows_.end(),
-                                  [&](const auto& row) { return row->computer.get() == computer; });
-  return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+  const auto found = rowByComputer_.find(computer);
+  return found == rowByComputer_.end() ? -1 : found->second->position;
 }
 
 QModelIndex TComputersModel::IndexOf(const TComputer* computer, int column) const {

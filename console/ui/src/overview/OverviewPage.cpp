@@ -282,6 +282,11 @@ void TOverviewPage::ComputersChanged() {
   showCounts();
 }
 
+void TOverviewPage::ComputerChanged(const TComputer* computer) {
+  computers_->ComputerChanged(computer);
+  showCounts();
+}
+
 void TOverviewPage::showCounts() {
   countsLabel_->setText(StatusCountsText(CountStatuses(computers_->Computers()), manager_.Now()));
 }

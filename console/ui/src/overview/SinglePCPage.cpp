@@ -159,6 +159,7 @@ TSinglePCPage::TSinglePCPage(TMPManager& manager, UserPrompts& prompts, QWidget*
   connect(history, &QPushButton::clicked, this, &TSinglePCPage::History);
   connect(configure, &QPushButton::clicked, this, &TSinglePCPage::ConfigureDefrag);
   connect(&manager_, &TMPManager::ComputersChanged, this, &TSinglePCPage::ComputersChanged);
+  connect(&manager_, &TMPManager::ComputerChanged, this, &TSinglePCPage::ComputersChanged);
 
   rates_ = ReadConversionRates(manager_.Environment().dataFolder);
   fillStatistics();

@@ -533,8 +533,8 @@ TEST_F(OverviewTest, ApplyNowShowsTheCheckUntilTheSchemeIsApplied) {
   page_->ShowSelectedGroup();
   // What the list shows after each notification, as the window repaints it.
   std::vector<QString> shown;
-  QObject::connect(manager_.get(), &TMPManager::ComputersChanged, page_.get(), [&] {
-    page_->ComputersChanged();
+  QObject::connect(manager_.get(), &TMPManager::ComputerChanged, page_.get(), [&](TComputer* c) {
+    page_->ComputerChanged(c);
     const QString status = cell(pc, TComputersModel::kColumnStatus).toString();
     if (shown.empty() || shown.back() != status) {
       shown.push_back(status);

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Error.h"
+#include "sim/FleetLookups.h"
 #include "sim/Machine.h"
 
 namespace dw::sim {
@@ -40,10 +43,19 @@ class Fleet {
   Result<Machine> addMachine(MachineConfig config);
 
  private:
-  explicit Fleet(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  explicit Fleet(std::filesystem::path folder)
+      : folder_(std::move(folder)), lookups_(std::make_shared<FleetLookups>()) {}
+  std::shared_ptr<const FleetLookups::Index> index() const;
   std::vector<Machine> machines() const;
+  // The machine last seen with the key, if its own file still says so; else a pass over every
+  // machine, which also notes where each address and MAC is now.
+  template <typename Key>
+  std::optional<Machine> findBy(const Key& key,
+                                const std::function<bool(const MachineConfig&)>& matches) const;
 
   std::filesystem::path folder_;
+  // Shared by the copies of this fleet object, from any thread.
+  std::shared_ptr<FleetLookups> lookups_;
 };
 
 // Whether a machine name can be a NetBIOS name and a folder name.

@@ -37,8 +37,9 @@ struct ManagerOptions {
 // The console's central object: settings, database, computers, groups and schemes, and the job
 // machinery that checks PCs and installs agents on worker threads. Lives on the thread that runs
 // the console's events, which owns every record: a job works on a snapshot of its record, and its
-// result is applied here once it has ended. ComputersChanged is emitted here whenever a job is
-// queued, starts or ends.
+// result is applied here once it has ended. ComputerChanged is emitted here whenever one record's
+// job is queued, starts or ends, or its wake reports; ComputersChanged when records come or go, or
+// many change at once.
 class TMPManager : public QObject, public ComputerOwner {
   Q_OBJECT
 
@@ -115,6 +116,8 @@ class TMPManager : public QObject, public ComputerOwner {
 
  signals:
   void ComputersChanged();
+  // One record's state or history changed; what shows it needs to look at that record alone.
+  void ComputerChanged(dw::TComputer* computer);
   // A new line in a computer's history.
   void HistoryAdded(const QString& computerName, const QString& text);
   // A wake handed to WakeNow or the wake thread has ended; woken when the agent answered.

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace dw {
@@ -60,6 +61,9 @@ class TComputersModel : public QAbstractItemModel {
   // The records changed: repaint every row; rows whose day-schemes changed get their day rows
   // rebuilt.
   void ComputersChanged();
+  // One record changed: as ComputersChanged for its row alone; a computer without a row is passed
+  // over (its record may be gone already).
+  void ComputerChanged(const TComputer* computer);
 
   [[nodiscard]] TComputer* ComputerAt(const QModelIndex& index) const;
   [[nodiscard]] bool IsDayRow(const QModelIndex& index) const;
@@ -106,6 +110,8 @@ class TComputersModel : public QAbstractItemModel {
 
   TMPManager& manager_;
   std::vector<std::unique_ptr<Row>> rows_;
+  // The rows by their records, made again whenever rows come, go or move.
+  std::unordered_map<const TComputer*, const Row*> rowByComputer_;
   int sortColumn_ = kColumnComputer;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   QIcon computerIcon_;

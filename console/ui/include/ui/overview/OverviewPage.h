@@ -58,6 +58,8 @@ class TOverviewPage : public QWidget {
   void Reload();
   // Repaints the Computers list from the records.
   void ComputersChanged();
+  // Repaints the computer's row alone.
+  void ComputerChanged(const TComputer* computer);
   // Enables each action by the selection of the lists.
   void UpdateActions();
 

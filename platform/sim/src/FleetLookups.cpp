@@ -1,0 +1,64 @@
+#include "sim/FleetLookups.h"
+
+#include <sys/stat.h>
+
+#include "sim/Text.h"
+
+namespace dw::sim {
+
+std::optional<FleetLookups::Stamp> FleetLookups::stampOf(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    return std::nullopt;
+  }
+  return Stamp{
+      info.st_ino, info.st_size,
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+std::shared_ptr<const FleetLookups::Index> FleetLookups::index(
+    const std::filesystem::path& file, const std::function<Entries()>& read) {
+  const auto before = stampOf(file);
+  {
+    std::lock_guard lock(mutex_);
+    if (index_ && before && stamp_ == before) {
+      return index_;
+    }
+  }
+  auto fresh = std::make_shared<Index>();
+  fresh->entries = read();
+  for (const auto& [name, folder] : fresh->entries) {
+    fresh->byName.emplace(toUpper(name), folder);
+  }
+  // Replaced while it was read: the next lookup reads it again.
+  const auto after = stampOf(file);
+  std::lock_guard lock(mutex_);
+  stamp_ = before == after ? after : std::nullopt;
+  index_ = std::move(fresh);
+  return index_;
+}
+
+std::optional<std::string> FleetLookups::folderOf(std::uint32_t address) {
+  std::lock_guard lock(mutex_);
+  const auto it = byAddress_.find(address);
+  return it == byAddress_.end() ? std::nullopt : std::optional(it->second);
+}
+
+std::optional<std::string> FleetLookups::folderOf(const MacAddress& mac) {
+  std::lock_guard lock(mutex_);
+  const auto it = byMac_.find(mac);
+  return it == byMac_.end() ? std::nullopt : std::optional(it->second);
+}
+
+void FleetLookups::replaceAll(
+    const std::vector<std::tuple<std::string, std::uint32_t, MacAddress>>& seen) {
+  std::lock_guard lock(mutex_);
+  byAddress_.clear();
+  byMac_.clear();
+  for (const auto& [folder, address, mac] : seen) {
+    byAddress_.emplace(address, folder);
+    byMac_.emplace(mac, folder);
+  }
+}
+
+}  // namespace dw::sim
