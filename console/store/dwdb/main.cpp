@@ -37,7 +37,7 @@ int importEvents(dw::TFirebirdDataModule& module, const QString& computerName,
   if (!log.LoadFromFile(logFile.toStdString())) {
     return fail(QStringLiteral("cannot read %1").arg(logFile));
   }
-  dw::TFirebirdComputerList computers(module.ZConnection1(), [] { return dw::DateTime{0}; });
+  dw::TFirebirdComputerList computers(module.connection(), [] { return dw::DateTime{0}; });
   if (!computers.Load()) {
     return fail(computers.LastError());
   }

@@ -129,16 +129,16 @@ TEST_F(ServerTest, SameCodeRunsAgainstALoopbackServer) {
   EXPECT_EQ(module.GetDatabaseVersion(), 13);
 
   // The data objects copy the main connection's settings, the port included.
-  TFirebirdGroupList groups(module.ZConnection1());
+  TFirebirdGroupList groups(module.connection());
   ASSERT_NE(groups.AddGroup(QStringLiteral("Büro 'A'")), nullptr)
       << groups.LastError().toStdString();
-  TFirebirdComputerList computers(module.ZConnection1(), [] { return DateTime{46000}; });
+  TFirebirdComputerList computers(module.connection(), [] { return DateTime{46000}; });
   TFireBirdComputer& pc =
       computers.AddComputer(QStringLiteral("PC;1"), QStringLiteral("127.0.1.2"));
   ASSERT_GT(pc.ID(), 0) << pc.LastError().toStdString();
   EXPECT_EQ(pc.connection().settings().port, port_);
 
-  TFirebirdComputerList loaded(module.ZConnection1(), [] { return DateTime{0}; });
+  TFirebirdComputerList loaded(module.connection(), [] { return DateTime{0}; });
   ASSERT_TRUE(loaded.Load()) << loaded.LastError().toStdString();
   ASSERT_EQ(loaded.Count(), 1);
   EXPECT_EQ(loaded.Item(0)->ComputerName(), QStringLiteral("PC;1"));

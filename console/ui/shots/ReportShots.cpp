@@ -156,7 +156,7 @@ class ReportOffice {
     if (!module_->Connect() || !module_->UpgradeDatabase()) {
       fail(module_->LastError());
     }
-    computers_ = std::make_unique<TFirebirdComputerList>(module_->ZConnection1(),
+    computers_ = std::make_unique<TFirebirdComputerList>(module_->connection(),
                                                          [] { return kFirstMonday; });
     for (const char* name : {"9 - 5", "Evening suspend", "Lab hours"}) {
       TPowerScheme& scheme = schemes_.Add(std::make_unique<TPowerScheme>());
@@ -193,7 +193,7 @@ class ReportOffice {
   }
 
   ui::ReportContext context() {
-    return {&module_->ZConnection1(), dir_.path(), computers_.get(),
+    return {&module_->connection(), dir_.path(), computers_.get(),
             [this](const std::function<void(const TPowerSchemes&)>& reader) { reader(schemes_); },
             // The Friday of the last week of the logs.
             [] { return QDate(2024, 4, 12); }};

@@ -61,18 +61,18 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
       settings_(QString::fromStdString(host.network().computerName()),
                 PasswordCipher(LoadPasswordKey(environment_.programFolder))),
       dataModule_(ConsoleStorage(environment_)),
-      groups_(dataModule_.ZConnection1()),
-      holidays_(dataModule_.ZConnection1()),
+      groups_(dataModule_.connection()),
+      holidays_(dataModule_.connection()),
       computers_(
-          dataModule_.ZConnection1(), [this] { return Now(); },
+          dataModule_.connection(), [this] { return Now(); },
           [this](const StoreConnection& source) {
             auto computer = std::make_shared<TComputer>(source, *this);
             computer->UseStoreThread(&storeThread_);
             return computer;
           }),
-      schemes_(dataModule_.ZConnection1()),
+      schemes_(dataModule_.connection()),
       publishedSchemes_(std::make_shared<TPowerSchemes>()),
-      storeThread_(dataModule_.ZConnection1()),
+      storeThread_(dataModule_.connection()),
       jobs_(std::make_unique<TJobList>(
           JobLimits::Load(environment_.programFolder),
           [this] { return [this](Job& job) { runJob(job); }; },
@@ -136,7 +136,7 @@ void TMPManager::startWakes() {
         return relayWake(agent, address, macAddress);
       });
   wakeThread_ = std::make_unique<TWakeThread>(
-      dataModule_.ZConnection1(), environment_.host->network(), [this] { return Now(); },
+      dataModule_.connection(), environment_.host->network(), [this] { return Now(); },
       // The relays come from the records, which live on the console's thread.
       [this](std::vector<WakeRequest> wakes) {
         owner_.Post([this, wakes = std::move(wakes)]() mutable { sendWakes(std::move(wakes)); });
@@ -395,7 +395,7 @@ void TMPManager::AutoCheck() {
   }
   autoCheckTimer_.stop();
   // On a server, other consoles change the records too: the pass starts from the rows as they are.
-  if (!dataModule_.ZConnection1().settings().hostName.isEmpty() && computers_.Refresh()) {
+  if (!dataModule_.connection().settings().hostName.isEmpty() && computers_.Refresh()) {
     emit ComputersChanged();
   }
   if (settings_.networked) {

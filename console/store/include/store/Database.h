@@ -50,7 +50,7 @@ class TFirebirdDataModule {
 
   [[nodiscard]] const QString& databaseFile() const { return databaseFile_; }
   // The main connection; other data objects copy its settings with AssignConnection.
-  [[nodiscard]] StoreConnection& ZConnection1() { return connection_; }
+  [[nodiscard]] StoreConnection& connection() { return connection_; }
   [[nodiscard]] const StorageSettings& storage() const { return storage_; }
   [[nodiscard]] const QString& LastError() const { return lastError_; }
 

@@ -74,7 +74,7 @@ TReportForm::TReportForm(const QString& section, bool printable, bool withPeriod
   resize(760, 560);
   auto* layout = new QVBoxLayout(this);
   heading_ = new QLabel(this);
-  heading_->setObjectName(QStringLiteral("Label1"));
+  heading_->setObjectName(QStringLiteral("heading"));
   QFont font = heading_->font();
   font.setPointSizeF(font.pointSizeF() * 1.4);
   font.setBold(true);
