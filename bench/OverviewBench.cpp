@@ -14,7 +14,6 @@
 #include <mutex>
 #include <numeric>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,15 +43,6 @@ double median(int rounds, const std::function<void()>& work) {
   return times[times.size() / 2];
 }
 
-void dwsim(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  if (dw::dwsim::run(args, out, err) != 0) {
-    std::fprintf(stderr, "dwsim: %s\n", err.str().c_str());
-    std::exit(1);
-  }
-}
-
 int argument(int argc, char** argv, const char* name, int fallback) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == name) {
@@ -73,7 +63,7 @@ int main(int argc, char** argv) {
   const int rounds = argument(argc, argv, "--rounds", 15);
 
   const std::string fleet = folder.filePath(QStringLiteral("fleet")).toStdString();
-  dwsim({"create", fleet, "ADMIN", "--ip", "127.0.1.10"});
+  dw::dwsim::runOrExit({"create", fleet, "ADMIN", "--ip", "127.0.1.10"});
   auto machine = dw::sim::Machine::open(fleet + "/ADMIN");
   if (!machine) {
     std::fprintf(stderr, "cannot open the simulated PC\n");

@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "Dwsim.h"
 #include "Shots.h"
@@ -30,18 +29,12 @@ class OfficeServices : public WizardServices {
   }
 };
 
-bool dwsim(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  return dwsim::run(args, out, err) == 0;
-}
-
 void renderWizard(ShotContext& shots) {
   QTemporaryDir folder;
   const fs::path root(folder.path().toStdString());
   const std::string fleet = (root / "fleet").string();
-  if (!dwsim({"create", fleet, "ADMIN", "--ip", "127.0.9.2", "--windows", "5.1"}) ||
-      !dwsim({"power", fleet, "ADMIN", "on"})) {
+  if (dwsim::failureOf({"create", fleet, "ADMIN", "--ip", "127.0.9.2", "--windows", "5.1"}) ||
+      dwsim::failureOf({"power", fleet, "ADMIN", "on"})) {
     return;
   }
   auto machine = sim::Machine::open(root / "fleet" / "ADMIN");
@@ -86,7 +79,7 @@ void renderWizard(ShotContext& shots) {
     }
     manager.Shutdown();
   }
-  dwsim({"power", fleet, "ADMIN", "off"});
+  dwsim::failureOf({"power", fleet, "ADMIN", "off"});
 }
 
 ShotRegistrar registrar("wizard", renderWizard);
