@@ -126,32 +126,21 @@ void TPowerSchemesEditor::updateButtons() {
 }
 
 void TPowerSchemesEditor::AddScheme() {
-  std::unique_ptr<TPowerScheme> working = working_->NewScheme();
-  TEditPowerSchemeForm form(prompts_, this);
-  form.LoadScheme(*working);
-  if (!runSchemeDialog_(form)) {
-    return;
-  }
-  const std::string name = form.Name().toStdString();
-  const std::string description = form.Description().toStdString();
-  if (working_->FindByNameAndDescription(name, description) != nullptr) {
-    prompts_.Information(tr("A Power Scheme with that name already exists"));
-    return;
-  }
-  working->SetName(name);
-  working->SetDescription(description);
-  working_->Add(std::move(working));
-  fillList(form.Name(), form.Description());
+  editInDialog(nullptr);
 }
 
 void TPowerSchemesEditor::EditScheme() {
   const auto selected = list_->selectedItems();
-  TPowerScheme* listed = selected.size() == 1 ? schemeOf(*selected.front()) : nullptr;
-  if (listed == nullptr) {
-    return;
+  if (TPowerScheme* listed = selected.size() == 1 ? schemeOf(*selected.front()) : nullptr) {
+    editInDialog(listed);
   }
+}
+
+void TPowerSchemesEditor::editInDialog(TPowerScheme* listed) {
   std::unique_ptr<TPowerScheme> working = working_->NewScheme();
-  working->CopyFrom(*listed);
+  if (listed != nullptr) {
+    working->CopyFrom(*listed);
+  }
   TEditPowerSchemeForm form(prompts_, this);
   form.LoadScheme(*working);
   if (!runSchemeDialog_(form)) {
@@ -159,17 +148,19 @@ void TPowerSchemesEditor::EditScheme() {
   }
   const std::string name = form.Name().toStdString();
   const std::string description = form.Description().toStdString();
-  // Name and description together tell schemes apart; an edit may not make two alike.
-  const TPowerScheme* same = working_->FindByNameAndDescription(name, description);
-  if (same != nullptr && same != listed) {
-    prompts_.Information(tr("A scheme with that name already exists"));
+  if (const auto clash = SchemeNameClash(*working_, name, description, listed)) {
+    prompts_.Information(*clash);
     return;
   }
   working->SetName(name);
   working->SetDescription(description);
-  listed->CopyFrom(*working);
-  if (listed->ID() != -1) {
-    edited_.insert(listed->ID());
+  if (listed == nullptr) {
+    working_->Add(std::move(working));
+  } else {
+    listed->CopyFrom(*working);
+    if (listed->ID() != -1) {
+      edited_.insert(listed->ID());
+    }
   }
   fillList(form.Name(), form.Description());
 }

@@ -1,5 +1,6 @@
 #include "ui/schemes/SchemeListRows.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "shared/uPowerSchemes.h"
@@ -24,6 +25,18 @@ QString SchemeRowCaption(const SchemeRow& row) {
   return row.description.trimmed().isEmpty()
              ? row.name
              : QStringLiteral("%1 (%2)").arg(row.name, row.description);
+}
+
+std::optional<QString> SchemeNameClash(const TPowerSchemes& schemes, const std::string& name,
+                                       const std::string& description, const TPowerScheme* edited) {
+  const TPowerScheme* same = schemes.FindByNameAndDescription(name, description);
+  if (same == nullptr || same == edited) {
+    return std::nullopt;
+  }
+  return edited == nullptr ? QCoreApplication::translate(
+                                 "dw::SchemeNames", "A Power Scheme with that name already exists")
+                           : QCoreApplication::translate("dw::SchemeNames",
+                                                         "A scheme with that name already exists");
 }
 
 }  // namespace dw

@@ -1,6 +1,5 @@
 #include "wizard/WizardSchemeList.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 #include "management/manager/WorkManager.h"
@@ -12,18 +11,9 @@ namespace dw {
 
 namespace {
 
-QString tr(const char* text) {
-  return QCoreApplication::translate("dw::TWizardForm", text);
-}
-
 constexpr std::int32_t kSampleWakeOffset = 8 * 60 + 55;
 constexpr std::int32_t kSampleShutdownOffset = 17 * 60;
 constexpr std::int32_t kSampleIdleMinutes = 10;
-
-bool rowBefore(const SchemeRow& a, const SchemeRow& b) {
-  const int byName = a.name.compare(b.name, Qt::CaseInsensitive);
-  return byName != 0 ? byName < 0 : a.description.compare(b.description, Qt::CaseInsensitive) < 0;
-}
 
 }  // namespace
 
@@ -89,8 +79,8 @@ std::optional<QString> WizardSchemeList::Add(const TPowerScheme& working,
                                              const SchemeNameAndDescription& texts) {
   const std::string name = toUtf8(texts.name);
   const std::string description = toUtf8(texts.description);
-  if (store_.FindByNameAndDescription(name, description)) {
-    return tr("A Power Scheme with that name already exists");
+  if (auto clash = SchemeNameClash(store_, name, description, nullptr)) {
+    return clash;
   }
   manager_.ChangeSchemes([&](TPowerSchemesDB& store) {
     TPowerScheme& added = store.AddCopy(working);
@@ -111,9 +101,8 @@ std::optional<QString> WizardSchemeList::Edit(int row, TPowerScheme& working,
   const std::string name = toUtf8(texts.name);
   const std::string description = toUtf8(texts.description);
   // Any change of the pair may meet another scheme, not only a change of the name.
-  const TPowerScheme* same = store_.FindByNameAndDescription(name, description);
-  if (same && same != stored) {
-    return tr("A scheme with that name already exists");
+  if (auto clash = SchemeNameClash(store_, name, description, stored)) {
+    return clash;
   }
   working.SetName(name);
   working.SetDescription(description);
@@ -174,14 +163,8 @@ TPowerScheme* WizardSchemeList::schemeOf(const SchemeRow& row) const {
 }
 
 void WizardSchemeList::fillRows() {
-  rows_.clear();
-  for (int i = 0; i < store_.Count(); ++i) {
-    const TPowerScheme& scheme = *store_.Item(i);
-    if (!deleted_.contains(scheme.ID())) {
-      rows_.push_back({fromUtf8(scheme.Name()), fromUtf8(scheme.Description()), scheme.ID()});
-    }
-  }
-  std::sort(rows_.begin(), rows_.end(), rowBefore);
+  rows_ = SortedSchemeRows(store_);
+  std::erase_if(rows_, [this](const SchemeRow& row) { return deleted_.contains(row.id); });
 }
 
 }  // namespace dw

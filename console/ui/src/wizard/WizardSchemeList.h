@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "ui/schemes/SchemeListRows.h"
 #include "ui/wizard/WizardWindow.h"
 
 namespace dw {
@@ -18,13 +19,6 @@ class TPowerSchemesDB;
 inline constexpr const char* kSampleSchemeName = "\"9 - 5\"";
 inline constexpr const char* kSampleSchemeDescription =
     "Sample Power Scheme.  Turn on before 9, Turn off after 5";
-
-// One row of a scheme list: -1 for a scheme added since the list was filled and not yet stored.
-struct SchemeRow {
-  QString name;
-  QString description;
-  qint32 id = -1;
-};
 
 // The power schemes page's list over the work manager's scheme store: adding, editing and
 // deleting change the store in memory, and Commit writes them; each through a change of the

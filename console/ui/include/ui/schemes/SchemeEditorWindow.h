@@ -62,6 +62,9 @@ class TPowerSchemesEditor : public QDialog {
  private:
   void fillList(const QString& selectName = {}, const QString& selectDescription = {});
   [[nodiscard]] TPowerScheme* schemeOf(const QTreeWidgetItem& item) const;
+  // Opens the scheme's settings on a working copy of the listed scheme, or on a new scheme when
+  // none is given, and takes the result into the list on OK.
+  void editInDialog(TPowerScheme* listed);
   void updateButtons();
   // Deletes the schemes deleted here from the database, then from the console's list; false with
   // the error at the first that stays.

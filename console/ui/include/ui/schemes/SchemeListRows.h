@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace dw {
 
+class TPowerScheme;
 class TPowerSchemes;
 
 // A scheme as the lists of the scheme windows show it; ID -1 for one not stored yet.
@@ -20,5 +23,12 @@ struct SchemeRow {
 
 // The scheme as a choice in a drop-down list: its name, and its description where it has one.
 [[nodiscard]] QString SchemeRowCaption(const SchemeRow& row);
+
+// Name and description together tell schemes apart: the message to show when they are those of
+// another scheme than the one edited (nullptr for a scheme being added), else nothing.
+[[nodiscard]] std::optional<QString> SchemeNameClash(const TPowerSchemes& schemes,
+                                                     const std::string& name,
+                                                     const std::string& description,
+                                                     const TPowerScheme* edited);
 
 }  // namespace dw
