@@ -28,6 +28,31 @@ bool AgentConnection::fail(std::string message) {
   return false;
 }
 
+template <typename Start>
+bool AgentConnection::await(const Start& start, std::chrono::steady_clock::time_point deadline,
+                            std::chrono::milliseconds limit, const char* waitingFor,
+                            std::size_t* transferred) {
+  bool done = false;
+  std::error_code result;
+  std::size_t bytes = 0;
+  start([&](const std::error_code& e, std::size_t n = 0) {
+    result = e;
+    bytes = n;
+    done = true;
+  });
+  if (!runUntilDone(done, deadline, limit, waitingFor)) {
+    return false;
+  }
+  if (result) {
+    close();
+    return fail(result == asio::error::eof ? "The agent closed the connection" : result.message());
+  }
+  if (transferred != nullptr) {
+    *transferred = bytes;
+  }
+  return true;
+}
+
 bool AgentConnection::connect(const std::string& address, std::uint16_t port,
                               std::chrono::milliseconds timeout) {
   close();
@@ -37,20 +62,9 @@ bool AgentConnection::connect(const std::string& address, std::uint16_t port,
   if (ec) {
     return fail("Not an IPv4 address: " + address);
   }
-  bool done = false;
-  std::error_code result;
-  socket_.async_connect(asio::ip::tcp::endpoint(ip, port), [&](const std::error_code& e) {
-    result = e;
-    done = true;
-  });
-  if (!runUntilDone(done, timeout, "the connection")) {
-    return false;
-  }
-  if (result) {
-    close();
-    return fail(result.message());
-  }
-  return true;
+  const asio::ip::tcp::endpoint agent(ip, port);
+  return await([&](const auto& handler) { socket_.async_connect(agent, handler); },
+               std::chrono::steady_clock::now() + timeout, timeout, "the connection");
 }
 
 void AgentConnection::close() {
@@ -62,11 +76,6 @@ void AgentConnection::close() {
 void AgentConnection::cancel() {
   cancelled_ = true;
   asio::post(io_, [this] { close(); });
-}
-
-bool AgentConnection::runUntilDone(const bool& done, std::chrono::milliseconds limit,
-                                   const char* waitingFor) {
-  return runUntilDone(done, std::chrono::steady_clock::now() + limit, limit, waitingFor);
 }
 
 bool AgentConnection::runUntilDone(const bool& done, std::chrono::steady_clock::time_point deadline,
@@ -92,21 +101,12 @@ bool AgentConnection::send(std::string_view bytes) {
   if (!connected()) {
     return fail("Not connected");
   }
-  bool done = false;
-  std::error_code result;
-  asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()),
-                    [&](const std::error_code& e, std::size_t) {
-                      result = e;
-                      done = true;
-                    });
-  if (!runUntilDone(done, readTimeout_, "the agent to take the request")) {
-    return false;
-  }
-  if (result) {
-    close();
-    return fail(result.message());
-  }
-  return true;
+  return await(
+      [&](const auto& handler) {
+        asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()), handler);
+      },
+      std::chrono::steady_clock::now() + readTimeout_, readTimeout_,
+      "the agent to take the request");
 }
 
 bool AgentConnection::read(const Step& step) {
@@ -126,21 +126,10 @@ bool AgentConnection::read(const Step& step) {
     if (!connected()) {
       return fail("Not connected");
     }
-    bool done = false;
-    std::error_code result;
     std::size_t received = 0;
-    socket_.async_read_some(asio::buffer(chunk), [&](const std::error_code& e, std::size_t n) {
-      result = e;
-      received = n;
-      done = true;
-    });
-    if (!runUntilDone(done, deadline, readTimeout_, "a reply")) {
+    if (!await([&](const auto& handler) { socket_.async_read_some(asio::buffer(chunk), handler); },
+               deadline, readTimeout_, "a reply", &received)) {
       return false;
-    }
-    if (result) {
-      close();
-      return fail(result == asio::error::eof ? "The agent closed the connection"
-                                             : result.message());
     }
     reader_.feed(std::string_view(chunk.data(), received));
   }

@@ -43,9 +43,15 @@ class AgentConnection {
  private:
   using Step = std::function<FrameStatus(FrameReader&)>;
   bool read(const Step& step);
-  // Runs the loop until done is set or the time is up; on time-out or cancel the socket is closed.
-  bool runUntilDone(const bool& done, std::chrono::milliseconds limit, const char* waitingFor);
-  // As above, until the deadline of a wait that was given limit in all.
+  // Starts an operation, handing it the completion handler, and waits for it until the deadline
+  // of a wait that was given limit in all; false with the error when it fails, times out or is
+  // cancelled, the socket then closed. The bytes it moved go to transferred where given.
+  template <typename Start>
+  bool await(const Start& start, std::chrono::steady_clock::time_point deadline,
+             std::chrono::milliseconds limit, const char* waitingFor,
+             std::size_t* transferred = nullptr);
+  // Runs the loop until done is set or the deadline passes; on time-out or cancel the socket is
+  // closed.
   bool runUntilDone(const bool& done, std::chrono::steady_clock::time_point deadline,
                     std::chrono::milliseconds limit, const char* waitingFor);
   bool fail(std::string message);
