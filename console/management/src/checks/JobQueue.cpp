@@ -88,6 +88,24 @@ bool TJobList::AddJob(std::shared_ptr<Job> job) {
   if (!job || job->type < 0 || job->type >= kJobTypeCount) {
     return false;
   }
+  return scheduleStep([&] {
+    if (!(mayStart(job->type) && startJob(job))) {
+      pending_.push_back(std::move(job));
+    }
+  });
+}
+
+void TJobList::StartNext() {
+  scheduleStep([this] {
+    const auto next = std::find_if(pending_.begin(), pending_.end(),
+                                   [this](const auto& p) { return mayStart(p->type); });
+    if (next != pending_.end() && startJob(*next)) {
+      pending_.erase(next);
+    }
+  });
+}
+
+bool TJobList::scheduleStep(const std::function<void()>& step) {
   Workers done;
   {
     std::lock_guard lock(mutex_);
@@ -95,29 +113,10 @@ bool TJobList::AddJob(std::shared_ptr<Job> job) {
       return false;
     }
     done.splice(done.end(), ended_);
-    if (!(mayStart(job->type) && startJob(job))) {
-      pending_.push_back(std::move(job));
-    }
+    step();
   }
   join(done);
   return true;
-}
-
-void TJobList::StartNext() {
-  Workers done;
-  {
-    std::lock_guard lock(mutex_);
-    if (shuttingDown_) {
-      return;
-    }
-    done.splice(done.end(), ended_);
-    const auto next = std::find_if(pending_.begin(), pending_.end(),
-                                   [this](const auto& p) { return mayStart(p->type); });
-    if (next != pending_.end() && startJob(*next)) {
-      pending_.erase(next);
-    }
-  }
-  join(done);
 }
 
 void TJobList::work(Worker& worker) {

@@ -126,6 +126,9 @@ class TJobList {
   void JobFinished(Worker& worker);
   [[nodiscard]] bool runs(const TComputer* computer) const;
   static void join(Workers& workers);
+  // Runs the step under the lock unless the list is shutting down (false), then joins the
+  // workers that had ended, outside it.
+  bool scheduleStep(const std::function<void()>& step);
 
   const JobLimits limits_;
   const RunnerFactory makeRunner_;
