@@ -18,13 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OfficeServices : public WizardServices {
+class OfficeServices : public ui::WizardServices {
  public:
   bool NetworkPresent() override { return true; }
   std::unique_ptr<QWidget> ShowNetworkCheck(QWidget*) override { return nullptr; }
   QString DefaultNamingContext() override { return QStringLiteral("DC=office,DC=local"); }
   std::optional<QString> BrowseDirectory(QWidget*, const QString&) override { return std::nullopt; }
-  std::optional<SchemeNameAndDescription> EditScheme(QWidget*, TPowerScheme&) override {
+  std::optional<ui::SchemeNameAndDescription> EditScheme(QWidget*, TPowerScheme&) override {
     return std::nullopt;
   }
 };
@@ -60,7 +60,7 @@ void renderWizard(ShotContext& shots) {
     TMPManager manager(host, options);
     if (manager.Start()) {
       OfficeServices services;
-      TWizardForm wizard(manager, services);
+      ui::TWizardForm wizard(manager, services);
       auto* next = wizard.findChild<QPushButton*>(QStringLiteral("nextButton"));
       shots.save(wizard, QStringLiteral("wizard-welcome"));
       next->click();

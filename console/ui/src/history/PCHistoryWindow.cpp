@@ -27,7 +27,7 @@
 #include "store/SqlSupport.h"
 #include "ui/main/ScreenPlacement.h"
 
-namespace dw {
+namespace dw::ui {
 
 namespace {
 
@@ -383,4 +383,4 @@ int TScheduleJobForm::Frequency() const {
   return period_->currentIndex() == 1 ? 3 : 2;
 }
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-namespace dw {
+namespace dw::ui {
 
 // The hourglass while the window waits for the database or a PC.
 class WaitCursor {
@@ -13,4 +13,4 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-}  // namespace dw
+}  // namespace dw::ui

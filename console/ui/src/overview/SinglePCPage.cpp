@@ -21,7 +21,7 @@
 #include "ui/schemes/SchemeEditorWindow.h"
 #include "ui/schemes/SelectSchemeDialog.h"
 
-namespace dw {
+namespace dw::ui {
 
 namespace {
 
@@ -423,4 +423,4 @@ void TSinglePCPage::ConfigureDefrag() {
   Refresh();
 }
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -9,7 +9,7 @@
 #include "schemes/SchemeTaskLook.h"
 #include "shared/uSchemeTasks.h"
 
-namespace dw {
+namespace dw::ui {
 
 namespace {
 
@@ -130,4 +130,4 @@ void DayTaskStrip::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -17,7 +17,7 @@
 #include "ui/schemes/SchemeListRows.h"
 #include "ui/schemes/SchemeSettingsDialog.h"
 
-namespace dw {
+namespace dw::ui {
 
 namespace {
 
@@ -257,4 +257,4 @@ void TPowerSchemesEditor::accept() {
   QDialog::accept();
 }
 
-}  // namespace dw
+}  // namespace dw::ui

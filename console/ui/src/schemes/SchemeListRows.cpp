@@ -5,7 +5,7 @@
 
 #include "shared/uPowerSchemes.h"
 
-namespace dw {
+namespace dw::ui {
 
 std::vector<SchemeRow> SortedSchemeRows(const TPowerSchemes& schemes) {
   std::vector<SchemeRow> rows;
@@ -39,4 +39,4 @@ std::optional<QString> SchemeNameClash(const TPowerSchemes& schemes, const std::
                                                          "A scheme with that name already exists");
 }
 
-}  // namespace dw
+}  // namespace dw::ui

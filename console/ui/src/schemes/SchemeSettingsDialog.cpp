@@ -24,7 +24,7 @@
 #include "ui/schemes/DayTaskStrip.h"
 #include "ui/schemes/TaskDialog.h"
 
-namespace dw {
+namespace dw::ui {
 
 namespace {
 
@@ -598,4 +598,4 @@ void TEditPowerSchemeForm::accept() {
   QDialog::accept();
 }
 
-}  // namespace dw
+}  // namespace dw::ui

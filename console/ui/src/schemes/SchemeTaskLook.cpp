@@ -9,7 +9,7 @@ static void initSchemeResources() {
   Q_INIT_RESOURCE(schemes);
 }
 
-namespace dw {
+namespace dw::ui {
 
 namespace {
 
@@ -88,4 +88,4 @@ QString TaskDescription(const TSchemeTask& task) {
   return text;
 }
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -9,6 +9,10 @@ namespace dw {
 
 class TSchemeTask;
 
+}  // namespace dw
+
+namespace dw::ui {
+
 // One of the pictures of the scheme windows (":/schemes/<file>").
 [[nodiscard]] QIcon SchemeArtwork(const QString& file);
 
@@ -21,4 +25,4 @@ class TSchemeTask;
 // The kind's text and, for a suspend task with an idle time, the idle condition on a second line.
 [[nodiscard]] QString TaskDescription(const TSchemeTask& task);
 
-}  // namespace dw
+}  // namespace dw::ui

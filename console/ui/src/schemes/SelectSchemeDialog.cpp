@@ -16,7 +16,7 @@
 #include "shared/uPowerSchemes.h"
 #include "ui/schemes/SchemeListRows.h"
 
-namespace dw {
+namespace dw::ui {
 
 namespace {
 
@@ -159,4 +159,4 @@ TSelectSchemeForm::Week TSelectSchemeForm::Results() const {
   return week;
 }
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -13,7 +13,7 @@
 
 #include "schemes/SchemeTaskLook.h"
 
-namespace dw {
+namespace dw::ui {
 
 TEditTaskForm::TEditTaskForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("Edit Task"));
@@ -148,4 +148,4 @@ void TEditTaskForm::SetRepeat(bool repeat) {
   repeat_->setChecked(repeat);
 }
 
-}  // namespace dw
+}  // namespace dw::ui

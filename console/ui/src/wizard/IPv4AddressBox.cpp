@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-namespace dw {
+namespace dw::ui {
 
 namespace {
 
@@ -87,4 +87,4 @@ void IPv4AddressBox::focusField(int index) {
   }
 }
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -7,7 +7,7 @@
 
 class QLineEdit;
 
-namespace dw {
+namespace dw::ui {
 
 // An IPv4 address typed as four numbers of 0 to 255 between fixed dots; "." or a third digit moves
 // on to the next number.
@@ -34,4 +34,4 @@ class IPv4AddressBox : public QFrame {
   std::array<QLineEdit*, 4> fields_{};
 };
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -9,7 +9,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
-namespace dw::wizard {
+namespace dw::ui::wizard {
 
 namespace {
 
@@ -131,4 +131,4 @@ QHBoxLayout* captioned(const QString& caption, QWidget* control, QWidget* parent
   return row;
 }
 
-}  // namespace dw::wizard
+}  // namespace dw::ui::wizard

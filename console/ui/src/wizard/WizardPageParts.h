@@ -11,7 +11,7 @@ class QVBoxLayout;
 class QWidget;
 
 // The pieces the wizard's pages are built from.
-namespace dw::wizard {
+namespace dw::ui::wizard {
 
 inline constexpr const char* kProductPicture = ":/icons/dozewell.svg";
 
@@ -30,4 +30,4 @@ inline constexpr const char* kProductPicture = ":/icons/dozewell.svg";
 // A caption and its control side by side, held to the left.
 [[nodiscard]] QHBoxLayout* captioned(const QString& caption, QWidget* control, QWidget* parent);
 
-}  // namespace dw::wizard
+}  // namespace dw::ui::wizard

@@ -5,12 +5,12 @@
 
 #include "management/agentclient/RemotePCInfo.h"
 
-namespace dw {
+namespace dw::ui {
 
 namespace {
 
 QString tr(const char* text) {
-  return QCoreApplication::translate("dw::TWizardForm", text);
+  return QCoreApplication::translate("dw::ui::TWizardForm", text);
 }
 
 std::optional<int> addressNumber(const QString& text) {
@@ -143,4 +143,4 @@ bool BackEnabled(const WizardState& state) {
   return state.page != WizardPage::Welcome;
 }
 
-}  // namespace dw
+}  // namespace dw::ui

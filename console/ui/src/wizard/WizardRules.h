@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-namespace dw {
+namespace dw::ui {
 
 // The wizard's pages in the order of the page stack.
 enum class WizardPage { Welcome, Enumeration, LocalInstall, ScanFrequency, PowerSettings };
@@ -59,4 +59,4 @@ struct WizardMove {
 [[nodiscard]] bool NextEnabled(const WizardState& state);
 [[nodiscard]] bool BackEnabled(const WizardState& state);
 
-}  // namespace dw
+}  // namespace dw::ui

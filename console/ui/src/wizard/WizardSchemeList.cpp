@@ -7,7 +7,7 @@
 #include "store/SchemeRecords.h"
 #include "store/StoreText.h"
 
-namespace dw {
+namespace dw::ui {
 
 namespace {
 
@@ -167,4 +167,4 @@ void WizardSchemeList::fillRows() {
   std::erase_if(rows_, [this](const SchemeRow& row) { return deleted_.contains(row.id); });
 }
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -15,6 +15,10 @@ class TPowerScheme;
 class TMPManager;
 class TPowerSchemesDB;
 
+}  // namespace dw
+
+namespace dw::ui {
+
 // The scheme that a console starts with: wake at 08:55, shut down at 17:00 once idle.
 inline constexpr const char* kSampleSchemeName = "\"9 - 5\"";
 inline constexpr const char* kSampleSchemeDescription =
@@ -71,4 +75,4 @@ class WizardSchemeList {
   std::set<qint32> changed_;
 };
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -41,7 +41,7 @@ static void initPictures() {
   Q_INIT_RESOURCE(dozewell);
 }
 
-namespace dw {
+namespace dw::ui {
 
 namespace {
 
@@ -739,4 +739,4 @@ void TWizardForm::showEvent(QShowEvent* event) {
   form_->Prepare();
 }
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -14,7 +14,7 @@
 #include "store/SqlSupport.h"
 #include "ui/history/PCHistoryWindow.h"
 
-namespace dw {
+namespace dw::ui {
 namespace {
 
 constexpr DateTime kMonday = 45355;  // 2024-03-04
@@ -194,4 +194,4 @@ TEST(ScheduleJobFormTest, PresetCodesGiveTheirChoiceBack) {
 }
 
 }  // namespace
-}  // namespace dw
+}  // namespace dw::ui

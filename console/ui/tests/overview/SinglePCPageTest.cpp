@@ -11,7 +11,7 @@
 #include "ui/overview/SinglePCPage.h"
 #include "ui/schemes/SelectSchemeDialog.h"
 
-namespace dw {
+namespace dw::ui {
 namespace {
 
 TEST(LocalAgentStateTextTest, NamesEachServiceState) {
@@ -132,4 +132,4 @@ TEST_F(SinglePCPageTest, StatisticsShowTheSavingsOfTheLocalPCsSleeps) {
 }
 
 }  // namespace
-}  // namespace dw
+}  // namespace dw::ui

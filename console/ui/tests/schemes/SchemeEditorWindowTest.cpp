@@ -19,7 +19,7 @@
 #include "ui/schemes/SelectSchemeDialog.h"
 #include "ui/schemes/TaskDialog.h"
 
-namespace dw {
+namespace dw::ui {
 namespace {
 
 // What the user does in "Edit Power Settings": the name and description typed, and changes to
@@ -412,4 +412,4 @@ TEST_F(SchemeEditorTest, AnEditedSchemeReachesThePCsRegistry) {
 }
 
 }  // namespace
-}  // namespace dw
+}  // namespace dw::ui

@@ -11,7 +11,7 @@
 #include "ui/schemes/SchemeSettingsDialog.h"
 #include "ui/schemes/TaskDialog.h"
 
-namespace dw {
+namespace dw::ui {
 namespace {
 
 using testing::RecordingPrompts;
@@ -387,4 +387,4 @@ TEST(EditPowerSchemeFormTest, OKNeedsAName) {
 }
 
 }  // namespace
-}  // namespace dw
+}  // namespace dw::ui

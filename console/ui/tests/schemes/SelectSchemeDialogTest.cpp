@@ -8,7 +8,7 @@
 #include "shared/uPowerSchemes.h"
 #include "ui/schemes/SelectSchemeDialog.h"
 
-namespace dw {
+namespace dw::ui {
 namespace {
 
 using Week = TSelectSchemeForm::Week;
@@ -111,4 +111,4 @@ TEST_F(SelectSchemeTest, PresetDaysChooseTheMatchingChoice) {
 }
 
 }  // namespace
-}  // namespace dw
+}  // namespace dw::ui

@@ -25,7 +25,7 @@
 #include "wizard/WizardRules.h"
 #include "wizard/WizardSchemeList.h"
 
-namespace dw {
+namespace dw::ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -597,4 +597,4 @@ TEST_F(WizardTest, OpeningTakesTheStoredChoices) {
 }
 
 }  // namespace
-}  // namespace dw
+}  // namespace dw::ui

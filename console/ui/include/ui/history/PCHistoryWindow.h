@@ -16,6 +16,10 @@ namespace dw {
 
 class TComputer;
 
+}  // namespace dw
+
+namespace dw::ui {
+
 // The properties of one PC as the console last saw them, the power actions stored for it, the
 // times it stayed awake past its idle time-out and why, and the console's dealings with it in this
 // run. Never contacts the PC.
@@ -89,4 +93,4 @@ class TScheduleJobForm : public QDialog {
   QComboBox* period_;
 };
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -20,10 +20,15 @@ namespace dw {
 
 class TComputer;
 class TMPManager;
+class UserPrompts;
+
+}  // namespace dw
+
+namespace dw::ui {
+
 class TPCHistoryForm;
 class TScheduleJobForm;
 class TSelectSchemeForm;
-class UserPrompts;
 
 // The state of the local agent service as the single-PC page shows it.
 [[nodiscard]] QString LocalAgentStateText(int agentStatus);
@@ -116,4 +121,4 @@ class TSinglePCPage : public QWidget {
   QGroupBox* defragBox_;
 };
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -6,6 +6,10 @@ namespace dw {
 
 class TSchemeTasks;
 
+}  // namespace dw
+
+namespace dw::ui {
+
 // A 24-hour strip of a scheme's day: each task as a mark at its time of day, and the hours the
 // PC is meant to be asleep or off (from a suspend task to the next wake) shaded.
 class DayTaskStrip : public QWidget {
@@ -27,4 +31,4 @@ class DayTaskStrip : public QWidget {
   const TSchemeTasks* tasks_ = nullptr;
 };
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -14,12 +14,17 @@ class QTreeWidgetItem;
 
 namespace dw {
 
-class TEditPowerSchemeForm;
 class TMPManager;
 class TPowerScheme;
 class TPowerSchemes;
 class TPowerSchemesDB;
 class UserPrompts;
+
+}  // namespace dw
+
+namespace dw::ui {
+
+class TEditPowerSchemeForm;
 
 // "Edit Power Schemes": the console's schemes with Add, Edit and Delete, made on a copy of the
 // list. Showing it the first time reloads the schemes from the database; OK deletes and saves
@@ -88,4 +93,4 @@ class TPowerSchemesEditor : public QDialog {
   bool loaded_ = false;
 };
 
-}  // namespace dw
+}  // namespace dw::ui

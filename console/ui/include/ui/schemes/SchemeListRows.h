@@ -11,6 +11,10 @@ namespace dw {
 class TPowerScheme;
 class TPowerSchemes;
 
+}  // namespace dw
+
+namespace dw::ui {
+
 // A scheme as the lists of the scheme windows show it; ID -1 for one not stored yet.
 struct SchemeRow {
   QString name;
@@ -31,4 +35,4 @@ struct SchemeRow {
                                                      const std::string& description,
                                                      const TPowerScheme* edited);
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -19,9 +19,14 @@ class QTreeWidget;
 
 namespace dw {
 
+class UserPrompts;
+
+}  // namespace dw
+
+namespace dw::ui {
+
 class DayTaskStrip;
 class TEditTaskForm;
-class UserPrompts;
 
 // One entry of a timeout list: its caption and its value in seconds (0 = never).
 struct TimeoutChoice {
@@ -135,4 +140,4 @@ class TEditPowerSchemeForm : public QDialog {
   TEditPowerSchemeFrame* frame_;
 };
 
-}  // namespace dw
+}  // namespace dw::ui

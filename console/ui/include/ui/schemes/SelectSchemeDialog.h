@@ -14,6 +14,10 @@ namespace dw {
 
 class TPowerSchemes;
 
+}  // namespace dw
+
+namespace dw::ui {
+
 // "Select a Scheme": no scheme, one scheme for every day, or one per weekday, for the PCs the
 // caller names. The caller presets the seven day values (Monday first), shows it modally and
 // reads the seven results (a scheme ID or -1 each).
@@ -50,4 +54,4 @@ class TSelectSchemeForm : public QDialog {
   QPushButton* ok_;
 };
 
-}  // namespace dw
+}  // namespace dw::ui

@@ -11,7 +11,7 @@ class QRadioButton;
 class QSpinBox;
 class QTimeEdit;
 
-namespace dw {
+namespace dw::ui {
 
 // "Edit Task": one power task of a scheme. The caller loads a task (or leaves the new-task
 // defaults: wake at 17:30, 5 idle minutes, standby), shows it modally and reads the controls.
@@ -52,4 +52,4 @@ class TEditTaskForm : public QDialog {
   QCheckBox* repeat_;
 };
 
-}  // namespace dw
+}  // namespace dw::ui

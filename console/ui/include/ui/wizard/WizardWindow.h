@@ -15,6 +15,10 @@ class TMPManager;
 class TPowerScheme;
 class UserPrompts;
 
+}  // namespace dw
+
+namespace dw::ui {
+
 // The name and description typed into the scheme settings dialog when it was closed with OK.
 struct SchemeNameAndDescription {
   QString name;
@@ -81,4 +85,4 @@ class TWizardForm : public QDialog {
   std::unique_ptr<WizardForm> form_;
 };
 
-}  // namespace dw
+}  // namespace dw::ui
