@@ -181,7 +181,7 @@ class ReportOffice {
 
   // Stores what kept the office's PCs awake, by their places in the office.
   void storeAwake() {
-    StoreThread store(module_->ZConnection1());
+    StoreThread store(module_->connection());
     for (std::size_t i = 0; i < ids_.size(); ++i) {
       const OfficePC& pc = kOffice[i % std::size(kOffice)];
       QString error;
