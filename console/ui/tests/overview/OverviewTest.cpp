@@ -248,6 +248,46 @@ TEST_F(OverviewTest, DayRowsAppearWhenTheDaysDifferAndGoWhenTheyAreEqualAgain) {
             QStringLiteral("The power settings on this PC will not be changed"));
 }
 
+// A check's notification names its record: the list repaints that row alone, wherever sorting
+// put it, and passes over a record it does not list.
+TEST_F(OverviewTest, OneRecordsChangeRepaintsItsOwnRowAlone) {
+  const qint32 office = addScheme("Office");
+  const qint32 weekend = addScheme("Weekend");
+  TComputer* first = addPC(QStringLiteral("PC01"));
+  TComputer* second = addPC(QStringLiteral("PC02"));
+  TComputer* third = addPC(QStringLiteral("PC03"));
+  page_->ShowSelectedGroup();
+  TComputersModel& model = page_->ComputersModel();
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  const auto repaintedRows = [&] {
+    std::vector<std::pair<int, int>> rows;
+    for (const auto& signal : changed) {
+      rows.emplace_back(signal[0].toModelIndex().row(), signal[1].toModelIndex().row());
+    }
+    changed.clear();
+    return rows;
+  };
+  using Rows = std::vector<std::pair<int, int>>;
+
+  page_->ComputerChanged(second);
+  EXPECT_EQ(repaintedRows(), (Rows{{1, 1}}));
+  model.sort(TComputersModel::kColumnComputer, Qt::DescendingOrder);
+  changed.clear();
+  page_->ComputerChanged(first);
+  EXPECT_EQ(repaintedRows(), (Rows{{2, 2}}));
+
+  for (int day = 1; day <= 7; ++day) {
+    second->SetDayScheme(day, day < 6 ? office : weekend);
+  }
+  page_->ComputerChanged(second);
+  EXPECT_EQ(model.rowCount(rowOf(second)), 7);
+
+  model.RemoveComputer(third);
+  changed.clear();
+  page_->ComputerChanged(third);
+  EXPECT_TRUE(repaintedRows().empty());
+}
+
 TEST_F(OverviewTest, ActionsFollowTheSelectionAndDayRowsAloneChangeNothing) {
   const qint32 office = addScheme("Office");
   TComputer* pc = addPC(QStringLiteral("PC01"));
