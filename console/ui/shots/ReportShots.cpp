@@ -156,8 +156,8 @@ class ReportOffice {
     if (!module_->Connect() || !module_->UpgradeDatabase()) {
       fail(module_->LastError());
     }
-    computers_ = std::make_unique<TFirebirdComputerList>(module_->connection(),
-                                                         [] { return kFirstMonday; });
+    computers_ =
+        std::make_unique<TFirebirdComputerList>(module_->connection(), [] { return kFirstMonday; });
     for (const char* name : {"9 - 5", "Evening suspend", "Lab hours"}) {
       TPowerScheme& scheme = schemes_.Add(std::make_unique<TPowerScheme>());
       scheme.SetName(name);
