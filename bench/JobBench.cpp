@@ -10,15 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Dwsim.h"
-#include "management/JobClass.h"
-#include "management/MPComputers.h"
+#include "management/checks/JobQueue.h"
+#include "management/computers/ComputerModel.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 
@@ -110,10 +109,8 @@ int run(int argc, char** argv) {
   // The records need a console environment, which needs a host: one simulated PC, never on.
   QTemporaryDir folder;
   const std::string fleet = folder.filePath(QStringLiteral("fleet")).toStdString();
-  std::ostringstream out;
-  std::ostringstream err;
-  if (dw::dwsim::run({"create", fleet, "ADMIN", "--ip", "127.0.0.2"}, out, err) != 0) {
-    throw std::runtime_error(err.str());
+  if (const auto failure = dw::dwsim::failureOf({"create", fleet, "ADMIN", "--ip", "127.0.0.2"})) {
+    throw std::runtime_error(*failure);
   }
   dw::sim::SimHost host(dw::sim::Machine::open(fleet + "/ADMIN").value());
   IdleOwner owner(dw::MakeConsoleEnvironment(host, folder.filePath(QStringLiteral("data")),

@@ -14,18 +14,17 @@
 #include <mutex>
 #include <numeric>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Dwsim.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 #include "store/EmbeddedEngine.h"
-#include "ui/OverviewModels.h"
-#include "ui/OverviewPage.h"
-#include "ui/WindowPrompts.h"
+#include "ui/main/WindowPrompts.h"
+#include "ui/overview/OverviewModels.h"
+#include "ui/overview/OverviewPage.h"
 
 namespace {
 
@@ -42,15 +41,6 @@ double median(int rounds, const std::function<void()>& work) {
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
-}
-
-void dwsim(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  if (dw::dwsim::run(args, out, err) != 0) {
-    std::fprintf(stderr, "dwsim: %s\n", err.str().c_str());
-    std::exit(1);
-  }
 }
 
 int argument(int argc, char** argv, const char* name, int fallback) {
@@ -73,7 +63,7 @@ int main(int argc, char** argv) {
   const int rounds = argument(argc, argv, "--rounds", 15);
 
   const std::string fleet = folder.filePath(QStringLiteral("fleet")).toStdString();
-  dwsim({"create", fleet, "ADMIN", "--ip", "127.0.1.10"});
+  dw::dwsim::runOrExit({"create", fleet, "ADMIN", "--ip", "127.0.1.10"});
   auto machine = dw::sim::Machine::open(fleet + "/ADMIN");
   if (!machine) {
     std::fprintf(stderr, "cannot open the simulated PC\n");

@@ -14,9 +14,9 @@
 
 #include "SuppliedStore.h"
 #include "reports/ReportData.h"
+#include "store/Database.h"
 #include "store/EmbeddedEngine.h"
 #include "store/SqlSupport.h"
-#include "store/dmFireBird.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<dw::TFirebirdDataModule> opened = dw::bench::OpenSuppliedCopy(dir);
   dw::TFirebirdDataModule& module = *opened;
   const Clock::time_point fillStart = Clock::now();
-  fill(module.ZConnection1().database(), computerCount, events);
+  fill(module.connection().database(), computerCount, events);
   std::printf("fixture: %d computers, %d events stored in %.1f s\n", computerCount, events,
               secondsSince(fillStart));
 
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   // the window's query does. Both sides three times, taking turns at going first; the best run
   // of each counts.
   dw::StoreConnection bareConnection;
-  dw::AssignConnection(bareConnection, module.ZConnection1());
+  dw::AssignConnection(bareConnection, module.connection());
   if (!bareConnection.open()) {
     die(bareConnection.lastError().toStdString());
   }
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     }
     const Clock::time_point start = Clock::now();
     const dw::TimeReportData data =
-        dw::LoadTimeReport(module.ZConnection1(), dw::SavingsScope::AllActions);
+        dw::LoadTimeReport(module.connection(), dw::SavingsScope::AllActions);
     ours = std::min(ours, secondsSince(start));
     if (!data.error.isEmpty() || static_cast<int>(data.rows.size()) != computerCount) {
       die("the hours report read " + std::to_string(data.rows.size()) + " rows " +

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "management/NetEnum.h"
+#include "management/discovery/NetworkScan.h"
 #include "sim/Fleet.h"
 #include "sim/MachineRuntime.h"
 #include "sim/SimHost.h"

@@ -17,10 +17,10 @@
 
 #include "SuppliedStore.h"
 #include "shared/PowerActions.h"
+#include "store/ComputerRecords.h"
+#include "store/Database.h"
 #include "store/EmbeddedEngine.h"
-#include "store/MPComputersFireBird.h"
 #include "store/SqlSupport.h"
-#include "store/dmFireBird.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   // Import: each side writes the whole log for a computer of its own, three times, taking turns
   // at going first; the best run of each counts.
   const dw::TActionLogReader log = makeLog(events);
-  dw::TFirebirdComputerList computers(module.ZConnection1(), [] { return dw::DateTime{1}; });
+  dw::TFirebirdComputerList computers(module.connection(), [] { return dw::DateTime{1}; });
   double ours = 1e9;
   double plain = 1e9;
   for (int round = 0; round < 3; ++round) {
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
 
   // Load: computers with their day schemes and a job row each.
   {
-    QSqlDatabase db = module.ZConnection1().database();
+    QSqlDatabase db = module.connection().database();
     QSqlQuery q(db);
     db.transaction();
     q.exec(QStringLiteral("DELETE FROM COMPUTERS"));
@@ -204,14 +204,14 @@ int main(int argc, char** argv) {
     db.commit();
   }
   const Clock::time_point loadStart = Clock::now();
-  dw::TFirebirdComputerList loaded(module.ZConnection1(), [] { return dw::DateTime{1}; });
+  dw::TFirebirdComputerList loaded(module.connection(), [] { return dw::DateTime{1}; });
   if (!loaded.Load() || loaded.Count() != computerCount) {
     die(loaded.LastError().toStdString());
   }
   const double loadTime = secondsSince(loadStart);
   const Clock::time_point selectStart = Clock::now();
   {
-    QSqlQuery q(module.ZConnection1().database());
+    QSqlQuery q(module.connection().database());
     q.setForwardOnly(true);
     q.exec(QStringLiteral("SELECT ") + QLatin1String(dw::TFireBirdComputer::kLoadColumns) +
            QStringLiteral(" FROM COMPUTERS"));

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "store/dmFireBird.h"
+#include "store/Database.h"
 
 namespace dw::bench {
 

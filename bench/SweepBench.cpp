@@ -19,7 +19,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -28,7 +27,7 @@
 
 #include "Dwsim.h"
 #include "ProtocolClient.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 #include "store/EmbeddedEngine.h"
@@ -129,9 +128,7 @@ class SweepFleet {
   }
   ~SweepFleet() {
     for (const auto& name : on_) {
-      std::ostringstream out;
-      std::ostringstream err;
-      dw::dwsim::run({"power", fleet(), name, "off"}, out, err);
+      dw::dwsim::failureOf({"power", fleet(), name, "off"});
     }
   }
   SweepFleet(const SweepFleet&) = delete;
@@ -150,11 +147,9 @@ class SweepFleet {
            std::to_string(2 + index % 250);
   }
 
-  void dwsim(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    if (dw::dwsim::run(args, out, err) != 0) {
-      throw std::runtime_error("dwsim " + args.front() + " failed: " + err.str());
+  static void dwsim(const std::vector<std::string>& args) {
+    if (const auto failure = dw::dwsim::failureOf(args)) {
+      throw std::runtime_error("dwsim " + args.front() + " failed: " + *failure);
     }
   }
 

@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "Output.h"
-#include "management/RemoteComms.h"
-#include "management/RemotePCInfo.h"
+#include "management/agentclient/RemoteComms.h"
+#include "management/agentclient/RemotePCInfo.h"
 #include "platform/Host.h"
 #include "shared/WindowsFamily.h"
 

@@ -8,10 +8,10 @@
 
 #include "Output.h"
 #include "OwnerAccess.h"
-#include "management/MPManager.h"
-#include "management/OverviewStatus.h"
-#include "management/OwnerSeat.h"
-#include "management/StopWatchdog.h"
+#include "management/checks/OverviewStatus.h"
+#include "management/manager/WorkManager.h"
+#include "management/owner/OwnerSeat.h"
+#include "management/owner/StopWatchdog.h"
 
 namespace dw::dwctl {
 

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "Output.h"
-#include "management/ComputerDeletion.h"
-#include "management/MPManager.h"
-#include "management/OverviewStatus.h"
+#include "management/checks/OverviewStatus.h"
+#include "management/computers/ComputerDeletion.h"
+#include "management/manager/WorkManager.h"
 #include "shared/PowerActions.h"
 #include "shared/uPCJobs.h"
 #include "store/SqlSupport.h"

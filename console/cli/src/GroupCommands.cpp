@@ -1,8 +1,8 @@
 #include "GroupCommands.h"
 
 #include "Output.h"
-#include "management/ComputerDeletion.h"
-#include "management/MPManager.h"
+#include "management/computers/ComputerDeletion.h"
+#include "management/manager/WorkManager.h"
 
 namespace dw::dwctl {
 

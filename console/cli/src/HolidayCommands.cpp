@@ -1,7 +1,7 @@
 #include "HolidayCommands.h"
 
 #include "Output.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 
 namespace dw::dwctl {
 

@@ -1,9 +1,9 @@
 #include "KeyCommands.h"
 
 #include "Output.h"
-#include "management/MPManager.h"
-#include "management/RemoteComms.h"
-#include "management/SiteKeyFile.h"
+#include "management/agentclient/RemoteComms.h"
+#include "management/agentclient/SiteKeyFile.h"
+#include "management/manager/WorkManager.h"
 
 namespace dw::dwctl {
 

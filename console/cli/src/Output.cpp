@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iomanip>
 
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 
 namespace dw::dwctl {
 

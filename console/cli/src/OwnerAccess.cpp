@@ -5,9 +5,9 @@
 
 #include "Dwctl.h"
 #include "Output.h"
-#include "management/MPManager.h"
-#include "management/OwnerLink.h"
-#include "management/OwnerSeat.h"
+#include "management/manager/WorkManager.h"
+#include "management/owner/OwnerLink.h"
+#include "management/owner/OwnerSeat.h"
 
 namespace dw::dwctl {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Session.h"
-#include "management/OwnerServer.h"
+#include "management/owner/OwnerServer.h"
 
 namespace dw {
 

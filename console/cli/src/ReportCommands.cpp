@@ -4,7 +4,7 @@
 #include <map>
 
 #include "Output.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "reports/AwakeReport.h"
 #include "reports/ReportData.h"
 #include "reports/ReportExport.h"

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "Output.h"
-#include "management/MPManager.h"
-#include "management/NetEnum.h"
+#include "management/discovery/NetworkScan.h"
+#include "management/manager/WorkManager.h"
 #include "platform/Host.h"
 
 namespace dw::dwctl {

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "Output.h"
-#include "management/MPManager.h"
-#include "management/SchemeChanges.h"
+#include "management/manager/WorkManager.h"
+#include "management/schemes/SchemeChanges.h"
 #include "shared/IniFile.h"
 
 namespace dw::dwctl {

@@ -8,11 +8,11 @@
 
 #include "Output.h"
 #include "OwnerAccess.h"
-#include "management/MPManager.h"
-#include "management/RemoteComms.h"
-#include "management/RemotePCInfo.h"
-#include "management/StopSignals.h"
-#include "management/StopWatchdog.h"
+#include "management/agentclient/RemoteComms.h"
+#include "management/agentclient/RemotePCInfo.h"
+#include "management/manager/WorkManager.h"
+#include "management/owner/StopSignals.h"
+#include "management/owner/StopWatchdog.h"
 
 namespace dw::dwctl {
 

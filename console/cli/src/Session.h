@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "management/ConsoleEnvironment.h"
+#include "management/manager/ConsoleEnvironment.h"
 #include "reports/ReportEngine.h"
 #include "reports/SavingsCharts.h"
 #include "shared/CommandTable.h"

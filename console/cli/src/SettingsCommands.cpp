@@ -3,10 +3,10 @@
 #include <QDir>
 
 #include "Output.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "reports/Savings.h"
 #include "shared/NumberText.h"
-#include "store/dmFireBird.h"
+#include "store/Database.h"
 
 namespace dw::dwctl {
 

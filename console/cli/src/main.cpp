@@ -6,7 +6,7 @@
 
 #include "Dwctl.h"
 #include "OwnerAccess.h"
-#include "management/StopWatchdog.h"
+#include "management/owner/StopWatchdog.h"
 #include "platform/Host.h"
 #include "reports/ReportPainter.h"
 #include "shared/CommandTable.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "store/Database.h"
 #include "store/SqlSupport.h"
-#include "store/dmFireBird.h"
 
 namespace dw::testing {
 
@@ -21,7 +21,7 @@ void RunOnDatabase(const std::filesystem::path& dataFolder,
   TFirebirdDataModule module(storage);
   ASSERT_TRUE(module.Connect()) << module.LastError().toStdString();
   {
-    QSqlQuery query(module.ZConnection1().database());
+    QSqlQuery query(module.connection().database());
     for (const Statement& statement : statements) {
       QString error;
       ASSERT_TRUE(runSql(query, statement.sql, statement.values, error))

@@ -100,7 +100,8 @@ class SharedServerTest : public ::testing::Test {
 
   // Each console's PC and data folder.
   std::vector<std::pair<std::string, std::filesystem::path>> consoles() const {
-    return {{"ADMIN", office_.dataFolder()}, {"DESK2", office_.dataFolder().parent_path() / "desk2"}};
+    return {{"ADMIN", office_.dataFolder()},
+            {"DESK2", office_.dataFolder().parent_path() / "desk2"}};
   }
 
   std::unique_ptr<QProcess> process(const std::pair<std::string, std::filesystem::path>& console,
@@ -146,7 +147,9 @@ TEST_F(SharedServerTest, OneServeChecksEachPCOnceAndTheOtherTakesOverWhenItDies)
   const auto checks = [](const Serve& serve, const char* pc) {
     return serve.count(std::string(pc) + ": Attempting to Connect");
   };
-  const auto checked = [&](const char* pc) { return checks(serves[0], pc) + checks(serves[1], pc); };
+  const auto checked = [&](const char* pc) {
+    return checks(serves[0], pc) + checks(serves[1], pc);
+  };
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < kWaitMs &&
@@ -159,9 +162,9 @@ TEST_F(SharedServerTest, OneServeChecksEachPCOnceAndTheOtherTakesOverWhenItDies)
   ASSERT_TRUE(serves[0].waitFor("Automatic checks: ") && serves[1].waitFor("Automatic checks: "));
   const std::size_t holder = serves[0].count("Automatic checks: run by this console") > 0 ? 0 : 1;
   Serve& other = serves[1 - holder];
-  ASSERT_TRUE(other.waitFor("Automatic checks: run by dwctl serve on " +
-                            consoles()[holder].first + " (process " +
-                            std::to_string(serves[holder].process->processId()) + ")"))
+  ASSERT_TRUE(other.waitFor("Automatic checks: run by dwctl serve on " + consoles()[holder].first +
+                            " (process " + std::to_string(serves[holder].process->processId()) +
+                            ")"))
       << other.output;
   timer.restart();
   while (timer.elapsed() < 30000) {

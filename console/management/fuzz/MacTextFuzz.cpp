@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "FuzzCheck.h"
-#include "management/uWakeOnLan.h"
+#include "management/wake/WakeOnLan.h"
 
 namespace {
 

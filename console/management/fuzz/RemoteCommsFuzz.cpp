@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "FuzzCheck.h"
-#include "management/RemoteComms.h"
+#include "management/agentclient/RemoteComms.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "TempDir.h"
-#include "management/ADBrowser.h"
+#include "management/directory/DirectoryBrowser.h"
 #include "platform/Directory.h"
 
 namespace dw::testing {

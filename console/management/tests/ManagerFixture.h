@@ -8,7 +8,7 @@
 
 #include "SettleJobs.h"
 #include "SimOffice.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 
 namespace dw::testing {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "management/NetEnum.h"
+#include "management/discovery/NetworkScan.h"
 
 namespace dw::testing {
 

@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <initializer_list>
 
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 
 namespace dw {
 

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 
 namespace dw {
 

@@ -8,13 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Dwsim.h"
 #include "TempDir.h"
-#include "management/ConsoleEnvironment.h"
+#include "management/manager/ConsoleEnvironment.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 
@@ -81,9 +80,7 @@ class SimOffice {
   }
 
   void dwsim(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(dwsim::run(args, out, err), 0) << err.str();
+    EXPECT_EQ(dwsim::failureOf(args), std::nullopt);
   }
 
   std::string fleet() const { return (folder_.path() / "fleet").string(); }

@@ -8,8 +8,8 @@
 
 #include "reports/ReportData.h"
 #include "reports/ReportPeriods.h"
-#include "store/MPComputersFireBird.h"
-#include "store/uGroupsFirebird.h"
+#include "store/ComputerRecords.h"
+#include "store/GroupRecords.h"
 
 namespace dw {
 

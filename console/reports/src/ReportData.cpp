@@ -8,7 +8,7 @@
 #include "reports/DurationText.h"
 #include "reports/Savings.h"
 #include "shared/uPowerSchemes.h"
-#include "store/MPComputersFireBird.h"
+#include "store/ComputerRecords.h"
 #include "store/StoreText.h"
 
 namespace dw {

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "store/MPComputersFireBird.h"
+#include "store/ComputerRecords.h"
+#include "store/Database.h"
 #include "store/SqlSupport.h"
-#include "store/dmFireBird.h"
 
 namespace dw::testing {
 
@@ -32,7 +32,7 @@ class ReportStore {
     computers_ = std::make_unique<TFirebirdComputerList>(connection(), [] { return 45000.0; });
   }
 
-  [[nodiscard]] StoreConnection& connection() { return module_->ZConnection1(); }
+  [[nodiscard]] StoreConnection& connection() { return module_->connection(); }
   [[nodiscard]] TFirebirdComputerList& computers() { return *computers_; }
   [[nodiscard]] QString folder() const { return dir_.path(); }
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "shared/PowerActions.h"
+#include "store/ComputerRecords.h"
+#include "store/Database.h"
 #include "store/EmbeddedEngine.h"
-#include "store/MPComputersFireBird.h"
-#include "store/dmFireBird.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int importEvents(dw::TFirebirdDataModule& module, const QString& computerName,
   if (!log.LoadFromFile(logFile.toStdString())) {
     return fail(QStringLiteral("cannot read %1").arg(logFile));
   }
-  dw::TFirebirdComputerList computers(module.ZConnection1(), [] { return dw::DateTime{0}; });
+  dw::TFirebirdComputerList computers(module.connection(), [] { return dw::DateTime{0}; });
   if (!computers.Load()) {
     return fail(computers.LastError());
   }

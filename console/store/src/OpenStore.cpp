@@ -1,9 +1,9 @@
 #include "store/OpenStore.h"
 
-#include "store/MPComputersFireBird.h"
-#include "store/dmFireBird.h"
-#include "store/uGroupsFirebird.h"
-#include "store/uPowerSchemesDB.h"
+#include "store/ComputerRecords.h"
+#include "store/Database.h"
+#include "store/GroupRecords.h"
+#include "store/SchemeRecords.h"
 
 namespace dw {
 

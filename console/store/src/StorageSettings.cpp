@@ -1,9 +1,9 @@
 #include <QDir>
 
 #include "shared/IniFile.h"
+#include "store/ConsoleSettings.h"
+#include "store/Database.h"
 #include "store/StoreText.h"
-#include "store/dmFireBird.h"
-#include "store/uRODavoSettings.h"
 
 namespace dw {
 

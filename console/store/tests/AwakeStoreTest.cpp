@@ -26,7 +26,7 @@ class AwakeStoreTest : public StoreTest {
   // The stored rows as "COMPUTER minutes-from-the-evening length CAUSE".
   std::vector<std::string> stored() {
     std::vector<std::string> lines;
-    for (const AwakeRow& row : LoadAwakeRows(module_->ZConnection1()).rows) {
+    for (const AwakeRow& row : LoadAwakeRows(module_->connection()).rows) {
       lines.push_back(row.computer.toStdString() + " " +
                       std::to_string(std::lround((row.start - kEvening) / kMinute)) + " " +
                       std::to_string(std::lround((row.end - row.start) / kMinute)) + " " +
@@ -37,7 +37,7 @@ class AwakeStoreTest : public StoreTest {
 };
 
 TEST_F(AwakeStoreTest, AStretchThatGrewReplacesItsStoredRowsAndTheNewestEndIsWhereTheNextBegins) {
-  StoreThread store(module_->ZConnection1());
+  StoreThread store(module_->connection());
   TComputerAwake pc1(store, 1);
   TComputerAwake pc2(store, 2);
   EXPECT_EQ(pc1.LastAwakeTime(), 0);
@@ -58,11 +58,11 @@ TEST_F(AwakeStoreTest, AStretchThatGrewReplacesItsStoredRowsAndTheNewestEndIsWhe
                                      "PC01 3 6 program Updater.exe", "PC01 3 6 remote carol"));
   // A period takes the stretches that began on its days.
   ReportPeriod tomorrow{QDate(2026, 12, 15), QDate(2026, 12, 15)};
-  EXPECT_TRUE(LoadAwakeRows(module_->ZConnection1(), tomorrow).rows.empty());
+  EXPECT_TRUE(LoadAwakeRows(module_->connection(), tomorrow).rows.empty());
 }
 
 TEST_F(AwakeStoreTest, AFailedImportStoresNothing) {
-  StoreThread store(module_->ZConnection1());
+  StoreThread store(module_->connection());
   TComputerAwake pc1(store, 1);
   QString error;
   // The second entry's time lies outside what the database can hold.
@@ -75,7 +75,7 @@ TEST_F(AwakeStoreTest, AFailedImportStoresNothing) {
   ASSERT_TRUE(pc1.ImportAwake(
       {{kEvening, kEvening + kMinute, {"program " + std::string(400, 'x')}}}, error))
       << error.toStdString();
-  EXPECT_EQ(LoadAwakeRows(module_->ZConnection1()).rows.at(0).cause.size(), 255);
+  EXPECT_EQ(LoadAwakeRows(module_->connection()).rows.at(0).cause.size(), 255);
 }
 
 }  // namespace

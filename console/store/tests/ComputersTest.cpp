@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "StoreFixture.h"
-#include "store/MPComputersFireBird.h"
+#include "store/ComputerRecords.h"
 
 namespace dw::test {
 namespace {
@@ -22,7 +22,7 @@ class ComputersTest : public StoreTest {
     openAt(12);
   }
   std::unique_ptr<TFirebirdComputerList> list() {
-    return std::make_unique<TFirebirdComputerList>(module_->ZConnection1(), [] { return kNow; });
+    return std::make_unique<TFirebirdComputerList>(module_->connection(), [] { return kNow; });
   }
   std::unique_ptr<TFirebirdComputerList> loaded() {
     auto computers = list();
@@ -146,7 +146,7 @@ TEST_F(ComputersTest, DaySchemeSettersMarkWhatMustBeDone) {
   };
   for (const Case& c : {Case{7, true, true}, Case{-1, true, false}}) {
     SCOPED_TRACE(c.scheme);
-    TFireBirdComputer pc(module_->ZConnection1());
+    TFireBirdComputer pc(module_->connection());
     pc.SetDayScheme(3, 5);
     pc.SetSchemesToSend(false);
     pc.SetModified(false);
@@ -350,7 +350,7 @@ TEST_F(ComputersTest, RecordsOfManyWorkersShareTheStoreThread) {
   for (int i = 0; i < 6; ++i) {
     records.push_back(&computers->AddComputer(QStringLiteral("PC%1").arg(i), QString()));
   }
-  StoreThread store(module_->ZConnection1());
+  StoreThread store(module_->connection());
   std::vector<std::thread> workers;
   for (TFireBirdComputer* pc : records) {
     workers.emplace_back([pc, &store] {
@@ -391,7 +391,7 @@ TEST_F(ComputersTest, FailedSaveWritesNothingAndStaysModified) {
     exec(QStringLiteral("DELETE FROM COMPUTERS"));
     auto computers = list();
     TFireBirdComputer& pc = computers->AddComputer(QStringLiteral("PC"), QString());
-    StoreThread store(module_->ZConnection1());
+    StoreThread store(module_->connection());
     pc.UseStoreThread(shared ? &store : nullptr);
     pc.SetJobFrequency(0, kJobWeekly);
     pc.SetComputerName(QString(300, QLatin1Char('n')));
@@ -423,7 +423,7 @@ class BusyComputer : public TFireBirdComputer {
 
 TEST_F(ComputersTest, DeleteRemovesRowEventsAndJobsUnlessBusy) {
   auto computers = std::make_unique<TFirebirdComputerList>(
-      module_->ZConnection1(), [] { return kNow; },
+      module_->connection(), [] { return kNow; },
       [](const StoreConnection& c) { return std::make_unique<BusyComputer>(c); });
   int changes = 0;
   computers->setOnChange([&] { ++changes; });
@@ -587,7 +587,7 @@ TEST_F(EventsTest, LogThatCannotBeStoredWholeStoresNothing) {
 
 TEST_F(EventsTest, RecordsWithoutAStartTimeAreSkippedAndSaidSo) {
   auto computers = std::make_unique<TFirebirdComputerList>(
-      module_->ZConnection1(), [] { return kNow; },
+      module_->connection(), [] { return kNow; },
       [](const StoreConnection& c) { return std::make_unique<BusyComputer>(c); });
   auto& pc = static_cast<BusyComputer&>(computers->AddComputer(QStringLiteral("PC"), QString()));
   ASSERT_TRUE(pc.StoreEvents(readerOf({{kActionSuspend, kNow, kNow + 0.5},

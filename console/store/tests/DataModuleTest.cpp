@@ -22,7 +22,7 @@ class DataModuleTest : public StoreTest {
  protected:
   // The columns of a table in position order, as "NAME TYPE [DEFAULT ...] [NOT NULL]".
   std::vector<std::string> columns(const QString& table) {
-    QSqlQuery q(module_->ZConnection1().database());
+    QSqlQuery q(module_->connection().database());
     QString error;
     EXPECT_TRUE(runSql(
         q,
@@ -78,7 +78,7 @@ class DataModuleTest : public StoreTest {
   }
 
   std::vector<std::string> rows(const QString& sql) {
-    QSqlQuery q(module_->ZConnection1().database());
+    QSqlQuery q(module_->connection().database());
     EXPECT_TRUE(q.exec(sql)) << databaseMessage(q).toStdString();
     std::vector<std::string> result;
     while (q.next()) {

@@ -7,7 +7,7 @@
 
 #include "StoreFixture.h"
 #include "shared/PowerActions.h"
-#include "store/MPComputersFireBird.h"
+#include "store/ComputerRecords.h"
 
 namespace dw::test {
 namespace {
@@ -87,7 +87,7 @@ TEST_F(DwdbTest, EngineFoldersOfEndedRunsAreRemoved) {
 TEST_F(DwdbTest, ImportsOnlyEventsNewerThanTheStoredOnes) {
   openAt(TFirebirdDataModule::kCurrentVersion);
   {
-    TFirebirdComputerList computers(module_->ZConnection1(), [] { return DateTime{1}; });
+    TFirebirdComputerList computers(module_->connection(), [] { return DateTime{1}; });
     ASSERT_GT(computers.AddComputer(QStringLiteral("Büro 1"), QString()).ID(), 0);
   }
   module_.reset();
@@ -153,7 +153,7 @@ TEST_F(DwdbTest, CraftedLogsImportWholeOrNotAtAll) {
   };
   openAt(TFirebirdDataModule::kCurrentVersion);
   {
-    TFirebirdComputerList computers(module_->ZConnection1(), [] { return DateTime{1}; });
+    TFirebirdComputerList computers(module_->connection(), [] { return DateTime{1}; });
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       ASSERT_GT(computers.AddComputer(QStringLiteral("PC%1").arg(i), QString()).ID(), 0);
     }

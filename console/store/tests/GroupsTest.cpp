@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
-#include "store/uGroupsFirebird.h"
+#include "store/GroupRecords.h"
 
 namespace dw::test {
 namespace {
@@ -19,7 +19,7 @@ class GroupsTest : public StoreTest {
     openAt(12);
   }
   std::unique_ptr<TFirebirdGroupList> loaded() {
-    auto list = std::make_unique<TFirebirdGroupList>(module_->ZConnection1());
+    auto list = std::make_unique<TFirebirdGroupList>(module_->connection());
     EXPECT_TRUE(list->Load()) << list->LastError().toStdString();
     return list;
   }
@@ -36,7 +36,7 @@ TEST_F(GroupsTest, EmptyTableHoldsOnlyTheBuiltInGroup) {
 }
 
 TEST_F(GroupsTest, NamesRoundTripVerbatim) {
-  TFirebirdGroupList list(module_->ZConnection1());
+  TFirebirdGroupList list(module_->connection());
   for (const char* name : kHostileNames) {
     TGroupInfo* group = list.AddGroup(QString::fromUtf8(name));
     ASSERT_NE(group, nullptr) << name << ": " << list.LastError().toStdString();
@@ -73,7 +73,7 @@ TEST_F(GroupsTest, FailedInsertLeavesTheListUnchanged) {
 }
 
 TEST_F(GroupsTest, RenamesAreWrittenOnlyBySaveChanges) {
-  TFirebirdGroupList list(module_->ZConnection1());
+  TFirebirdGroupList list(module_->connection());
   TGroupInfo* group = list.AddGroup(QStringLiteral("Old"));
   ASSERT_NE(group, nullptr);
   group->SetGroupName(QStringLiteral("New 'name'"));
@@ -90,7 +90,7 @@ TEST_F(GroupsTest, RenamesAreWrittenOnlyBySaveChanges) {
 }
 
 TEST_F(GroupsTest, DeleteRemovesRowAndItem) {
-  TFirebirdGroupList list(module_->ZConnection1());
+  TFirebirdGroupList list(module_->connection());
   const qint64 a = list.AddGroup(QStringLiteral("A"))->GroupID();
   const qint64 b = list.AddGroup(QStringLiteral("B"))->GroupID();
   ASSERT_TRUE(list.DeleteGroup(a));

@@ -36,14 +36,14 @@ class HolidaysTest : public StoreTest {
     openAt(12);
   }
   std::unique_ptr<THolidayCalendar> loaded() {
-    auto calendar = std::make_unique<THolidayCalendar>(module_->ZConnection1());
+    auto calendar = std::make_unique<THolidayCalendar>(module_->connection());
     EXPECT_TRUE(calendar->Load()) << calendar->LastError().toStdString();
     return calendar;
   }
 };
 
 TEST_F(HolidaysTest, EntriesRoundTripInDateOrder) {
-  THolidayCalendar calendar(module_->ZConnection1());
+  THolidayCalendar calendar(module_->connection());
   ClosedDays later{-1, QDate(2027, 1, 1), QDate(2027, 1, 1), std::nullopt,
                    QStringLiteral("x'); DELETE FROM HOLIDAYS; -- Ünïcødé")};
   ClosedDays earlier{-1, QDate(2026, 12, 24), QDate(2026, 12, 26), 7, QString()};
@@ -65,7 +65,7 @@ TEST_F(HolidaysTest, EntriesRoundTripInDateOrder) {
 }
 
 TEST_F(HolidaysTest, RefusedEntriesLeaveTheCalendarUnchanged) {
-  THolidayCalendar calendar(module_->ZConnection1());
+  THolidayCalendar calendar(module_->connection());
   ClosedDays backwards{-1, QDate(2026, 12, 26), QDate(2026, 12, 24), std::nullopt, {}};
   ClosedDays longNote{-1, QDate(2026, 12, 24), QDate(2026, 12, 24), std::nullopt,
                       QString(THolidayCalendar::kNoteLength + 1, QLatin1Char('n'))};
@@ -79,7 +79,7 @@ TEST_F(HolidaysTest, RefusedEntriesLeaveTheCalendarUnchanged) {
 }
 
 TEST_F(HolidaysTest, RangeQueryFindsEveryEntryThatTouchesIt) {
-  THolidayCalendar calendar(module_->ZConnection1());
+  THolidayCalendar calendar(module_->connection());
   for (auto [first, last] : {std::pair{QDate(2026, 12, 20), QDate(2026, 12, 21)},
                              {QDate(2026, 12, 21), QDate(2026, 12, 23)},
                              {QDate(2026, 12, 24), QDate(2027, 1, 2)},
@@ -89,7 +89,7 @@ TEST_F(HolidaysTest, RangeQueryFindsEveryEntryThatTouchesIt) {
   }
   std::vector<ClosedDays> rows;
   QString error;
-  QSqlDatabase db = module_->ZConnection1().database();
+  QSqlDatabase db = module_->connection().database();
   ASSERT_TRUE(FindClosedDays(db, QDate(2026, 12, 22), QDate(2026, 12, 28), rows, error))
       << error.toStdString();
   std::vector<QDate> firsts;
@@ -100,7 +100,7 @@ TEST_F(HolidaysTest, RangeQueryFindsEveryEntryThatTouchesIt) {
 }
 
 TEST_F(HolidaysTest, RemoveAndClosedSchemesAreStored) {
-  THolidayCalendar calendar(module_->ZConnection1());
+  THolidayCalendar calendar(module_->connection());
   ClosedDays days{-1, QDate(2026, 12, 24), QDate(2026, 12, 24), std::nullopt, {}};
   ASSERT_TRUE(calendar.Add(days));
   ASSERT_TRUE(calendar.SetClosedScheme(-1, 4));

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
-#include "store/MPComputersFireBird.h"
+#include "store/ComputerRecords.h"
+#include "store/GroupRecords.h"
 #include "store/OpenStore.h"
-#include "store/uGroupsFirebird.h"
-#include "store/uPowerSchemesDB.h"
+#include "store/SchemeRecords.h"
 
 namespace dw::test {
 namespace {
@@ -17,9 +17,9 @@ class OpenStoreTest : public StoreTest {
   // Opens the store through a data module of its own, as the console does at start.
   bool open(QString& error, int* computerCount = nullptr) {
     TFirebirdDataModule module(storage_);
-    TFirebirdGroupList groups(module.ZConnection1());
-    TFirebirdComputerList computers(module.ZConnection1(), [] { return DateTime{0}; });
-    TPowerSchemesDB schemes(module.ZConnection1());
+    TFirebirdGroupList groups(module.connection());
+    TFirebirdComputerList computers(module.connection(), [] { return DateTime{0}; });
+    TPowerSchemesDB schemes(module.connection());
     const bool ok = OpenStore(module, groups, computers, schemes, error);
     if (computerCount != nullptr) {
       *computerCount = computers.Count();

@@ -91,7 +91,8 @@ class PrivateFirebird {
 
  private:
   static QString program() {
-    return QStandardPaths::findExecutable(QStringLiteral("firebird"), {QStringLiteral("/usr/sbin")});
+    return QStandardPaths::findExecutable(QStringLiteral("firebird"),
+                                          {QStringLiteral("/usr/sbin")});
   }
   static QString isql() { return QStandardPaths::findExecutable(QStringLiteral("isql-fb")); }
 

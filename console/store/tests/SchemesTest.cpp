@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
-#include "store/uPowerSchemesDB.h"
-#include "store/uSchemeTasksDB.h"
+#include "store/SchemeRecords.h"
+#include "store/SchemeTaskRecords.h"
 
 namespace dw::test {
 namespace {
@@ -17,7 +17,7 @@ class SchemesTest : public StoreTest {
     openAt(12);
   }
   std::unique_ptr<TPowerSchemesDB> loaded() {
-    auto schemes = std::make_unique<TPowerSchemesDB>(module_->ZConnection1());
+    auto schemes = std::make_unique<TPowerSchemesDB>(module_->connection());
     EXPECT_TRUE(schemes->LoadSchemes()) << schemes->LastError().toStdString();
     return schemes;
   }
@@ -36,7 +36,7 @@ class SchemesTest : public StoreTest {
 };
 
 TEST_F(SchemesTest, NewSchemeWithTasksRoundTrips) {
-  TPowerSchemesDB schemes(module_->ZConnection1());
+  TPowerSchemesDB schemes(module_->connection());
   TPowerScheme& s = schemes.Add(schemes.NewScheme());
   s.SetName("Büro 'night'; DROP TABLE SCHEMES");
   s.SetDescription("Ελλάδα \"desc\"");
@@ -140,7 +140,7 @@ TEST_F(SchemesTest, StoredOffsetWinsOverTheTaskTime) {
   exec(
       QStringLiteral("INSERT INTO SCHEMETASKS (SCHEMEID, TASKTYPE, TASKTIME, TASKTIMEOFFSET) "
                      "VALUES (4, 1, '1899-12-30 22:10:00', 75)"));
-  TPowerSchemesDB schemes(module_->ZConnection1());
+  TPowerSchemesDB schemes(module_->connection());
   TSchemeTasksDB tasks(schemes.connection());
   ASSERT_TRUE(tasks.LoadTasks(4));
   ASSERT_EQ(tasks.Count(), 1);
@@ -150,7 +150,7 @@ TEST_F(SchemesTest, StoredOffsetWinsOverTheTaskTime) {
 
 TEST_F(SchemesTest, UnmodifiedSchemesWriteNothing) {
   {
-    TPowerSchemesDB schemes(module_->ZConnection1());
+    TPowerSchemesDB schemes(module_->connection());
     TPowerScheme& s = schemes.Add(schemes.NewScheme());
     s.SetName("A");
     addTask(s, 0, 10, "t");
@@ -167,7 +167,7 @@ TEST_F(SchemesTest, UnmodifiedSchemesWriteNothing) {
 
 TEST_F(SchemesTest, ModifiedSchemeUpdatesRowAndTasks) {
   {
-    TPowerSchemesDB schemes(module_->ZConnection1());
+    TPowerSchemesDB schemes(module_->connection());
     TPowerScheme& s = schemes.Add(schemes.NewScheme());
     s.SetName("A");
     addTask(s, 0, 10, "a");
@@ -198,7 +198,7 @@ TEST_F(SchemesTest, ModifiedSchemeUpdatesRowAndTasks) {
 }
 
 TEST_F(SchemesTest, FailedSaveLeavesSchemeAndTablesUnchanged) {
-  TPowerSchemesDB schemes(module_->ZConnection1());
+  TPowerSchemesDB schemes(module_->connection());
   TPowerScheme& s = schemes.Add(schemes.NewScheme());
   s.SetName("A");
   addTask(s, 0, 10, "ok");
@@ -212,7 +212,7 @@ TEST_F(SchemesTest, FailedSaveLeavesSchemeAndTablesUnchanged) {
 }
 
 TEST_F(SchemesTest, DeleteSchemeRemovesItsTasks) {
-  TPowerSchemesDB schemes(module_->ZConnection1());
+  TPowerSchemesDB schemes(module_->connection());
   for (const char* name : {"A", "B"}) {
     TPowerScheme& s = schemes.Add(schemes.NewScheme());
     s.SetName(name);

@@ -7,8 +7,8 @@
 #include "PrivateFirebird.h"
 #include "StoreFixture.h"
 #include "store/CheckLease.h"
-#include "store/MPComputersFireBird.h"
-#include "store/uGroupsFirebird.h"
+#include "store/ComputerRecords.h"
+#include "store/GroupRecords.h"
 
 namespace dw::test {
 namespace {
@@ -39,16 +39,16 @@ TEST_F(ServerTest, SameCodeRunsAgainstALoopbackServer) {
   EXPECT_EQ(module.GetDatabaseVersion(), TFirebirdDataModule::kCurrentVersion);
 
   // The data objects copy the main connection's settings, the port included.
-  TFirebirdGroupList groups(module.ZConnection1());
+  TFirebirdGroupList groups(module.connection());
   ASSERT_NE(groups.AddGroup(QStringLiteral("Büro 'A'")), nullptr)
       << groups.LastError().toStdString();
-  TFirebirdComputerList computers(module.ZConnection1(), [] { return DateTime{46000}; });
+  TFirebirdComputerList computers(module.connection(), [] { return DateTime{46000}; });
   TFireBirdComputer& pc =
       computers.AddComputer(QStringLiteral("PC;1"), QStringLiteral("127.0.1.2"));
   ASSERT_GT(pc.ID(), 0) << pc.LastError().toStdString();
   EXPECT_EQ(pc.connection().settings().port, server_.port());
 
-  TFirebirdComputerList loaded(module.ZConnection1(), [] { return DateTime{0}; });
+  TFirebirdComputerList loaded(module.connection(), [] { return DateTime{0}; });
   ASSERT_TRUE(loaded.Load()) << loaded.LastError().toStdString();
   ASSERT_EQ(loaded.Count(), 1);
   EXPECT_EQ(loaded.Item(0)->ComputerName(), QStringLiteral("PC;1"));
@@ -82,10 +82,10 @@ TEST_F(ServerTest, ServerRefusalsAreReported) {
 TEST_F(ServerTest, OneConsoleAtATimeHoldsTheAutomaticChecks) {
   TFirebirdDataModule& module = openAt(TFirebirdDataModule::kCurrentVersion);
   StoreConnection second;
-  AssignConnection(second, module.ZConnection1());
+  AssignConnection(second, module.connection());
   const LeaseHolder window{QStringLiteral("DESK-1"), QStringLiteral("window"), 41};
   const LeaseHolder serve{QStringLiteral("SERVER"), QStringLiteral("serve"), 42};
-  CheckLease first(module.ZConnection1(), window, std::chrono::seconds(600));
+  CheckLease first(module.connection(), window, std::chrono::seconds(600));
   CheckLease other(second, serve, std::chrono::seconds(0));
   const auto holder = [&] {
     const auto held = other.Holder();

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "shared/IniFile.h"
-#include "store/dmFireBird.h"
-#include "store/uRODavoSettings.h"
+#include "store/ConsoleSettings.h"
+#include "store/Database.h"
 
 namespace dw::test {
 namespace {

@@ -36,14 +36,14 @@ TFirebirdDataModule& StoreTest::openAt(int version) {
 }
 
 void StoreTest::exec(const QString& sql, const QVariantList& values) {
-  QSqlQuery query(module_->ZConnection1().database());
+  QSqlQuery query(module_->connection().database());
   QString error;
   ASSERT_TRUE(runSql(query, sql, values, error))
       << sql.toStdString() << ": " << error.toStdString();
 }
 
 QVariant StoreTest::scalar(const QString& sql, const QVariantList& values) {
-  QSqlQuery query(module_->ZConnection1().database());
+  QSqlQuery query(module_->connection().database());
   QString error;
   if (!runSql(query, sql, values, error) || !query.next()) {
     ADD_FAILURE() << sql.toStdString() << ": " << error.toStdString();

@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <memory>
 
-#include "store/dmFireBird.h"
+#include "store/Database.h"
 
 namespace dw::test {
 

@@ -69,7 +69,7 @@ bool eventually(const std::function<bool()>& condition) {
 // Work queued while a transaction runs shares the next one; when one of them fails, the others
 // run again each in a transaction of its own, so the failure undoes nothing of theirs.
 TEST_F(StoreThreadTest, AFailureInASharedTransactionUndoesOnlyItsOwnWork) {
-  StoreThread store(module_->ZConnection1());
+  StoreThread store(module_->connection());
   std::atomic<int> firstRuns{0};
   auto first = runHeld(store, 1, firstRuns);
   ASSERT_TRUE(eventually([&] { return started_.load(); }));
@@ -111,7 +111,7 @@ TEST_F(StoreThreadTest, AFailureInASharedTransactionUndoesOnlyItsOwnWork) {
 
 // Work run alone commits its own transaction and is never run twice.
 TEST_F(StoreThreadTest, WorkRunAloneRunsOnce) {
-  StoreThread store(module_->ZConnection1());
+  StoreThread store(module_->connection());
   std::atomic<int> runs{0};
   QString error;
   EXPECT_FALSE(store.RunAlone(insert(-1, runs), error));
@@ -124,7 +124,7 @@ TEST_F(StoreThreadTest, WorkRunAloneRunsOnce) {
 // A worker still running when the console stops gets an error rather than waiting for good; work
 // handed over before the stop is still done.
 TEST_F(StoreThreadTest, WorkAfterStopFailsAtOnceWorkBeforeItIsDone) {
-  StoreThread store(module_->ZConnection1());
+  StoreThread store(module_->connection());
   std::atomic<int> runs{0};
   auto first = runHeld(store, 1, runs);
   ASSERT_TRUE(eventually([&] { return started_.load(); }));
@@ -156,7 +156,7 @@ TEST_F(StoreThreadTest, WorkAfterStopFailsAtOnceWorkBeforeItIsDone) {
 // closes it while it is in use, and may open it once its thread has closed it.
 TEST_F(StoreThreadTest, ConnectionOpenInOneThreadIsLeftToIt) {
   StoreConnection connection;
-  AssignConnection(connection, module_->ZConnection1());
+  AssignConnection(connection, module_->connection());
   std::promise<void> opened;
   std::promise<void> tried;
   std::promise<void> closed;

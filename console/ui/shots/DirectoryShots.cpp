@@ -13,8 +13,8 @@
 #include "sim/Fleet.h"
 #include "sim/MachineRuntime.h"
 #include "sim/SimHost.h"
-#include "ui/ADBrowser.h"
-#include "ui/NetScanProgress.h"
+#include "ui/overview/ScanProgressWindow.h"
+#include "ui/wizard/DirectoryBrowserDialog.h"
 
 namespace dw::shots {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "ShotConsole.h"
 #include "Shots.h"
-#include "management/UserPrompts.h"
-#include "ui/HolidaysForm.h"
+#include "management/manager/UserPrompts.h"
+#include "ui/settings/HolidaysDialog.h"
 
 namespace dw::shots {
 namespace {

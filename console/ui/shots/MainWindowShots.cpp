@@ -13,41 +13,31 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 #include "Dwsim.h"
 #include "Shots.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
-#include "ui/AboutForm.h"
-#include "ui/GettingStarted.h"
-#include "ui/MainView.h"
-#include "ui/OverviewModels.h"
-#include "ui/OverviewPage.h"
-#include "ui/SplashForm.h"
-#include "ui/TipOfDay.h"
-#include "ui/WindowPrompts.h"
+#include "ui/main/AboutBox.h"
+#include "ui/main/GettingStartedWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/SplashScreen.h"
+#include "ui/main/TipOfDay.h"
+#include "ui/main/WindowPrompts.h"
+#include "ui/overview/OverviewModels.h"
+#include "ui/overview/OverviewPage.h"
 
 namespace dw::shots {
 namespace {
-
-void dwsim(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  if (dw::dwsim::run(args, out, err) != 0) {
-    std::fprintf(stderr, "dwsim: %s\n", err.str().c_str());
-    std::exit(1);
-  }
-}
 
 // The administrator's PC of a simulated office, powered off again at the end.
 class OfficeConsole {
  public:
   OfficeConsole() {
     fleet_ = folder_.filePath(QStringLiteral("fleet")).toStdString();
-    dwsim({"create", fleet_, "ADMINPC", "--ip", "127.0.1.10", "--windows", "5.1"});
-    dwsim({"power", fleet_, "ADMINPC", "on"});
+    dwsim::runOrExit({"create", fleet_, "ADMINPC", "--ip", "127.0.1.10", "--windows", "5.1"});
+    dwsim::runOrExit({"power", fleet_, "ADMINPC", "on"});
     auto machine = sim::Machine::open(fleet_ + "/ADMINPC");
     host_ = std::make_unique<sim::SimHost>(machine.value());
     QDir(folder_.path()).mkpath(QStringLiteral("data"));
@@ -56,7 +46,7 @@ class OfficeConsole {
       config.write("[Settings]\r\nNetworked=1\r\nNetwork Scan Style=1\r\n");
     }
   }
-  ~OfficeConsole() { dwsim({"power", fleet_, "ADMINPC", "off"}); }
+  ~OfficeConsole() { dwsim::runOrExit({"power", fleet_, "ADMINPC", "off"}); }
 
   Host& host() { return *host_; }
   QString dataFolder() const { return folder_.filePath(QStringLiteral("data")); }

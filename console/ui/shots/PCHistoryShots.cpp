@@ -7,7 +7,7 @@
 #include "shared/ClockDateTime.h"
 #include "shared/PowerActions.h"
 #include "store/AwakeStore.h"
-#include "ui/uPCHistory.h"
+#include "ui/history/PCHistoryWindow.h"
 
 namespace dw::shots {
 namespace {
@@ -64,7 +64,7 @@ ShotRegistrar registrar("pc-history", [](ShotContext& shots) {
     pc->AddStatus(QString::fromLatin1(line));
   }
 
-  TPCHistoryForm form;
+  ui::TPCHistoryForm form;
   form.SetComputer(pc);
   shots.save(form, QStringLiteral("pc-history-properties"));
   form.Pages()->setCurrentIndex(1);
@@ -75,7 +75,7 @@ ShotRegistrar registrar("pc-history", [](ShotContext& shots) {
   shots.save(form, QStringLiteral("pc-history-session"));
   form.hide();
 
-  TScheduleJobForm defrag;
+  ui::TScheduleJobForm defrag;
   defrag.Preset(3);
   shots.save(defrag, QStringLiteral("schedule-defrag"));
 });

@@ -15,17 +15,17 @@
 #include <cstdlib>
 
 #include "Shots.h"
-#include "management/ConsoleEnvironment.h"
+#include "management/manager/ConsoleEnvironment.h"
 #include "reports/ReportPainter.h"
 #include "shared/PowerActions.h"
 #include "shared/uPowerSchemes.h"
 #include "store/AwakeStore.h"
-#include "store/MPComputersFireBird.h"
-#include "store/dmFireBird.h"
-#include "ui/ReportPeriodBar.h"
-#include "ui/ReportPreview.h"
-#include "ui/uConversionRates.h"
-#include "ui/uReports.h"
+#include "store/ComputerRecords.h"
+#include "store/Database.h"
+#include "ui/reports/ReportPeriodBar.h"
+#include "ui/reports/ReportPreview.h"
+#include "ui/reports/ReportWindows.h"
+#include "ui/settings/ConversionRatesDialog.h"
 
 namespace dw::shots {
 namespace {
@@ -156,8 +156,8 @@ class ReportOffice {
     if (!module_->Connect() || !module_->UpgradeDatabase()) {
       fail(module_->LastError());
     }
-    computers_ = std::make_unique<TFirebirdComputerList>(module_->ZConnection1(),
-                                                         [] { return kFirstMonday; });
+    computers_ =
+        std::make_unique<TFirebirdComputerList>(module_->connection(), [] { return kFirstMonday; });
     for (const char* name : {"9 - 5", "Evening suspend", "Lab hours"}) {
       TPowerScheme& scheme = schemes_.Add(std::make_unique<TPowerScheme>());
       scheme.SetName(name);
@@ -181,7 +181,7 @@ class ReportOffice {
 
   // Stores what kept the office's PCs awake, by their places in the office.
   void storeAwake() {
-    StoreThread store(module_->ZConnection1());
+    StoreThread store(module_->connection());
     for (std::size_t i = 0; i < ids_.size(); ++i) {
       const OfficePC& pc = kOffice[i % std::size(kOffice)];
       QString error;
@@ -193,7 +193,7 @@ class ReportOffice {
   }
 
   ui::ReportContext context() {
-    return {&module_->ZConnection1(), dir_.path(), computers_.get(),
+    return {&module_->connection(), dir_.path(), computers_.get(),
             [this](const std::function<void(const TPowerSchemes&)>& reader) { reader(schemes_); },
             // The Friday of the last week of the logs.
             [] { return QDate(2024, 4, 12); }};

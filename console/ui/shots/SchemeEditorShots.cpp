@@ -6,11 +6,11 @@
 
 #include "ShotConsole.h"
 #include "Shots.h"
-#include "ui/WindowPrompts.h"
-#include "ui/uEditPowerScheme.h"
-#include "ui/uEditTask.h"
-#include "ui/uPowerSchemesEditor.h"
-#include "ui/uSelectScheme.h"
+#include "ui/main/WindowPrompts.h"
+#include "ui/schemes/SchemeEditorWindow.h"
+#include "ui/schemes/SchemeSettingsDialog.h"
+#include "ui/schemes/SelectSchemeDialog.h"
+#include "ui/schemes/TaskDialog.h"
 
 namespace dw::shots {
 namespace {
@@ -60,7 +60,7 @@ ShotRegistrar registrar("scheme-editor", [](ShotContext& shots) {
   addScheme(manager, "Weekend", "", {{9 * 60, TaskKind::Shutdown, 60, true}});
 
   ui::MessageBoxPrompts prompts;
-  TPowerSchemesEditor editor(manager, prompts);
+  ui::TPowerSchemesEditor editor(manager, prompts);
   editor.show();
   editor.List()->topLevelItem(2)->setSelected(true);
   shots.save(editor, QStringLiteral("scheme-editor"));
@@ -68,7 +68,7 @@ ShotRegistrar registrar("scheme-editor", [](ShotContext& shots) {
 
   // The editor has reloaded the schemes from the database.
   TPowerScheme& office = *manager.Schemes().FindByName("Office Day");
-  TEditPowerSchemeForm settings(prompts);
+  ui::TEditPowerSchemeForm settings(prompts);
   settings.LoadScheme(office);
   settings.Frame().TaskList()->topLevelItem(2)->setSelected(true);
   shots.save(settings, QStringLiteral("scheme-settings-tasks"));
@@ -78,19 +78,19 @@ ShotRegistrar registrar("scheme-editor", [](ShotContext& shots) {
   shots.save(settings, QStringLiteral("scheme-settings-advanced"));
   settings.hide();
 
-  TEditTaskForm task;
+  ui::TEditTaskForm task;
   task.LoadTask(*office.Tasks().Item(2));
   shots.save(task, QStringLiteral("scheme-task"));
   task.hide();
 
   const std::int32_t night = manager.Schemes().FindByName("Night Saver")->ID();
   const std::int32_t weekend = manager.Schemes().FindByName("Weekend")->ID();
-  TSelectSchemeForm everyDay(manager.Schemes());
+  ui::TSelectSchemeForm everyDay(manager.Schemes());
   everyDay.Preset(
       {office.ID(), office.ID(), office.ID(), office.ID(), office.ID(), office.ID(), office.ID()});
   shots.save(everyDay, QStringLiteral("select-scheme"));
   everyDay.hide();
-  TSelectSchemeForm daily(manager.Schemes());
+  ui::TSelectSchemeForm daily(manager.Schemes());
   daily.Preset({office.ID(), office.ID(), office.ID(), office.ID(), night, weekend, -1});
   shots.save(daily, QStringLiteral("select-scheme-daily"));
 });

@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Dwsim.h"
 #include "TempDir.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
 
@@ -25,11 +24,11 @@ class ShotConsole {
   explicit ShotConsole(bool agentOnOwnPC) {
     const auto pid = static_cast<unsigned>(::getpid());
     const std::string address = "127.0.9" + std::string(".") + std::to_string(pid % 250 + 2);
-    dwsim({"create", fleet(), "ADMIN", "--ip", address, "--windows", "5.1"});
+    dwsim::runOrExit({"create", fleet(), "ADMIN", "--ip", address, "--windows", "5.1"});
     if (agentOnOwnPC) {
-      dwsim({"install", fleet(), "ADMIN", DW_AGENT_PROGRAM});
+      dwsim::runOrExit({"install", fleet(), "ADMIN", DW_AGENT_PROGRAM});
     }
-    dwsim({"power", fleet(), "ADMIN", "on"});
+    dwsim::runOrExit({"power", fleet(), "ADMIN", "on"});
     auto machine = sim::Machine::open(folder_.path() / "fleet" / "ADMIN");
     host_ = std::make_unique<sim::SimHost>(machine.value());
     std::filesystem::create_directories(folder_.path() / "data");
@@ -45,7 +44,7 @@ class ShotConsole {
   }
   ~ShotConsole() {
     manager_.reset();
-    dwsim({"power", fleet(), "ADMIN", "off"});
+    dwsim::runOrExit({"power", fleet(), "ADMIN", "off"});
   }
   ShotConsole(const ShotConsole&) = delete;
   ShotConsole& operator=(const ShotConsole&) = delete;
@@ -55,14 +54,6 @@ class ShotConsole {
 
  private:
   std::string fleet() const { return (folder_.path() / "fleet").string(); }
-  static void dwsim(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    if (dwsim::run(args, out, err) != 0) {
-      std::fprintf(stderr, "dwsim: %s\n", err.str().c_str());
-      std::exit(1);
-    }
-  }
 
   test::TempDir folder_;
   std::unique_ptr<sim::SimHost> host_;

@@ -6,10 +6,10 @@
 #include "ShotConsole.h"
 #include "Shots.h"
 #include "linuxhost/LinuxHost.h"
-#include "management/MPComputers.h"
+#include "management/computers/ComputerModel.h"
 #include "shared/PowerActions.h"
-#include "ui/SinglePCPage.h"
-#include "ui/WindowPrompts.h"
+#include "ui/main/WindowPrompts.h"
+#include "ui/overview/SinglePCPage.h"
 
 namespace dw::shots {
 namespace {
@@ -26,9 +26,9 @@ ShotRegistrar registrar("single-pc", [](ShotContext& shots) {
   QString error;
   const std::int32_t scheme = manager.StoreNewScheme(std::move(office), error);
   ui::MessageBoxPrompts prompts;
-  TSinglePCPage page(manager, prompts);
+  ui::TSinglePCPage page(manager, prompts);
   page.setWindowTitle(QStringLiteral("Dozewell"));
-  page.setFixedSize(TSinglePCPage::kWindowSize);
+  page.setFixedSize(ui::TSinglePCPage::kWindowSize);
   TComputer* local = page.EnsureLocalComputer();
   local->SetIsInstalled(true);
   for (int day = 1; day <= 7; ++day) {
@@ -62,9 +62,9 @@ ShotRegistrar linuxRegistrar("single-pc-linux", [](ShotContext& shots) {
     return;
   }
   ui::MessageBoxPrompts prompts;
-  TSinglePCPage page(manager, prompts);
+  ui::TSinglePCPage page(manager, prompts);
   page.setWindowTitle(QStringLiteral("Dozewell"));
-  page.setFixedSize(TSinglePCPage::kWindowSize);
+  page.setFixedSize(ui::TSinglePCPage::kWindowSize);
   page.Refresh();
   shots.save(page, QStringLiteral("single-pc-linux"));
 });

@@ -5,43 +5,36 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "Dwsim.h"
 #include "Shots.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
-#include "ui/uWizard.h"
+#include "ui/wizard/WizardWindow.h"
 
 namespace dw::shots {
 namespace {
 
 namespace fs = std::filesystem;
 
-class OfficeServices : public WizardServices {
+class OfficeServices : public ui::WizardServices {
  public:
   bool NetworkPresent() override { return true; }
   std::unique_ptr<QWidget> ShowNetworkCheck(QWidget*) override { return nullptr; }
   QString DefaultNamingContext() override { return QStringLiteral("DC=office,DC=local"); }
   std::optional<QString> BrowseDirectory(QWidget*, const QString&) override { return std::nullopt; }
-  std::optional<SchemeNameAndDescription> EditScheme(QWidget*, TPowerScheme&) override {
+  std::optional<ui::SchemeNameAndDescription> EditScheme(QWidget*, TPowerScheme&) override {
     return std::nullopt;
   }
 };
-
-bool dwsim(const std::vector<std::string>& args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  return dwsim::run(args, out, err) == 0;
-}
 
 void renderWizard(ShotContext& shots) {
   QTemporaryDir folder;
   const fs::path root(folder.path().toStdString());
   const std::string fleet = (root / "fleet").string();
-  if (!dwsim({"create", fleet, "ADMIN", "--ip", "127.0.9.2", "--windows", "5.1"}) ||
-      !dwsim({"power", fleet, "ADMIN", "on"})) {
+  if (dwsim::failureOf({"create", fleet, "ADMIN", "--ip", "127.0.9.2", "--windows", "5.1"}) ||
+      dwsim::failureOf({"power", fleet, "ADMIN", "on"})) {
     return;
   }
   auto machine = sim::Machine::open(root / "fleet" / "ADMIN");
@@ -67,7 +60,7 @@ void renderWizard(ShotContext& shots) {
     TMPManager manager(host, options);
     if (manager.Start()) {
       OfficeServices services;
-      TWizardForm wizard(manager, services);
+      ui::TWizardForm wizard(manager, services);
       auto* next = wizard.findChild<QPushButton*>(QStringLiteral("nextButton"));
       shots.save(wizard, QStringLiteral("wizard-welcome"));
       next->click();
@@ -86,7 +79,7 @@ void renderWizard(ShotContext& shots) {
     }
     manager.Shutdown();
   }
-  dwsim({"power", fleet, "ADMIN", "off"});
+  dwsim::failureOf({"power", fleet, "ADMIN", "off"});
 }
 
 ShotRegistrar registrar("wizard", renderWizard);

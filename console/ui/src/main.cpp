@@ -11,19 +11,19 @@
 #include <memory>
 
 #include "OwnerAccess.h"
-#include "management/MPManager.h"
-#include "management/OverviewStatus.h"
-#include "management/OwnerSeat.h"
-#include "management/StopSignals.h"
-#include "management/StopWatchdog.h"
+#include "management/checks/OverviewStatus.h"
+#include "management/manager/WorkManager.h"
+#include "management/owner/OwnerSeat.h"
+#include "management/owner/StopSignals.h"
+#include "management/owner/StopWatchdog.h"
 #include "platform/Host.h"
 #include "platform/System.h"
 #include "reports/ReportPainter.h"
 #include "shared/WindowsFamily.h"
 #include "store/EmbeddedEngine.h"
-#include "ui/ConsoleWindowSet.h"
-#include "ui/MainView.h"
-#include "ui/WindowSeat.h"
+#include "ui/main/ConsoleWindowSet.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/WindowSeat.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "RecordingPrompts.h"
 #include "SettleJobs.h"
 #include "SimOffice.h"
-#include "management/MPManager.h"
+#include "management/manager/WorkManager.h"
 
 namespace dw::testing {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "management/UserPrompts.h"
+#include "management/manager/UserPrompts.h"
 
 namespace dw::testing {
 

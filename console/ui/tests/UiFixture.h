@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "SimOffice.h"
-#include "management/MPManager.h"
-#include "ui/WindowPrompts.h"
+#include "management/manager/WorkManager.h"
+#include "ui/main/WindowPrompts.h"
 
 namespace dw::ui::testing {
 

@@ -4,57 +4,57 @@
 <context>
     <name>TComputer</name>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="79"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="79"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="210"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="210"/>
         <source>Agent not installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="212"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="212"/>
         <source>Agent not started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="215"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="215"/>
         <source>An older Agent version is running (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="216"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="216"/>
         <source>Ready</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="218"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="218"/>
         <source>Agent starting</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="220"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="220"/>
         <source>Agent status unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="229"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="229"/>
         <source>Disconnected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="283"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="283"/>
         <source>Uninstalling Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="289"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="289"/>
         <source>Agent Uninstalled</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPComputers.cpp" line="291"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="291"/>
         <source>Failed uninstalling Agent: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -62,87 +62,87 @@
 <context>
     <name>TEditPowerSchemeFrame</name>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="114"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="114"/>
         <source>After 1 minute</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="115"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="115"/>
         <source>After 2 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="116"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="116"/>
         <source>After 3 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="117"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="117"/>
         <source>After 5 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="118"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="118"/>
         <source>After 10 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="119"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="119"/>
         <source>After 15 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="120"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="120"/>
         <source>After 20 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="121"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="121"/>
         <source>After 25 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="122"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="122"/>
         <source>After 30 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="123"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="123"/>
         <source>After 45 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="124"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="124"/>
         <source>After 1 hour</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="125"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="125"/>
         <source>After 2 hours</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="126"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="126"/>
         <source>After 3 hours</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="127"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="127"/>
         <source>After 4 hours</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="128"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="128"/>
         <source>After 5 hours</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="129"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="129"/>
         <source>Never</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="135"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="135"/>
         <source>After 6 hours</source>
         <translation type="unfinished"></translation>
     </message>
@@ -150,7 +150,7 @@
 <context>
     <name>TMainForm</name>
     <message>
-        <location filename="../src/ProgressForm.cpp" line="12"/>
+        <location filename="../src/overview/ProgressDialog.cpp" line="12"/>
         <source>Progress</source>
         <translation type="unfinished"></translation>
     </message>
@@ -158,7 +158,7 @@
 <context>
     <name>TPCHistoryForm</name>
     <message>
-        <location filename="../src/uPCHistory.cpp" line="42"/>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="42"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
@@ -166,153 +166,153 @@
 <context>
     <name>TRemotePCInfo</name>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="226"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="226"/>
         <source>Interrogating PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="284"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="284"/>
         <source>Resolving IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="294"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="294"/>
         <source>Determining IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="304"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="304"/>
         <source>Resolving MAC Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="375"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="375"/>
         <source>Checking Admin Shares</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="483"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="483"/>
         <source>Copying Files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="491"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="491"/>
         <source>Failed copying Service Locally to %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="497"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="497"/>
         <source>Failed copying Service to %1\Admin$</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="505"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="505"/>
         <source>Failed copying Service to %1\C$</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="510"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="510"/>
         <source>No open Admin shares</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="527"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="527"/>
         <source>Registering Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="537"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="537"/>
         <source>Failed Installing Service Locally.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="538"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="538"/>
         <source>Failed Installing Service.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="539"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="539"/>
         <source>Failed Starting Service Locally.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="540"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="540"/>
         <source>Failed Starting Service.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="573"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="573"/>
         <source>Starting Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="609"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="609"/>
         <source>Stopping Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="612"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="612"/>
         <source>Uninstalling Service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="619"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="619"/>
         <source>Failed uninstalling Service: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="628"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="628"/>
         <source>You do not appear to have administrative rights on this PC.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="629"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="629"/>
         <source>Continue anyway?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="636"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="636"/>
         <source>Agent installed OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="638"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="638"/>
         <source>An error occurred starting the agent.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="639"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="639"/>
         <source>Please check you have rights to start services on this PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="657"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="657"/>
         <source>An error occurred installing the agent.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="658"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="658"/>
         <source>You need to be logged in as a local administrator.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="664"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="664"/>
         <source>The agent has already been installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="696"/>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="710"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="696"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="710"/>
         <source>There was a problem uninstalling the service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="705"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="705"/>
         <source>There was a problem stopping the service</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="715"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="715"/>
         <source>Service uninstalled successfully.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -320,37 +320,37 @@
 <context>
     <name>TSelectSchemeForm</name>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="27"/>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="27"/>
         <source>Monday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="28"/>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="28"/>
         <source>Tuesday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="29"/>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="29"/>
         <source>Wednesday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="30"/>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="30"/>
         <source>Thursday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="31"/>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="31"/>
         <source>Friday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="32"/>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="32"/>
         <source>Saturday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uSelectScheme.cpp" line="33"/>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="33"/>
         <source>Sunday</source>
         <translation type="unfinished"></translation>
     </message>
@@ -358,27 +358,27 @@
 <context>
     <name>TSinglePCPage</name>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="48"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="48"/>
         <source>Uninstalled</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="50"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="50"/>
         <source>Installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="52"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="52"/>
         <source>Started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="54"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="54"/>
         <source>Starting</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/SinglePCPage.cpp" line="56"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="56"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
@@ -386,22 +386,22 @@
 <context>
     <name>TWakeThread</name>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="149"/>
+        <location filename="../../management/src/manager/WorkManager.cpp" line="150"/>
         <source>Closed: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="151"/>
+        <location filename="../../management/src/manager/WorkManager.cpp" line="152"/>
         <source>closed day</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="284"/>
+        <location filename="../../management/src/manager/WorkManager.cpp" line="297"/>
         <source>Cannot wake: no MAC address known</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="289"/>
+        <location filename="../../management/src/manager/WorkManager.cpp" line="302"/>
         <source>Waking</source>
         <translation type="unfinished"></translation>
     </message>
@@ -409,186 +409,140 @@
 <context>
     <name>dw</name>
     <message>
-        <location filename="../src/SchemeTaskLook.cpp" line="39"/>
-        <source>Shutdown the PC</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SchemeTaskLook.cpp" line="41"/>
-        <source>Hibernate the PC</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SchemeTaskLook.cpp" line="43"/>
-        <source>Place the PC into standby</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SchemeTaskLook.cpp" line="45"/>
-        <source>Wake the PC</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SchemeTaskLook.cpp" line="86"/>
-        <source>If the user has been idle for %1 minutes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="61"/>
-        <source>Uninstalled</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="63"/>
-        <source>Installed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="65"/>
-        <source>Started</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="67"/>
-        <source>Starting</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="69"/>
-        <location filename="../../management/src/OverviewStatus.cpp" line="80"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="80"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="43"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="43"/>
         <source>Asleep since %1 (suspended by Dozewell)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="46"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="46"/>
         <source>Not responding since %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="54"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="54"/>
         <source>An older Agent version is running (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="55"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="55"/>
         <source>Right-click for the session history</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="61"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="61"/>
         <source>Waiting to apply scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="62"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="62"/>
         <source>Problem applying scheme: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="70"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="70"/>
         <source>Agent not installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="72"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="72"/>
         <source>Agent not started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="74"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="74"/>
         <source>Scheme applied</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="78"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="78"/>
         <source>Problem occurred: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="116"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="116"/>
         <source>%1 applied</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="117"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="117"/>
         <source>%1 waiting</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="118"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="118"/>
         <source>%1 not responding</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="119"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="119"/>
         <source>%1 asleep</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="120"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="120"/>
         <source>%1 without agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="131"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="131"/>
         <source>next automatic check %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OverviewStatus.cpp" line="138"/>
+        <location filename="../../management/src/checks/OverviewStatus.cpp" line="138"/>
         <location filename="../../reports/src/ReportData.cpp" line="96"/>
         <source>None</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="104"/>
+        <location filename="../../management/src/agentclient/RemoteComms.cpp" line="104"/>
         <source>Agent refuses this console&apos;s key</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemotePCInfo.cpp" line="99"/>
+        <location filename="../../management/src/agentclient/RemotePCInfo.cpp" line="99"/>
         <source>This PC has no Dozewell agent: the agent is a Windows service, and this console runs on a PC without Windows. Manage the office&apos;s Windows PCs from the Computers list.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="70"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="70"/>
         <source>No scheme on %1 (its scheme was deleted), waiting to apply</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="93"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="93"/>
         <location filename="../../reports/src/ReportPeriods.cpp" line="78"/>
         <source>%1 to %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="105"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="105"/>
         <source>%1 and %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="122"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="122"/>
         <source>1 PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="122"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="122"/>
         <source>%1 PCs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="126"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="126"/>
         <source>The scheme %1 is used by %2 on %3.
 Those days will have no scheme on these PCs. Delete it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="131"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="131"/>
         <source>The schemes %1 are used by %2 on %3.
 Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
@@ -711,157 +665,149 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ComputerCheck</name>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="58"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="58"/>
         <source>Installing Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="62"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="62"/>
         <source>Agent Installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="69"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="69"/>
         <source>Failed Installing Agent:  %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="78"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="78"/>
         <source>Attempting to Connect</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="88"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="88"/>
         <source>Cannot establish IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="92"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="92"/>
         <source>PC is not responding</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="102"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="102"/>
         <source>Agent is not running</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="123"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="123"/>
         <source>Reading the current Power Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="134"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="134"/>
         <source>Cannot connect.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="141"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="141"/>
         <source>An older Agent version is installed (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="150"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="150"/>
         <source>Requesting Mac Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="156"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="156"/>
         <source>Error receiving Power events.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="161"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="161"/>
         <source>Error receiving awake times.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="165"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="165"/>
         <source>Setting the Power Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="167"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="167"/>
         <source>Sending Job Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="170"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="170"/>
         <source>Requesting Scheme Details</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="174"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="174"/>
         <source>Unexpected disconnection: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="178"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="178"/>
         <source>Power Scheme in use: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="187"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="187"/>
         <source>Unexpected disconnection getting system capabilities: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="195"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="195"/>
         <source>The PC is currently blocking suspends</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="198"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="198"/>
         <source>The PC is currently blocking display suspends</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="201"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="201"/>
         <source>The PC does not support suspend power management</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="250"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="250"/>
         <source>Awake times not stored: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="262"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="262"/>
         <source>Sending the expected Power Scheme details</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="263"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="263"/>
         <source>Collating the Power Schemes for this PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="268"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="268"/>
         <source>Transmitting Scheme Data</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="273"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="273"/>
         <source>Transmitted ok</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="276"/>
-        <location filename="../../management/src/ComputerCheck.cpp" line="286"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="276"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="286"/>
         <source>Unexpected error: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/ComputerCheck.cpp" line="282"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="282"/>
         <source>Sending job details</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>dw::DayTaskStrip</name>
-    <message>
-        <location filename="../src/DayTaskStrip.cpp" line="54"/>
-        <source>The day&apos;s power tasks</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -924,1110 +870,146 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::SchemeChanges</name>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="18"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="18"/>
         <source>Monday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="19"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="19"/>
         <source>Tuesday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="20"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="20"/>
         <source>Wednesday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="21"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="21"/>
         <source>Thursday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="22"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="22"/>
         <source>Friday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="23"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="23"/>
         <source>Saturday</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/SchemeChanges.cpp" line="24"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="24"/>
         <source>Sunday</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::SchemeNames</name>
+    <message>
+        <location filename="../src/schemes/SchemeListRows.cpp" line="36"/>
+        <source>A Power Scheme with that name already exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeListRows.cpp" line="38"/>
+        <source>A scheme with that name already exists</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::SeatHolder</name>
     <message>
-        <location filename="../../management/src/OwnerSeat.cpp" line="30"/>
+        <location filename="../../management/src/owner/OwnerSeat.cpp" line="30"/>
         <source>the console&apos;s window (process %1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OwnerSeat.cpp" line="33"/>
+        <location filename="../../management/src/owner/OwnerSeat.cpp" line="33"/>
         <source>dwctl serve (process %1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/OwnerSeat.cpp" line="35"/>
+        <location filename="../../management/src/owner/OwnerSeat.cpp" line="35"/>
         <source>%1 (process %2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>dw::TEditPowerSchemeForm</name>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="553"/>
-        <source>Edit Power Settings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="558"/>
-        <source>Name:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="559"/>
-        <source>Description:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="594"/>
-        <source>Please enter a name for this Power Scheme</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>dw::TEditPowerSchemeFrame</name>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="147"/>
-        <source>Tasks</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="150"/>
-        <source>Standard</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="151"/>
-        <source>Advanced</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="155"/>
-        <source>Windows Power Schemes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="163"/>
-        <source>Power tasks to carry out on each PC during the day.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="169"/>
-        <source>Time</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="169"/>
-        <source>Task</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="177"/>
-        <source>Add</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="178"/>
-        <source>Edit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="179"/>
-        <source>Delete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="199"/>
-        <source>Plugged in</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="200"/>
-        <source>Running on batteries</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="202"/>
-        <source>Turn off monitor:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="203"/>
-        <source>Turn off hard disks:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="204"/>
-        <source>System standby:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="205"/>
-        <source>System hibernates:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="237"/>
-        <source>Force a critical suspension</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="239"/>
-        <source>Ask permission to suspend from any running applications</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="240"/>
-        <source>Ignore any applications that don&apos;t respond</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="242"/>
-        <source>Allow running applications to prompt the user for directions on how to prepare for suspension</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="244"/>
-        <source>Disable all wake events </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="245"/>
-        <source>Require a password to resume after suspension</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="255"/>
-        <source>(Gives running applications the chance to deny an automated suspension)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="257"/>
-        <source>(Still suspend if an application doesn&apos;t reply to the permission request)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditPowerScheme.cpp" line="500"/>
-        <location filename="../src/uEditPowerScheme.cpp" line="522"/>
-        <source>There is already a task scheduled to run at that time</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>dw::TEditTaskForm</name>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="19"/>
-        <source>Edit Task</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="23"/>
-        <source>At</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="30"/>
-        <source>Actions</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="32"/>
-        <source>Wake the PC up</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="33"/>
-        <source>Enter Suspend mode</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="38"/>
-        <source>Suspend Type</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="41"/>
-        <source>if the user has been idle for more than </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="49"/>
-        <source>minutes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="52"/>
-        <source>Shutdown the PC - No Power usage, completely turns off the PC.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="55"/>
-        <source>Hibernate the PC - Minimal Power usage, memory saved to the hard drive, unplugging while hibernated won&apos;t lose data.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="58"/>
-        <source>Put the PC into Standby - Low Power usage, unplugging while in standby would lose data.  Quick to resume.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uEditTask.cpp" line="67"/>
-        <source>If the PC is resumed, repeat this task.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::TMPManager</name>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="233"/>
+        <location filename="../../management/src/manager/WorkManager.cpp" line="243"/>
         <source>Woken (%1 s)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="236"/>
+        <location filename="../../management/src/manager/WorkManager.cpp" line="246"/>
         <source>Did not wake (%1 tries)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="239"/>
+        <location filename="../../management/src/manager/WorkManager.cpp" line="249"/>
         <source>Wake packets sent (no address to see it come up)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="242"/>
+        <location filename="../../management/src/manager/WorkManager.cpp" line="252"/>
         <source>Wake packets could not be sent: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/MPManager.cpp" line="246"/>
+        <location filename="../../management/src/manager/WorkManager.cpp" line="256"/>
         <source>%1, sent through the relay %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>dw::TPCHistoryForm</name>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="62"/>
-        <location filename="../src/uPCHistory.cpp" line="170"/>
-        <source>PC Properties</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="67"/>
-        <source>Properties</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="69"/>
-        <source>This is the history of the Power events / actions that occurred on the PC</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="71"/>
-        <source>Power Action History</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="72"/>
-        <source>Awake</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="74"/>
-        <source>This is the history of Dozewell&apos;s communications with this PC since you started Dozewell.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="77"/>
-        <source>Clear</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="78"/>
-        <source>Clear the session History for this PC</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="84"/>
-        <source>Session History</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="107"/>
-        <source>PC Name:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="107"/>
-        <source>IP Address</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="107"/>
-        <source>MAC Address:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="108"/>
-        <source>Last Checked:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="108"/>
-        <source>Next Check:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="108"/>
-        <source>Current Scheme:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="112"/>
-        <location filename="../src/uPCHistory.cpp" line="118"/>
-        <location filename="../src/uPCHistory.cpp" line="198"/>
-        <location filename="../src/uPCHistory.cpp" line="200"/>
-        <source>Unknown</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="123"/>
-        <location filename="../src/uPCHistory.cpp" line="223"/>
-        <source>Errors</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="154"/>
-        <source>These are the times this PC stayed on past its idle time-out, and what kept it awake.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="162"/>
-        <source>From</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="162"/>
-        <source>To</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="162"/>
-        <source>Minutes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="162"/>
-        <source>Causes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="169"/>
-        <source>Properties for PC %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="209"/>
-        <source>Never</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="218"/>
-        <source>If this is not the case you may want to check for newer drivers for this PC as this is a common cause of suspend failures.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="220"/>
-        <source>Warnings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="224"/>
-        <source>The hardware of this PC does not support Suspend.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="226"/>
-        <source>When last checked, this PC was blocking suspend operations.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="228"/>
-        <source>This can be perfectly normal behaviour.  Applications such as fax or web servers, answering machines and network management tools often need to block suspend operations.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="233"/>
-        <source>When last checked, this PC was blocking display suspend operations.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="235"/>
-        <source>This can be perfectly normal behaviour.  Multimedia applications such as Presentation software or DVD players usually stop the monitor switching off.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="257"/>
-        <source>%1 - %2.  Duration: %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="261"/>
-        <source>%1 - %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>dw::TPowerSchemesEditor</name>
-    <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="33"/>
-        <source>Edit Power Schemes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="39"/>
-        <source>Name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="39"/>
-        <source>Description</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="46"/>
-        <source>Add</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="47"/>
-        <source>Edit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="48"/>
-        <source>Delete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="138"/>
-        <source>A Power Scheme with that name already exists</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPowerSchemesEditor.cpp" line="165"/>
-        <source>A scheme with that name already exists</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::TRemoteCommsClass</name>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="69"/>
-        <location filename="../../management/src/RemoteComms.cpp" line="75"/>
+        <location filename="../../management/src/agentclient/RemoteComms.cpp" line="69"/>
+        <location filename="../../management/src/agentclient/RemoteComms.cpp" line="75"/>
         <source>Cannot establish connection (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="69"/>
+        <location filename="../../management/src/agentclient/RemoteComms.cpp" line="69"/>
         <source>Host not found: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="127"/>
+        <location filename="../../management/src/agentclient/RemoteComms.cpp" line="127"/>
         <source>Unexpected reply to %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="160"/>
+        <location filename="../../management/src/agentclient/RemoteComms.cpp" line="160"/>
         <source>Not authenticated</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="208"/>
+        <location filename="../../management/src/agentclient/RemoteComms.cpp" line="208"/>
         <source>The agent (version %1) cannot relay wakes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="244"/>
+        <location filename="../../management/src/agentclient/RemoteComms.cpp" line="244"/>
         <source>None</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="346"/>
+        <location filename="../../management/src/agentclient/RemoteComms.cpp" line="346"/>
         <source>Failed Setting Scheme: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="352"/>
+        <location filename="../../management/src/agentclient/RemoteComms.cpp" line="352"/>
         <source>Failed Activating Scheme: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/RemoteComms.cpp" line="364"/>
+        <location filename="../../management/src/agentclient/RemoteComms.cpp" line="364"/>
         <source>Failed Setting Jobs: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>dw::TScheduleJobForm</name>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="322"/>
-        <source>Schedule Defrag</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="325"/>
-        <source>Set the time for Dozewell to start defrag on your selected PCs.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="328"/>
-        <source>Don&apos;t defrag this PC</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="329"/>
-        <source>Automatically defrag this PC:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="331"/>
-        <source>Once a week</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="331"/>
-        <source>Once a month</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="338"/>
-        <source>Information</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="341"/>
-        <source>The Windows defragmentation software can take a very long time to fully defragment large hard drives.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uPCHistory.cpp" line="344"/>
-        <source>To allow the maximum defragmentation time, Dozewell will configure defrag to run as a background task when the PC is restarted rather than running before a shutdown.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>dw::TSelectSchemeForm</name>
-    <message>
-        <location filename="../src/uSelectScheme.cpp" line="39"/>
-        <source>Select a Scheme</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uSelectScheme.cpp" line="41"/>
-        <source>Select the Power Scheme to apply to your selected PCs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uSelectScheme.cpp" line="42"/>
-        <source>No Scheme</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uSelectScheme.cpp" line="43"/>
-        <source>Use one of these for every day of the week</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uSelectScheme.cpp" line="44"/>
-        <source>Use different schemes on different days</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uSelectScheme.cpp" line="54"/>
-        <source>Name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uSelectScheme.cpp" line="54"/>
-        <source>Description</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uSelectScheme.cpp" line="65"/>
-        <source>Daily Power Schemes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uSelectScheme.cpp" line="69"/>
-        <source>None</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>dw::TSinglePCPage</name>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="67"/>
-        <source>Information</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="67"/>
-        <source>Dozewell manages your power settings through a management agent.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="70"/>
-        <source>Dozewell Agent Status: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="75"/>
-        <location filename="../src/SinglePCPage.cpp" line="301"/>
-        <source>Install</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="85"/>
-        <source>Power Schemes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="86"/>
-        <source>As well as having complete control over the power settings of your PC, with Dozewell you can configure advanced Power scheme settings and even configure power tasks.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="89"/>
-        <source>There are some applications and device drivers that do not correctly handle power management settings and can stop PCs from automatically going into standby when it is perfectly safe for the PC to do so.  Configure power tasks to ensure your PC still switches off when you want it to.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="95"/>
-        <source>Current Scheme:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="96"/>
-        <location filename="../src/SinglePCPage.cpp" line="231"/>
-        <location filename="../src/SinglePCPage.cpp" line="249"/>
-        <location filename="../src/SinglePCPage.cpp" line="287"/>
-        <source>None</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="100"/>
-        <source>Create</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="101"/>
-        <source>Change</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="107"/>
-        <source>Savings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="107"/>
-        <source>Since you installed Dozewell...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="111"/>
-        <source>Statistics</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="111"/>
-        <source>Total saved</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="111"/>
-        <source>Total saved via Power Tasks</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="128"/>
-        <source>Rates</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="129"/>
-        <source>History</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="138"/>
-        <source>Defragmentation</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="139"/>
-        <source>Regularly defragmenting your hard drives can greatly increase efficiency and speed of access.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="142"/>
-        <source>The Windows defragmentation software can take a very long time to fully defragment large hard drives.  To allow the maximum defragmentation time, Dozewell can configure defrag to run as a background task when the PC is started rather than running before a shutdown.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="147"/>
-        <source>Configure</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="223"/>
-        <source>The Dozewell Agent is not running</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="279"/>
-        <source>Time saved</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="279"/>
-        <source>Cost saved</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="280"/>
-        <source>Carbon emissions reduced</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="301"/>
-        <source>Uninstall</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="375"/>
-        <source>Install the client first</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/SinglePCPage.cpp" line="387"/>
-        <source>The existing Power Scheme on the selected PCs will be maintained.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>dw::WizardForm</name>
-    <message>
-        <location filename="../src/uWizard.cpp" line="155"/>
-        <source>Dozewell Configuration Wizard</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="181"/>
-        <source>Welcome to the Dozewell Configuration Wizard.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="189"/>
-        <source>This wizard helps you set the Dozewell configuration properties for your network.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="192"/>
-        <source>Click Next to continue with wizard. </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="199"/>
-        <source>Find my PCs</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="200"/>
-        <source>Before configuring your power settings, you need to build a list of all the PCs on your network.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="203"/>
-        <source>I am part of a network.  Search for all networked PCs.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="205"/>
-        <source>I am not part of a network.  Run in stand-alone mode.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="210"/>
-        <source>How do you want to search for the PCs on your network?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="222"/>
-        <source>Active Directory</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="223"/>
-        <source>Finds any PC listed in your Active Directory even if they are currently switched off.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="233"/>
-        <source>Browse Active Directory</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="237"/>
-        <source>Root:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="244"/>
-        <source>Network Neighbourhood</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="245"/>
-        <source>Finds any PC in your Network neighborhood.  This will only find PCs that are currently switched on.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="249"/>
-        <source>Range of IP addresses to scan</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="250"/>
-        <source>Finds any PC in the TCP/IP range you specify.  This will only find PCs that are currently switched on and responding to pings.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="259"/>
-        <source>From</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="259"/>
-        <source>To</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="293"/>
-        <source>Install Dozewell&apos;s Agent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="294"/>
-        <source>Set the port and install Dozewell&apos;s management agent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="296"/>
-        <location filename="../src/uWizard.cpp" line="331"/>
-        <source>Power Management Agent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="298"/>
-        <source>Dozewell communicates with its Agent using communications ports.  Please specify a port to communicate with the agent on. </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="303"/>
-        <source>Port:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="306"/>
-        <source>Installation</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="309"/>
-        <source>Dozewell manages your power settings though an agent service.  </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="315"/>
-        <source>Install</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="317"/>
-        <source>Agent status:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="327"/>
-        <source>Configure Agent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="328"/>
-        <source>Set your preferred method for installing the agent and the frequency that Dozewell checks your PCs.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="334"/>
-        <source>Port to communicate with the agent.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="336"/>
-        <source>Dozewell needs to install an agent on each PC to control power settings.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="337"/>
-        <source>Install automatically</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="339"/>
-        <source>Manual install</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="348"/>
-        <source>Automatically Apply Schemes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="350"/>
-        <source>Some of your PCs may be off when you change your Power schemes and other applications may occasionally alter the windows power settings of your PCs.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="354"/>
-        <source>Dozewell can automatically check your PCs receive your schemes when they are switched on and protect your chosen scheme.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="361"/>
-        <source>Days between checks:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="367"/>
-        <source>Power Settings</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="368"/>
-        <source>Create different power schemes to use on your PCs.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="371"/>
-        <source>These are the power schemes you can apply to your PCs.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="373"/>
-        <source>Create additional power schemes or edit existing ones.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="374"/>
-        <source>Power Schemes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="378"/>
-        <source>Name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="378"/>
-        <source>Description</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="385"/>
-        <source>Add</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="387"/>
-        <source>Edit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="389"/>
-        <source>Delete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="414"/>
-        <source>&amp;Back</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="416"/>
-        <location filename="../src/uWizard.cpp" line="523"/>
-        <source>&amp;Next</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="419"/>
-        <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="523"/>
-        <source>Finish</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="596"/>
-        <source>The settings could not be written to the folder %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="612"/>
-        <source>Are you sure you want to close the wizard?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="613"/>
-        <source>You have never configured Dozewell before.  Quitting the wizard</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/uWizard.cpp" line="614"/>
-        <source>will end the program.  Are you sure you want to quit?</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>dw::WizardSchemeList</name>
-    <message>
-        <location filename="../src/WizardSchemeList.cpp" line="93"/>
-        <source>A Power Scheme with that name already exists</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/WizardSchemeList.cpp" line="116"/>
-        <source>A scheme with that name already exists</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2157,272 +1139,330 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui</name>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="114"/>
+        <location filename="../src/main/TipOfDay.cpp" line="114"/>
         <source>Tips and Tricks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="115"/>
+        <location filename="../src/main/TipOfDay.cpp" line="115"/>
         <source>Did you know...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="116"/>
+        <location filename="../src/main/TipOfDay.cpp" line="116"/>
         <source>&amp;Next Tip &gt;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="117"/>
+        <location filename="../src/main/TipOfDay.cpp" line="117"/>
         <source>&amp;Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="118"/>
+        <location filename="../src/main/TipOfDay.cpp" line="118"/>
         <source>&amp;Show at Startup</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="124"/>
+        <location filename="../src/main/TipOfDay.cpp" line="124"/>
         <source>Research shows up to 60% of all PC users do not switch off their PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="125"/>
+        <location filename="../src/main/TipOfDay.cpp" line="125"/>
         <source>Leaving 10 PCs on overnight wastes up to £1,500  / $3,000 / 304,000 Yen per year every year!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="127"/>
+        <location filename="../src/main/TipOfDay.cpp" line="127"/>
         <source>Dozewell can automatically hibernate all your PCs for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="128"/>
+        <location filename="../src/main/TipOfDay.cpp" line="128"/>
         <source>Leaving a single PC on overnight for a year costs roughly £150 / $300 / 30,000 Yen</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="129"/>
+        <location filename="../src/main/TipOfDay.cpp" line="129"/>
         <source>Dozewell gives you control over when your PCs shutdown.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="130"/>
+        <location filename="../src/main/TipOfDay.cpp" line="130"/>
         <source>If your users forget to turn off their PCs, Dozewell can do it for you.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="131"/>
+        <location filename="../src/main/TipOfDay.cpp" line="131"/>
         <source>You can set different power saving settings for every day of the week with Dozewell.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="132"/>
+        <location filename="../src/main/TipOfDay.cpp" line="132"/>
         <source>The annual cost of electricity has risen year on year by as much as 25% and this trend is likely to continue.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="134"/>
+        <location filename="../src/main/TipOfDay.cpp" line="134"/>
         <source>As few as 250 PCs, left on overnight and at weekends for a year would cost roughly £37,500 / $75,000 / 7,600,000 Yen</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="136"/>
+        <location filename="../src/main/TipOfDay.cpp" line="136"/>
         <source>One PC and monitor typically uses 150 watts per hour.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="137"/>
+        <location filename="../src/main/TipOfDay.cpp" line="137"/>
         <source>A PC not switched off overnight and at weekends produces over 1000 pounds of extra carbon dioxide each year!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="139"/>
+        <location filename="../src/main/TipOfDay.cpp" line="139"/>
         <source>You can create multiple power templates with Dozewell.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="140"/>
+        <location filename="../src/main/TipOfDay.cpp" line="140"/>
         <source>Dozewell gives you the power to shutdown all the PCs on your network even if your users forget.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="142"/>
+        <location filename="../src/main/TipOfDay.cpp" line="142"/>
         <source>Shutdown or hibernate all idle PCs on your network at any time with Dozewell&apos;s power settings.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="144"/>
+        <location filename="../src/main/TipOfDay.cpp" line="144"/>
         <source>If you know that a PC is unlikely to be used past a certain time each day, you can configure Dozewell to shutdown, hibernate or standby the PC if it is still running after this time.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="147"/>
+        <location filename="../src/main/TipOfDay.cpp" line="147"/>
         <source>You can configure Dozewell to shutdown, hibernate or standby any PCs left on past a certain time of day and check that the user has been idle for a certain amount of time first.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="150"/>
+        <location filename="../src/main/TipOfDay.cpp" line="150"/>
         <source>Configure Windows power schemes for all your PCs and laptops from one central place with Dozewell.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="152"/>
+        <location filename="../src/main/TipOfDay.cpp" line="152"/>
         <source>You can produce reports on how many hours of electricity Dozewell has saved your organisation.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="154"/>
+        <location filename="../src/main/TipOfDay.cpp" line="154"/>
         <source>One in five white-collar workers told a UK survey that they left their computers on at least three times a week, wasting more than £100m of electricity every year.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="156"/>
+        <location filename="../src/main/TipOfDay.cpp" line="156"/>
         <source>A PC put into standby may often use as much energy as if it had been left on.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="157"/>
+        <location filename="../src/main/TipOfDay.cpp" line="157"/>
         <source>Dozewell can automatically shutdown your PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="158"/>
+        <location filename="../src/main/TipOfDay.cpp" line="158"/>
         <source>When a screen saver is running, a PC can still be consuming the same amount of energy as when it is being used.  Screen savers save screens, not energy.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="160"/>
+        <location filename="../src/main/TipOfDay.cpp" line="160"/>
         <source>Leaving a PC on for a year generates as much carbon dioxide as driving a car for 1,000 miles.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/TipOfDay.cpp" line="162"/>
+        <location filename="../src/main/TipOfDay.cpp" line="162"/>
         <source>With Dozewell you can apply different settings to multiple users or PCs depending on the day of the week.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="24"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="24"/>
         <source>Configure</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="29"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="29"/>
         <source>The wizard</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="30"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="30"/>
         <source>On the first start the wizard asks whether you look after the PCs of a network or only this one, how to find the PCs (the directory or a range of addresses) and the port of the agents, and it makes a first power scheme. You can run it again from %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="34"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="34"/>
         <source>Finding the PCs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="35"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="35"/>
         <source>%1 searches the network and lists every PC it finds under Ungrouped Computers. At its next check the console installs its agent on each new PC; the Status column says how far it got. Drag PCs onto groups of your own to handle them together.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="39"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="39"/>
         <source>Schemes and tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="40"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="40"/>
         <source>A scheme is the power settings of one day: when the monitor and the disks turn off, when an idle PC goes to standby, and tasks at set times, such as suspending the PCs at 18:00 and waking them at 07:45. Make them in %1; an office scheme for weekdays and a stricter one for the weekend are a good start. Days the office is closed go into %2.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="46"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="46"/>
         <source>Applying</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="47"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="47"/>
         <source>Select PCs (or a group) and choose %1 to give each day of the week its scheme. A PC receives its week at its next check; %2 sends it at once. The Status column says &quot;Scheme applied&quot; once the PC has it, &quot;Waiting to apply scheme&quot; until then, and &quot;Not responding since 14:54&quot; when the PC could not be reached. %3 shows what happened on one PC.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="53"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="53"/>
         <source>Waking</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="54"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="54"/>
         <source>Wake tasks in a scheme wake the PCs before work. To wake PCs now, select them and choose %1; the Status column shows whether each one woke. A PC wakes only when Wake-on-LAN is switched on in its firmware settings.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="58"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="58"/>
         <source>Reading the reports</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="59"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="59"/>
         <source>The Reports menu shows the hours the PCs slept and the electricity cost and carbon this saved, per PC and per week, for a period you choose (this week, last month, your own dates). Reports print, and save as PDF, text or CSV. Set the price of electricity, the power of a PC and your currency in %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="66"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="66"/>
         <source>Getting started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="67"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="67"/>
         <source>Dozewell puts the office&apos;s PCs to sleep while nobody uses them, wakes them before work and shows what that saved. These steps take you through the first hour.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeTaskLook.cpp" line="39"/>
+        <source>Shutdown the PC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeTaskLook.cpp" line="41"/>
+        <source>Hibernate the PC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeTaskLook.cpp" line="43"/>
+        <source>Place the PC into standby</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeTaskLook.cpp" line="45"/>
+        <source>Wake the PC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeTaskLook.cpp" line="86"/>
+        <source>If the user has been idle for %1 minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="61"/>
+        <source>Uninstalled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="63"/>
+        <source>Installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="65"/>
+        <source>Started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="67"/>
+        <source>Starting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="69"/>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::DayTaskStrip</name>
+    <message>
+        <location filename="../src/schemes/DayTaskStrip.cpp" line="54"/>
+        <source>The day&apos;s power tasks</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::ui::MessageBoxPrompts</name>
     <message>
-        <location filename="../src/WindowPrompts.cpp" line="25"/>
-        <location filename="../src/WindowPrompts.cpp" line="57"/>
+        <location filename="../src/main/WindowPrompts.cpp" line="25"/>
+        <location filename="../src/main/WindowPrompts.cpp" line="57"/>
         <source>Confirm</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/WindowPrompts.cpp" line="30"/>
-        <location filename="../src/WindowPrompts.cpp" line="47"/>
+        <location filename="../src/main/WindowPrompts.cpp" line="30"/>
+        <location filename="../src/main/WindowPrompts.cpp" line="47"/>
         <source>Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/WindowPrompts.cpp" line="34"/>
+        <location filename="../src/main/WindowPrompts.cpp" line="34"/>
         <source>Error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/WindowPrompts.cpp" line="48"/>
+        <location filename="../src/main/WindowPrompts.cpp" line="48"/>
         <source>Do not show this message again</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/WindowPrompts.cpp" line="60"/>
+        <location filename="../src/main/WindowPrompts.cpp" line="60"/>
         <source>Closing Dozewell will mean any tasks to wake your PCs will not be carried out.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/WindowPrompts.cpp" line="63"/>
+        <location filename="../src/main/WindowPrompts.cpp" line="63"/>
         <source>Run Dozewell in the background</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/WindowPrompts.cpp" line="64"/>
+        <location filename="../src/main/WindowPrompts.cpp" line="64"/>
         <source>Exit anyway</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/WindowPrompts.cpp" line="69"/>
+        <location filename="../src/main/WindowPrompts.cpp" line="69"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/WindowPrompts.cpp" line="70"/>
+        <location filename="../src/main/WindowPrompts.cpp" line="70"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2430,17 +1470,17 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TADBrowserForm</name>
     <message>
-        <location filename="../src/ADBrowser.cpp" line="207"/>
+        <location filename="../src/wizard/DirectoryBrowserDialog.cpp" line="207"/>
         <source>Browse Active Directory</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ADBrowser.cpp" line="211"/>
+        <location filename="../src/wizard/DirectoryBrowserDialog.cpp" line="211"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ADBrowser.cpp" line="212"/>
+        <location filename="../src/wizard/DirectoryBrowserDialog.cpp" line="212"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2448,12 +1488,12 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TADVirtualTree</name>
     <message>
-        <location filename="../src/ADBrowser.cpp" line="55"/>
+        <location filename="../src/wizard/DirectoryBrowserDialog.cpp" line="55"/>
         <source>Active Directory</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ADBrowser.cpp" line="170"/>
+        <location filename="../src/wizard/DirectoryBrowserDialog.cpp" line="170"/>
         <source>Checking...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2461,27 +1501,27 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TAboutForm</name>
     <message>
-        <location filename="../src/AboutForm.cpp" line="29"/>
+        <location filename="../src/main/AboutBox.cpp" line="29"/>
         <source>About Dozewell</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/AboutForm.cpp" line="32"/>
+        <location filename="../src/main/AboutBox.cpp" line="32"/>
         <source>Version Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/AboutForm.cpp" line="38"/>
+        <location filename="../src/main/AboutBox.cpp" line="38"/>
         <source>Console:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/AboutForm.cpp" line="39"/>
+        <location filename="../src/main/AboutBox.cpp" line="39"/>
         <source>Agent:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/AboutForm.cpp" line="41"/>
+        <location filename="../src/main/AboutBox.cpp" line="41"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2489,17 +1529,17 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TAwakeReportForm</name>
     <message>
-        <location filename="../src/uReports.cpp" line="344"/>
+        <location filename="../src/reports/ReportWindows.cpp" line="344"/>
         <source>PCs:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="363"/>
+        <location filename="../src/reports/ReportWindows.cpp" line="363"/>
         <source>Causes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="384"/>
+        <location filename="../src/reports/ReportWindows.cpp" line="384"/>
         <source>All PCs</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2507,42 +1547,42 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TComputersModel</name>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="242"/>
+        <location filename="../src/overview/OverviewModels.cpp" line="256"/>
         <source>None</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="309"/>
+        <location filename="../src/overview/OverviewModels.cpp" line="323"/>
         <source>%1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="311"/>
+        <location filename="../src/overview/OverviewModels.cpp" line="325"/>
         <source>The power settings on this PC will not be changed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="324"/>
+        <location filename="../src/overview/OverviewModels.cpp" line="338"/>
         <source>Computer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="326"/>
+        <location filename="../src/overview/OverviewModels.cpp" line="340"/>
         <source>IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="328"/>
+        <location filename="../src/overview/OverviewModels.cpp" line="342"/>
         <source>Today&apos;s Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="330"/>
+        <location filename="../src/overview/OverviewModels.cpp" line="344"/>
         <source>Next Automatic Check</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="332"/>
+        <location filename="../src/overview/OverviewModels.cpp" line="346"/>
         <source>Status</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2550,90 +1590,305 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TConversionRatesForm</name>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="36"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="36"/>
         <source>Conversion rates</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="38"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="38"/>
         <source>Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="41"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="41"/>
         <source>Typical Electricity values</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="45"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="45"/>
         <source>Electricity cost per unit (kWh):</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="46"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="46"/>
         <source>Typical PC / Monitor Power consumption (watts):</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="48"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="48"/>
         <source>Carbon emissions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="51"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="51"/>
         <source>DEFRA Conversion Factor (kWh -&gt; kgCO2):</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="53"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="53"/>
         <source>Currency</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="64"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="64"/>
         <source>Symbol:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="65"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="65"/>
         <source>Decimals:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="66"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="66"/>
         <source>Costs show as:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="74"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="74"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="75"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="75"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="104"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="104"/>
         <source>Not a valid power value</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="105"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="105"/>
         <source>Not a valid unit cost</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uConversionRates.cpp" line="106"/>
+        <location filename="../src/settings/ConversionRatesDialog.cpp" line="106"/>
         <source>Not a valid conversion factor</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::TEditPowerSchemeForm</name>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="553"/>
+        <source>Edit Power Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="558"/>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="559"/>
+        <source>Description:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="594"/>
+        <source>Please enter a name for this Power Scheme</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::TEditPowerSchemeFrame</name>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="147"/>
+        <source>Tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="150"/>
+        <source>Standard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="151"/>
+        <source>Advanced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="155"/>
+        <source>Windows Power Schemes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="163"/>
+        <source>Power tasks to carry out on each PC during the day.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="169"/>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="169"/>
+        <source>Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="177"/>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="178"/>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="179"/>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="199"/>
+        <source>Plugged in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="200"/>
+        <source>Running on batteries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="202"/>
+        <source>Turn off monitor:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="203"/>
+        <source>Turn off hard disks:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="204"/>
+        <source>System standby:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="205"/>
+        <source>System hibernates:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="237"/>
+        <source>Force a critical suspension</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="239"/>
+        <source>Ask permission to suspend from any running applications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="240"/>
+        <source>Ignore any applications that don&apos;t respond</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="242"/>
+        <source>Allow running applications to prompt the user for directions on how to prepare for suspension</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="244"/>
+        <source>Disable all wake events </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="245"/>
+        <source>Require a password to resume after suspension</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="255"/>
+        <source>(Gives running applications the chance to deny an automated suspension)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="257"/>
+        <source>(Still suspend if an application doesn&apos;t reply to the permission request)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="500"/>
+        <location filename="../src/schemes/SchemeSettingsDialog.cpp" line="522"/>
+        <source>There is already a task scheduled to run at that time</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::TEditTaskForm</name>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="19"/>
+        <source>Edit Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="23"/>
+        <source>At</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="30"/>
+        <source>Actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="32"/>
+        <source>Wake the PC up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="33"/>
+        <source>Enter Suspend mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="38"/>
+        <source>Suspend Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="41"/>
+        <source>if the user has been idle for more than </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="49"/>
+        <source>minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="52"/>
+        <source>Shutdown the PC - No Power usage, completely turns off the PC.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="55"/>
+        <source>Hibernate the PC - Minimal Power usage, memory saved to the hard drive, unplugging while hibernated won&apos;t lose data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="58"/>
+        <source>Put the PC into Standby - Low Power usage, unplugging while in standby would lose data.  Quick to resume.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/TaskDialog.cpp" line="67"/>
+        <source>If the PC is resumed, repeat this task.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::ui::TGettingStartedForm</name>
     <message>
-        <location filename="../src/GettingStarted.cpp" line="79"/>
+        <location filename="../src/main/GettingStartedWindow.cpp" line="79"/>
         <source>Getting started</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2641,12 +1896,12 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TGroupsModel</name>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="499"/>
+        <location filename="../src/overview/OverviewModels.cpp" line="513"/>
         <source>Calculating</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewModels.cpp" line="509"/>
+        <location filename="../src/overview/OverviewModels.cpp" line="523"/>
         <source>Groups</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2654,121 +1909,121 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::THolidaysForm</name>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="70"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="70"/>
         <source>Holidays</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="80"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="80"/>
         <source>Closed days of:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="93"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="93"/>
         <source>Days</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="93"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="93"/>
         <source>Closed for</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="93"/>
-        <location filename="../src/HolidaysForm.cpp" line="136"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="93"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="136"/>
         <source>Note</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="103"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="103"/>
         <source>Whole office closed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="106"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="106"/>
         <source>Group closed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="109"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="109"/>
         <source>&amp;Remove</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="130"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="130"/>
         <source>Christmas, stocktaking...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="131"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="131"/>
         <source>&amp;Add</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="132"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="132"/>
         <source>From</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="134"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="134"/>
         <source>to</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="141"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="141"/>
         <source>Closed-day scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="182"/>
-        <location filename="../src/HolidaysForm.cpp" line="200"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="182"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="200"/>
         <source>The whole office</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="190"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="190"/>
         <source>Each PC&apos;s Sunday scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="203"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="203"/>
         <source>A deleted group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="226"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="226"/>
         <source>Close days for %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="227"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="227"/>
         <source>Close days for the whole office</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="266"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="266"/>
         <source>Each group keeps its own scheme on closed days; choose a group.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="270"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="270"/>
         <source>On closed days the PCs of %1 keep:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="283"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="283"/>
         <source>The closed-day scheme could not be stored:
 %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="310"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="310"/>
         <source>The closed days could not be stored:
 %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/HolidaysForm.cpp" line="322"/>
+        <location filename="../src/settings/HolidaysDialog.cpp" line="322"/>
         <source>The closed days could not be removed:
 %1</source>
         <translation type="unfinished"></translation>
@@ -2777,149 +2032,149 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TMainForm</name>
     <message>
-        <location filename="../src/MainView.cpp" line="63"/>
+        <location filename="../src/main/MainWindow.cpp" line="63"/>
         <source>Running on %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="69"/>
-        <location filename="../src/MainView.cpp" line="70"/>
-        <location filename="../src/MainView.cpp" line="404"/>
+        <location filename="../src/main/MainWindow.cpp" line="69"/>
+        <location filename="../src/main/MainWindow.cpp" line="70"/>
+        <location filename="../src/main/MainWindow.cpp" line="406"/>
         <source>Dozewell Console</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="99"/>
+        <location filename="../src/main/MainWindow.cpp" line="99"/>
         <source>E&amp;xit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="101"/>
+        <location filename="../src/main/MainWindow.cpp" line="101"/>
         <source>Start Dozewell &amp;Wizard</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="102"/>
+        <location filename="../src/main/MainWindow.cpp" line="102"/>
         <source>&amp;Edit Power Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="103"/>
+        <location filename="../src/main/MainWindow.cpp" line="103"/>
         <source>Edit Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="106"/>
+        <location filename="../src/main/MainWindow.cpp" line="106"/>
         <source>&amp;Change conversion rates</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="107"/>
+        <location filename="../src/main/MainWindow.cpp" line="107"/>
         <source>&amp;Holidays</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="108"/>
+        <location filename="../src/main/MainWindow.cpp" line="108"/>
         <source>Show Tips</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="109"/>
+        <location filename="../src/main/MainWindow.cpp" line="109"/>
         <source>&amp;Getting started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="111"/>
+        <location filename="../src/main/MainWindow.cpp" line="111"/>
         <source>&amp;About</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="117"/>
+        <location filename="../src/main/MainWindow.cpp" line="117"/>
         <source>&amp;Reports</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="119"/>
+        <location filename="../src/main/MainWindow.cpp" line="119"/>
         <source>Total hours saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="120"/>
+        <location filename="../src/main/MainWindow.cpp" line="120"/>
         <source>Total hours saved via power tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="122"/>
+        <location filename="../src/main/MainWindow.cpp" line="122"/>
         <source>Total cost saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="123"/>
+        <location filename="../src/main/MainWindow.cpp" line="123"/>
         <source>Total cost saved via power tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="125"/>
+        <location filename="../src/main/MainWindow.cpp" line="125"/>
         <source>Carbon emissions saving report</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="126"/>
+        <location filename="../src/main/MainWindow.cpp" line="126"/>
         <source>Carbon emissions saving via power tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="128"/>
+        <location filename="../src/main/MainWindow.cpp" line="128"/>
         <source>PCs suspended by Dozewell</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="129"/>
+        <location filename="../src/main/MainWindow.cpp" line="129"/>
         <source>Schemes in use</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="131"/>
+        <location filename="../src/main/MainWindow.cpp" line="131"/>
         <source>What keeps PCs awake</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="151"/>
+        <location filename="../src/main/MainWindow.cpp" line="151"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="153"/>
+        <location filename="../src/main/MainWindow.cpp" line="153"/>
         <source>Configure</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="162"/>
+        <location filename="../src/main/MainWindow.cpp" line="162"/>
         <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="181"/>
+        <location filename="../src/main/MainWindow.cpp" line="183"/>
         <source>There was a problem initialising Dozewell.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="182"/>
+        <location filename="../src/main/MainWindow.cpp" line="184"/>
         <source>The error was:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="183"/>
+        <location filename="../src/main/MainWindow.cpp" line="185"/>
         <source>Cannot continue.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="406"/>
+        <location filename="../src/main/MainWindow.cpp" line="408"/>
         <source>Show Dozewell</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/MainView.cpp" line="407"/>
+        <location filename="../src/main/MainWindow.cpp" line="409"/>
         <source>Exit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2927,12 +2182,12 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TNetCheckProgressForm</name>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="207"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="207"/>
         <source>Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="212"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="212"/>
         <source>Checking for Network connectivity...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2940,68 +2195,68 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TNetScanProgressForm</name>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="92"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="92"/>
         <source>Scanning</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="86"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="86"/>
         <source>Scanning for Networked PCs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="89"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="89"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="109"/>
-        <location filename="../src/NetScanProgress.cpp" line="136"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="109"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="136"/>
         <source>Checking: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="145"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="145"/>
         <source>Note: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="171"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="171"/>
         <source>Scan finished</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="173"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="173"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="181"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="181"/>
         <source>No PCs found</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="183"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="183"/>
         <source>1 PC found</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="184"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="184"/>
         <source>%1 PCs found</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="186"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="186"/>
         <source>%1, none new</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="190"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="190"/>
         <source>%1 and %2 more</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/NetScanProgress.cpp" line="192"/>
+        <location filename="../src/overview/ScanProgressWindow.cpp" line="192"/>
         <source>%1, %2 new: %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3009,212 +2264,418 @@ Those days will have no scheme on these PCs. Delete them?</source>
 <context>
     <name>dw::ui::TOverviewPage</name>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="89"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="89"/>
         <source>&amp;Find my PCs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="90"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="90"/>
         <source>Install Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="91"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="91"/>
         <source>Remove Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="93"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="93"/>
         <source>Delete Computer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="94"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="94"/>
         <source>Change Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="95"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="95"/>
         <source>Apply Now</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="98"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="98"/>
         <source>PC Properties / Session History</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="99"/>
-        <location filename="../src/OverviewPage.cpp" line="530"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="99"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="535"/>
         <source>New Group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="101"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="101"/>
         <source>Change Scheme for Group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="103"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="103"/>
         <source>Check Group Now</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="104"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="104"/>
         <source>Delete Group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="160"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="160"/>
         <source>Groups</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="162"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="162"/>
         <source>Computers</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="170"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="170"/>
         <source>Overview</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="192"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="192"/>
         <source>Apply to Group Now</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="204"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="204"/>
         <source>Reports</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="60"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="60"/>
         <source>%1 could not be deleted: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="96"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="96"/>
         <source>Wake Now</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="380"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="385"/>
         <source>Removing Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="396"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="401"/>
         <source>Some computers are busy performing actions or not responding</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="412"/>
-        <location filename="../src/OverviewPage.cpp" line="562"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="417"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="567"/>
         <source>Deleting Computer:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="432"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="437"/>
         <source>Some computers are busy performing actions and could not be deleted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="481"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="486"/>
         <source>Not all the PCs you selected are running the Dozewell agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="482"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="487"/>
         <source>Please install the agent before setting a scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="483"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="488"/>
         <source>Please install the agent before setting a scheme.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="486"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="491"/>
         <source>You can apply your changes immediately by clicking &quot;Apply to Group now&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="487"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="492"/>
         <source>You can apply your changes immediately by clicking &quot;Apply Now&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="488"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="493"/>
         <source>Otherwise the PCs will be automatically updated during the next check.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="513"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="518"/>
         <source>One of more PCs are already being checked</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="530"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="535"/>
         <source>Enter Group Name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="535"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="540"/>
         <source>That group already exists</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="540"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="545"/>
         <source>The group could not be stored: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="545"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="550"/>
         <source>You can organise your PCs by dragging them from any group into your new group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="578"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="583"/>
         <source>Some PCs are currently being checked and could not be deleted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="585"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="590"/>
         <source>The group could not be deleted: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/OverviewPage.cpp" line="603"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="608"/>
         <source>To move computers between groups, drag the computers<byte value="xd"/>
 onto the name of the appropriate group</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
+    <name>dw::ui::TPCHistoryForm</name>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="62"/>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="170"/>
+        <source>PC Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="67"/>
+        <source>Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="69"/>
+        <source>This is the history of the Power events / actions that occurred on the PC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="71"/>
+        <source>Power Action History</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="72"/>
+        <source>Awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="74"/>
+        <source>This is the history of Dozewell&apos;s communications with this PC since you started Dozewell.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="77"/>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="78"/>
+        <source>Clear the session History for this PC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="84"/>
+        <source>Session History</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="107"/>
+        <source>PC Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="107"/>
+        <source>IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="107"/>
+        <source>MAC Address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="108"/>
+        <source>Last Checked:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="108"/>
+        <source>Next Check:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="108"/>
+        <source>Current Scheme:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="112"/>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="118"/>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="198"/>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="200"/>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="123"/>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="223"/>
+        <source>Errors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="154"/>
+        <source>These are the times this PC stayed on past its idle time-out, and what kept it awake.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="162"/>
+        <source>From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="162"/>
+        <source>To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="162"/>
+        <source>Minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="162"/>
+        <source>Causes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="169"/>
+        <source>Properties for PC %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="209"/>
+        <source>Never</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="218"/>
+        <source>If this is not the case you may want to check for newer drivers for this PC as this is a common cause of suspend failures.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="220"/>
+        <source>Warnings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="224"/>
+        <source>The hardware of this PC does not support Suspend.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="226"/>
+        <source>When last checked, this PC was blocking suspend operations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="228"/>
+        <source>This can be perfectly normal behaviour.  Applications such as fax or web servers, answering machines and network management tools often need to block suspend operations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="233"/>
+        <source>When last checked, this PC was blocking display suspend operations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="235"/>
+        <source>This can be perfectly normal behaviour.  Multimedia applications such as Presentation software or DVD players usually stop the monitor switching off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="257"/>
+        <source>%1 - %2.  Duration: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="261"/>
+        <source>%1 - %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>dw::ui::TPCSchemesReportForm</name>
     <message>
-        <location filename="../src/uReports.cpp" line="459"/>
-        <location filename="../src/uReports.cpp" line="471"/>
+        <location filename="../src/reports/ReportWindows.cpp" line="459"/>
+        <location filename="../src/reports/ReportWindows.cpp" line="471"/>
         <source>Schemes in use</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::TPowerSchemesEditor</name>
+    <message>
+        <location filename="../src/schemes/SchemeEditorWindow.cpp" line="33"/>
+        <source>Edit Power Schemes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeEditorWindow.cpp" line="39"/>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeEditorWindow.cpp" line="39"/>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeEditorWindow.cpp" line="46"/>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeEditorWindow.cpp" line="47"/>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SchemeEditorWindow.cpp" line="48"/>
+        <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>dw::ui::TReportForm</name>
     <message>
-        <location filename="../src/uReports.cpp" line="73"/>
+        <location filename="../src/reports/ReportWindows.cpp" line="73"/>
         <source>Dozewell Report</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="104"/>
+        <location filename="../src/reports/ReportWindows.cpp" line="104"/>
         <source>Print</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/uReports.cpp" line="109"/>
+        <location filename="../src/reports/ReportWindows.cpp" line="109"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3222,12 +2683,12 @@ onto the name of the appropriate group</source>
 <context>
     <name>dw::ui::TReportPeriodBar</name>
     <message>
-        <location filename="../src/ReportPeriodBar.cpp" line="14"/>
+        <location filename="../src/reports/ReportPeriodBar.cpp" line="14"/>
         <source>Period:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPeriodBar.cpp" line="30"/>
+        <location filename="../src/reports/ReportPeriodBar.cpp" line="30"/>
         <source>to</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3235,49 +2696,582 @@ onto the name of the appropriate group</source>
 <context>
     <name>dw::ui::TReportPreview</name>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="80"/>
+        <location filename="../src/reports/ReportPreview.cpp" line="80"/>
         <source>Cannot write %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="38"/>
+        <location filename="../src/reports/ReportPreview.cpp" line="38"/>
         <source>Print Preview</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="52"/>
+        <location filename="../src/reports/ReportPreview.cpp" line="52"/>
         <source>Zoom in</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="53"/>
+        <location filename="../src/reports/ReportPreview.cpp" line="53"/>
         <source>Zoom out</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="54"/>
+        <location filename="../src/reports/ReportPreview.cpp" line="54"/>
         <source>Whole page</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="56"/>
-        <location filename="../src/ReportPreview.cpp" line="88"/>
+        <location filename="../src/reports/ReportPreview.cpp" line="56"/>
+        <location filename="../src/reports/ReportPreview.cpp" line="88"/>
         <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="57"/>
+        <location filename="../src/reports/ReportPreview.cpp" line="57"/>
         <source>Print</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="59"/>
+        <location filename="../src/reports/ReportPreview.cpp" line="59"/>
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ReportPreview.cpp" line="65"/>
+        <location filename="../src/reports/ReportPreview.cpp" line="65"/>
         <source>PDF file</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::TScheduleJobForm</name>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="322"/>
+        <source>Schedule Defrag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="325"/>
+        <source>Set the time for Dozewell to start defrag on your selected PCs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="328"/>
+        <source>Don&apos;t defrag this PC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="329"/>
+        <source>Automatically defrag this PC:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="331"/>
+        <source>Once a week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="331"/>
+        <source>Once a month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="338"/>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="341"/>
+        <source>The Windows defragmentation software can take a very long time to fully defragment large hard drives.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/history/PCHistoryWindow.cpp" line="344"/>
+        <source>To allow the maximum defragmentation time, Dozewell will configure defrag to run as a background task when the PC is restarted rather than running before a shutdown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::TSelectSchemeForm</name>
+    <message>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="39"/>
+        <source>Select a Scheme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="41"/>
+        <source>Select the Power Scheme to apply to your selected PCs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="42"/>
+        <source>No Scheme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="43"/>
+        <source>Use one of these for every day of the week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="44"/>
+        <source>Use different schemes on different days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="54"/>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="54"/>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="65"/>
+        <source>Daily Power Schemes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schemes/SelectSchemeDialog.cpp" line="69"/>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::TSinglePCPage</name>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="67"/>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="67"/>
+        <source>Dozewell manages your power settings through a management agent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="70"/>
+        <source>Dozewell Agent Status: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="75"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="302"/>
+        <source>Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="85"/>
+        <source>Power Schemes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="86"/>
+        <source>As well as having complete control over the power settings of your PC, with Dozewell you can configure advanced Power scheme settings and even configure power tasks.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="89"/>
+        <source>There are some applications and device drivers that do not correctly handle power management settings and can stop PCs from automatically going into standby when it is perfectly safe for the PC to do so.  Configure power tasks to ensure your PC still switches off when you want it to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="95"/>
+        <source>Current Scheme:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="96"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="232"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="250"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="288"/>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="100"/>
+        <source>Create</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="101"/>
+        <source>Change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="107"/>
+        <source>Savings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="107"/>
+        <source>Since you installed Dozewell...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="111"/>
+        <source>Statistics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="111"/>
+        <source>Total saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="111"/>
+        <source>Total saved via Power Tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="128"/>
+        <source>Rates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="129"/>
+        <source>History</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="138"/>
+        <source>Defragmentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="139"/>
+        <source>Regularly defragmenting your hard drives can greatly increase efficiency and speed of access.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="142"/>
+        <source>The Windows defragmentation software can take a very long time to fully defragment large hard drives.  To allow the maximum defragmentation time, Dozewell can configure defrag to run as a background task when the PC is started rather than running before a shutdown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="147"/>
+        <source>Configure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="224"/>
+        <source>The Dozewell Agent is not running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="280"/>
+        <source>Time saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="280"/>
+        <source>Cost saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="281"/>
+        <source>Carbon emissions reduced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="302"/>
+        <source>Uninstall</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="376"/>
+        <source>Install the client first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/overview/SinglePCPage.cpp" line="388"/>
+        <source>The existing Power Scheme on the selected PCs will be maintained.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::ui::WizardForm</name>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="155"/>
+        <source>Dozewell Configuration Wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="181"/>
+        <source>Welcome to the Dozewell Configuration Wizard.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="189"/>
+        <source>This wizard helps you set the Dozewell configuration properties for your network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="192"/>
+        <source>Click Next to continue with wizard. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="199"/>
+        <source>Find my PCs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="200"/>
+        <source>Before configuring your power settings, you need to build a list of all the PCs on your network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="203"/>
+        <source>I am part of a network.  Search for all networked PCs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="205"/>
+        <source>I am not part of a network.  Run in stand-alone mode.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="210"/>
+        <source>How do you want to search for the PCs on your network?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="222"/>
+        <source>Active Directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="223"/>
+        <source>Finds any PC listed in your Active Directory even if they are currently switched off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="233"/>
+        <source>Browse Active Directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="237"/>
+        <source>Root:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="244"/>
+        <source>Network Neighbourhood</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="245"/>
+        <source>Finds any PC in your Network neighborhood.  This will only find PCs that are currently switched on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="249"/>
+        <source>Range of IP addresses to scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="250"/>
+        <source>Finds any PC in the TCP/IP range you specify.  This will only find PCs that are currently switched on and responding to pings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="259"/>
+        <source>From</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="259"/>
+        <source>To</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="293"/>
+        <source>Install Dozewell&apos;s Agent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="294"/>
+        <source>Set the port and install Dozewell&apos;s management agent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="296"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="331"/>
+        <source>Power Management Agent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="298"/>
+        <source>Dozewell communicates with its Agent using communications ports.  Please specify a port to communicate with the agent on. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="303"/>
+        <source>Port:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="306"/>
+        <source>Installation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="309"/>
+        <source>Dozewell manages your power settings though an agent service.  </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="315"/>
+        <source>Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="317"/>
+        <source>Agent status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="327"/>
+        <source>Configure Agent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="328"/>
+        <source>Set your preferred method for installing the agent and the frequency that Dozewell checks your PCs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="334"/>
+        <source>Port to communicate with the agent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="336"/>
+        <source>Dozewell needs to install an agent on each PC to control power settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="337"/>
+        <source>Install automatically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="339"/>
+        <source>Manual install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="348"/>
+        <source>Automatically Apply Schemes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="350"/>
+        <source>Some of your PCs may be off when you change your Power schemes and other applications may occasionally alter the windows power settings of your PCs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="354"/>
+        <source>Dozewell can automatically check your PCs receive your schemes when they are switched on and protect your chosen scheme.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="361"/>
+        <source>Days between checks:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="367"/>
+        <source>Power Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="368"/>
+        <source>Create different power schemes to use on your PCs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="371"/>
+        <source>These are the power schemes you can apply to your PCs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="373"/>
+        <source>Create additional power schemes or edit existing ones.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="374"/>
+        <source>Power Schemes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="378"/>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="378"/>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="385"/>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="387"/>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="389"/>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="414"/>
+        <source>&amp;Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="416"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="523"/>
+        <source>&amp;Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="419"/>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="523"/>
+        <source>Finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="596"/>
+        <source>The settings could not be written to the folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="612"/>
+        <source>Are you sure you want to close the wizard?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="613"/>
+        <source>You have never configured Dozewell before.  Quitting the wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="614"/>
+        <source>will end the program.  Are you sure you want to quit?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

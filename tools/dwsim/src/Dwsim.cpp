@@ -4,6 +4,8 @@
 #include <asio.hpp>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -695,6 +697,22 @@ const std::vector<Command>& commands() {
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   return cli::runCommand("dwsim", commands(), args, out, err);
+}
+
+std::optional<std::string> failureOf(const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  if (run(args, out, err) == 0) {
+    return std::nullopt;
+  }
+  return err.str();
+}
+
+void runOrExit(const std::vector<std::string>& args) {
+  if (const auto failure = failureOf(args)) {
+    std::fprintf(stderr, "dwsim: %s\n", failure->c_str());
+    std::exit(1);
+  }
 }
 
 }  // namespace dw::dwsim

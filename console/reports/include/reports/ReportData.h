@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "store/ConsoleSettings.h"
 #include "store/ReportQueries.h"
-#include "store/uRODavoSettings.h"
 
 namespace dw {
 

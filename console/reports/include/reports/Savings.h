@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QString>
 
-#include "store/uRODavoSettings.h"
+#include "store/ConsoleSettings.h"
 
 namespace dw {
 

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "management/checks/CheckLeadership.h"
+#include "management/checks/JobQueue.h"
+#include "management/computers/ComputerModel.h"
+#include "management/manager/ConsoleEnvironment.h"
+#include "management/owner/OwnerQueue.h"
+#include "management/wake/WakeScheduler.h"
+#include "management/wake/WakeSender.h"
+#include "store/ConsoleSettings.h"
+#include "store/Database.h"
+#include "store/GroupRecords.h"
+#include "store/Holidays.h"
+#include "store/SchemeRecords.h"
+#include "store/StoreThread.h"
+
+namespace dw {
+
+// How a console is assembled: its folders, its command line (debug switches) and, for tests,
+// its clock.
+struct ManagerOptions {
+  QString dataFolder;     // the console's own when empty
+  QString programFolder;  // the running program's when empty
+  QStringList arguments;
+  std::function<DateTime()> now;  // the PC's clock when empty
+};
+
+// The console's central object: settings, database, computers, groups and schemes, and the job
+// machinery that checks PCs and installs agents on worker threads. Lives on the thread that runs
+// the console's events, which owns every record: a job works on a snapshot of its record, and its
+// result is applied here once it has ended. ComputerChanged is emitted here whenever one record's
+// job is queued, starts or ends, or its wake reports; ComputersChanged when records come or go, or
+// many change at once.
+class TMPManager : public QObject, public ComputerOwner {
+  Q_OBJECT
+
+ public:
+  static constexpr int kAutoCheckIntervalMs = 25000;
+
+  TMPManager(Host& host, ManagerOptions options = {});
+  ~TMPManager() override;
+
+  // Loads the settings and opens the store; false with StartError().
+  [[nodiscard]] bool Start();
+  [[nodiscard]] const QString& StartError() const { return startError_; }
+  // One automatic-check pass now when there are computers, then one every 25 seconds. On a
+  // database on a server, only the console holding the lease runs them: program ("window" or
+  // "serve") says what this one is to the others.
+  void BeginAutoChecks(const QString& program);
+  // Which console runs the automatic checks ("Automatic checks: ..."); empty on a database of
+  // this PC's own, where it is always this one.
+  [[nodiscard]] QString AutoCheckHolder() const;
+  void AutoCheck();
+
+  [[nodiscard]] bool RequestCheck(TComputer* computer);
+  // A check of the computer whatever its state, unless it has a job already.
+  [[nodiscard]] bool QueueCheck(TComputer* computer);
+  [[nodiscard]] bool RequestInstall(TComputer* computer);
+  [[nodiscard]] bool RequestRemoveAgent(TComputer* computer);
+  // Deletes the computer; its job, if it has one, is dropped or stopped and waited for first.
+  [[nodiscard]] bool RemoveComputer(TComputer* computer);
+  // The record of a PC that discovery found, and whether it is new.
+  std::pair<TComputer*, bool> FoundComputer(const QString& name, const QString& ipAddress);
+  // Ends the work: no new jobs, running ones cut off and waited for.
+  void Shutdown();
+
+  // Wakes the computers now; each outcome lands in its history and its last wake. A computer
+  // without a known MAC address is left out, and its history says so.
+  void WakeNow(const std::vector<TComputer*>& computers);
+  // Wakes handed over and not yet reported.
+  [[nodiscard]] int WakesPending() const { return wakeSender_ ? wakeSender_->Pending() : 0; }
+  // The outcome of the computer's last wake ("Woken (12 s) at ..."); empty when never woken.
+  [[nodiscard]] QString LastWake(const QString& computerName) const;
+  [[nodiscard]] TWakeThread* WakeThread() { return wakeThread_.get(); }
+
+  [[nodiscard]] int ComputerCount() const { return computers_.Count(); }
+  [[nodiscard]] TComputer* Computer(int index) const;
+  [[nodiscard]] TComputer* FindComputer(const QString& name) const;
+  [[nodiscard]] TFirebirdComputerList& Computers() { return computers_; }
+  [[nodiscard]] TFirebirdGroupList& Groups() { return groups_; }
+  // The closed days as loaded; Load() again for changes another console made.
+  [[nodiscard]] THolidayCalendar& Holidays() { return holidays_; }
+  // The scheme store as this thread has it, a change under way included.
+  [[nodiscard]] const TPowerSchemesDB& Schemes() const { return schemes_; }
+  // Runs the change on the scheme store, on this thread; it may load, save and ask the user.
+  // Once it has returned, ReadSchemes shows what it left.
+  void ChangeSchemes(const std::function<void(TPowerSchemesDB&)>& change);
+  // A scheme of the store's kind, not in it yet: to fill in and add in a change.
+  [[nodiscard]] std::unique_ptr<TPowerScheme> NewScheme() { return schemes_.NewScheme(); }
+  // Adds the scheme and saves it: the ID it was given, or -1 with the error and the scheme left
+  // out again.
+  [[nodiscard]] qint32 StoreNewScheme(std::unique_ptr<TPowerScheme> scheme, QString& error);
+  [[nodiscard]] TRODavoSettings& Settings() { return settings_; }
+  [[nodiscard]] TJobList& Jobs() { return *jobs_; }
+  // Computers whose job has been handed out and whose result is not applied yet.
+  [[nodiscard]] int JobsUnderWay() const;
+  [[nodiscard]] QString ConfigFile() const;
+  [[nodiscard]] QString AgentSettingsFile() const;
+  // The agent port and time limit of the settings now: each job and wake pass takes them anew,
+  // so a port changed in the wizard counts from the next one.
+  [[nodiscard]] AgentLink AgentLinkNow() const;
+
+  // ComputerOwner
+  [[nodiscard]] const ConsoleEnvironment& Environment() const override { return environment_; }
+  [[nodiscard]] int CheckFrequency() const override { return settings_.checkFrequency; }
+  // Runs the reader on the scheme list as the last change left it; from any thread, and never
+  // waiting for a change under way.
+  void ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const;
+  [[nodiscard]] bool DebugSwitch(const QString& name) const override;
+  [[nodiscard]] DateTime Now() const override;
+  void StatusAdded(const TComputer& computer, const StatusEntry& entry) override;
+
+ signals:
+  void ComputersChanged();
+  // One record's state or history changed; what shows it needs to look at that record alone.
+  void ComputerChanged(dw::TComputer* computer);
+  // A new line in a computer's history.
+  void HistoryAdded(const QString& computerName, const QString& text);
+  void AutoCheckHolderChanged(const QString& text);
+  // A wake handed to WakeNow or the wake thread has ended; woken when the agent answered.
+  void WakeEnded(qint64 computerID, bool woken);
+
+ private:
+  [[nodiscard]] bool addJob(int type, TComputer& computer);
+  void runJob(Job& job);
+  void jobEvent(JobEvent event, const Job& job);
+  void jobFinished(const Job& job);
+  void startWakes();
+  void wakeReported(const WakeReport& report);
+  // The slots of the computer's coming week that closed days take, from the calendar as loaded.
+  [[nodiscard]] ClosedSlots closedWeek(const TComputer& computer) const;
+  // Hands the wakes to the sender, those of PCs on other subnets with their relays.
+  void sendWakes(std::vector<WakeRequest> wakes);
+  [[nodiscard]] bool relayWake(const AgentLink& agent, const QString& address,
+                               const QString& macAddress) const;
+  void macFound(qint64 computerID, const QString& mac);
+  [[nodiscard]] TComputer* computerByID(qint64 id) const;
+  void publishSchemes();
+  [[nodiscard]] QString WakesFile() const;
+  [[nodiscard]] QString UnreachableFileName() const;
+
+  ManagerOptions options_;
+  ConsoleEnvironment environment_;
+  TRODavoSettings settings_;
+  TFirebirdDataModule dataModule_;
+  TFirebirdGroupList groups_;
+  THolidayCalendar holidays_;
+  TFirebirdComputerList computers_;
+  TPowerSchemesDB schemes_;
+  // A copy of schemes_ made after each change, for ReadSchemes; the lock guards only the pointer.
+  std::shared_ptr<const TPowerSchemes> publishedSchemes_;
+  mutable std::mutex publishedMutex_;
+  // The records' reads and writes, on one connection; it outlives the workers.
+  StoreThread storeThread_;
+  // What the workers hand to this thread; it outlives them too.
+  OwnerQueue owner_;
+  quint64 lastJobSerial_ = 0;
+  std::unique_ptr<TJobList> jobs_;
+  std::unique_ptr<WakeSender> wakeSender_;
+  std::unique_ptr<TWakeThread> wakeThread_;
+  QTimer autoCheckTimer_;
+  // Present on a database on a server, once the automatic checks have begun.
+  std::unique_ptr<CheckLeadership> leadership_;
+  bool stopping_ = false;
+  bool shuttingDown_ = false;
+  QString startError_;
+};
+
+// Where the console keeps its database: the folder the storage settings name, else the data
+// folder, which gets a copy of the database that ships with the console when it has none yet.
+[[nodiscard]] StorageSettings ConsoleStorage(const ConsoleEnvironment& environment);
+
+}  // namespace dw

@@ -1,0 +1,581 @@
+#include "management/manager/WorkManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <map>
+
+#include "management/agentclient/RemoteComms.h"
+#include "management/checks/ComputerCheck.h"
+#include "management/checks/UnreachableFile.h"
+#include "management/wake/WakeOnLan.h"
+#include "shared/ClockDateTime.h"
+#include "shared/IniFile.h"
+#include "store/OpenStore.h"
+#include "store/SqlSupport.h"
+
+namespace dw {
+
+namespace {
+
+constexpr const char* kDatabaseFile = "Dozewell.fdb";
+
+// A job's lines, into its record's history on the record's own thread.
+class JobLog : public ComputerCheck::Log {
+ public:
+  JobLog(OwnerQueue& owner, std::shared_ptr<TComputer> computer)
+      : owner_(owner), computer_(std::move(computer)) {}
+  void Status(const QString& text) override {
+    owner_.Post([computer = computer_, text] { computer->AddStatus(text); });
+  }
+  void Debug(const QString& text) override {
+    owner_.Post([computer = computer_, text] { computer->WriteDebug(text); });
+  }
+
+ private:
+  OwnerQueue& owner_;
+  const std::shared_ptr<TComputer> computer_;
+};
+
+}  // namespace
+
+StorageSettings ConsoleStorage(const ConsoleEnvironment& environment) {
+  StorageSettings storage = LoadStorageSettings(environment.programFolder, environment.dataFolder);
+  // The database that ships beside the programs stays as shipped: each console works on its copy.
+  if (storage.hostName.isEmpty() &&
+      (storage.path.isEmpty() || QDir(storage.path) == QDir(environment.programFolder))) {
+    storage.path = environment.dataFolder;
+    const QString database = QDir(storage.path).filePath(storage.fileName);
+    if (!QFile::exists(database)) {
+      QDir().mkpath(storage.path);
+      QFile::copy(QDir(environment.programFolder).filePath(QLatin1String(kDatabaseFile)), database);
+      QFile(database).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+  }
+  return storage;
+}
+
+TMPManager::TMPManager(Host& host, ManagerOptions options)
+    : options_(std::move(options)),
+      environment_(MakeConsoleEnvironment(host, options_.dataFolder, options_.programFolder)),
+      settings_(QString::fromStdString(host.network().computerName()),
+                PasswordCipher(LoadPasswordKey(environment_.programFolder))),
+      dataModule_(ConsoleStorage(environment_)),
+      groups_(dataModule_.connection()),
+      holidays_(dataModule_.connection()),
+      computers_(
+          dataModule_.connection(), [this] { return Now(); },
+          [this](const StoreConnection& source) {
+            auto computer = std::make_shared<TComputer>(source, *this);
+            computer->UseStoreThread(&storeThread_);
+            return computer;
+          }),
+      schemes_(dataModule_.connection()),
+      publishedSchemes_(std::make_shared<TPowerSchemes>()),
+      storeThread_(dataModule_.connection()),
+      jobs_(std::make_unique<TJobList>(
+          JobLimits::Load(environment_.programFolder),
+          [this] { return [this](Job& job) { runJob(job); }; },
+          [this](JobEvent event, const std::shared_ptr<Job>& job) {
+            owner_.Post([this, event, job] { jobEvent(event, *job); });
+          })) {
+  autoCheckTimer_.setInterval(kAutoCheckIntervalMs);
+  connect(&autoCheckTimer_, &QTimer::timeout, this, &TMPManager::AutoCheck);
+}
+
+TMPManager::~TMPManager() {
+  Shutdown();
+  wakeThread_.reset();
+  wakeSender_.reset();
+  jobs_.reset();
+}
+
+QString TMPManager::ConfigFile() const {
+  return environment_.dataFolder + QLatin1String(kConfigFile);
+}
+
+QString TMPManager::AgentSettingsFile() const {
+  return environment_.dataFolder + QLatin1String(kAgentSettingsFile);
+}
+
+AgentLink TMPManager::AgentLinkNow() const {
+  return AgentLinkOf(settings_);
+}
+
+bool TMPManager::Start() {
+  if (QFile::exists(ConfigFile())) {
+    settings_.LoadSettings(ConfigFile());
+  }
+  const bool opened = OpenStore(dataModule_, groups_, computers_, schemes_, startError_);
+  publishSchemes();
+  if (!opened) {
+    return false;
+  }
+  if (!holidays_.Load()) {
+    startError_ = holidays_.LastError();
+    return false;
+  }
+  const UnreachableFile unreachable(UnreachableFileName());
+  for (int i = 0; i < computers_.Count(); ++i) {
+    Computer(i)->SetNotResponding(unreachable.Read(Computer(i)->ComputerName()));
+  }
+  startWakes();
+  return true;
+}
+
+void TMPManager::startWakes() {
+  WakeSender::Settings wake;
+  wake.answerTimeout = std::chrono::seconds(std::max(settings_.wakeAnswerTimeout, 1));
+  wake.perSecond = std::max(settings_.wakesPerSecond, 1);
+  // Outcomes and found addresses reach the records on the console's thread.
+  wakeSender_ = std::make_unique<WakeSender>(
+      environment_.host->network(), wake,
+      [this](const WakeReport& report) { owner_.Post([this, report] { wakeReported(report); }); });
+  wakeSender_->SetRelay(
+      [this](const AgentLink& agent, const QString& address, const QString& macAddress) {
+        return relayWake(agent, address, macAddress);
+      });
+  wakeThread_ = std::make_unique<TWakeThread>(
+      dataModule_.connection(), environment_.host->network(), [this] { return Now(); },
+      // The relays come from the records, which live on the console's thread.
+      [this](std::vector<WakeRequest> wakes) {
+        owner_.Post([this, wakes = std::move(wakes)]() mutable { sendWakes(std::move(wakes)); });
+      },
+      [this](qint64 id, const QString& mac) {
+        owner_.Post([this, id, mac] { macFound(id, mac); });
+      });
+  wakeThread_->SetOnClosed([this](qint64 id, const QString& note) {
+    owner_.Post([this, id, note] {
+      if (TComputer* computer = computerByID(id)) {
+        computer->AddStatus(QCoreApplication::translate("TWakeThread", "Closed: %1")
+                                .arg(note.isEmpty()
+                                         ? QCoreApplication::translate("TWakeThread", "closed day")
+                                         : note));
+        emit ComputerChanged(computer);
+      }
+    });
+  });
+}
+
+TComputer* TMPManager::computerByID(qint64 id) const {
+  return static_cast<TComputer*>(computers_.FindByID(id));
+}
+
+QString TMPManager::WakesFile() const {
+  return environment_.dataFolder + QStringLiteral("Wakes.ini");
+}
+
+QString TMPManager::UnreachableFileName() const {
+  return environment_.dataFolder + QStringLiteral("Unreachable.ini");
+}
+
+QString TMPManager::LastWake(const QString& computerName) const {
+  IniFile wakes;
+  (void)wakes.loadFromFile(WakesFile().toStdString());
+  return QString::fromStdString(wakes.readString("Last Wake", computerName.toStdString(), ""));
+}
+
+ClosedSlots TMPManager::closedWeek(const TComputer& computer) const {
+  return ClosedWeek(holidays_.Items(), holidays_.Schemes(), computer.GroupID(), CalendarDay(Now()));
+}
+
+bool TMPManager::relayWake(const AgentLink& agent, const QString& address,
+                           const QString& macAddress) const {
+  TRemoteCommsClass comms;
+  environment_.PrepareAgentClient(comms, address, agent);
+  comms.Keys = environment_.siteKeys;
+  // A relay that does not answer at once is passed over for the next: the wave waits meanwhile.
+  comms.ConnectTimeout = std::min(comms.ConnectTimeout, std::chrono::milliseconds(2000));
+  comms.ReadTimeout = std::min(comms.ReadTimeout, std::chrono::milliseconds(5000));
+  const bool sent = comms.SendWake(macAddress);
+  comms.CloseConnection();
+  return sent;
+}
+
+void TMPManager::sendWakes(std::vector<WakeRequest> wakes) {
+  std::vector<QString> own;
+  for (const std::string& address : environment_.host->network().localAddresses()) {
+    own.push_back(SubnetOf(QString::fromStdString(address)));
+  }
+  // Each PC's relay candidates are those of its own subnet, gathered in one pass for all wakes.
+  std::map<QString, std::vector<std::pair<qint64, RelayCandidate>>> bySubnet;
+  for (const WakeRequest& wake : wakes) {
+    if (const QString subnet = SubnetOf(wake.ipAddress);
+        !subnet.isEmpty() && std::ranges::find(own, subnet) == own.end()) {
+      bySubnet.try_emplace(subnet);
+    }
+  }
+  for (int i = 0; i < computers_.Count() && !bySubnet.empty(); ++i) {
+    const TComputer& pc = *Computer(i);
+    const QString address = pc.IPAddress().trimmed();
+    if (const auto subnet = bySubnet.find(SubnetOf(address)); subnet != bySubnet.end()) {
+      subnet->second.push_back(
+          {pc.ID(),
+           {{pc.ComputerName(), address}, pc.IsInstalled(), pc.Connected(), pc.LastCheck()}});
+    }
+  }
+  for (WakeRequest& wake : wakes) {
+    const QString subnet = SubnetOf(wake.ipAddress);
+    const auto found = bySubnet.find(subnet);
+    // Without an address the console cannot tell where the PC is: its own broadcasts it is.
+    if (found == bySubnet.end()) {
+      continue;
+    }
+    std::vector<RelayCandidate> candidates;
+    for (const auto& [id, candidate] : found->second) {
+      if (id != wake.computerID) {
+        candidates.push_back(candidate);
+      }
+    }
+    wake.relaySubnet = subnet;
+    wake.relays = ChooseRelays(subnet, std::move(candidates));
+  }
+  if (wakeSender_) {
+    wakeSender_->Wake(std::move(wakes), AgentLinkNow());
+  }
+}
+
+void TMPManager::wakeReported(const WakeReport& report) {
+  const auto tr = [](const char* text) { return QCoreApplication::translate("TWakeThread", text); };
+  QString outcome;
+  switch (report.outcome) {
+    case WakeReport::Woken:
+      outcome = tr("Woken (%1 s)").arg(report.seconds, 0, 'f', 0);
+      break;
+    case WakeReport::NotWoken:
+      outcome = tr("Did not wake (%1 tries)").arg(report.tries);
+      break;
+    case WakeReport::Unverified:
+      outcome = tr("Wake packets sent (no address to see it come up)");
+      break;
+    case WakeReport::SendFailed:
+      outcome = tr("Wake packets could not be sent: %1").arg(report.error);
+      break;
+  }
+  if (!report.relay.isEmpty()) {
+    outcome = tr("%1, sent through the relay %2").arg(outcome, report.relay);
+  }
+  TComputer* computer = computerByID(report.pc.computerID);
+  if (computer) {
+    computer->AddStatus(outcome);
+    computer->SetNotice(outcome);
+  }
+  // Kept where the other console programs can see it (dwctl list).
+  IniFile wakes;
+  (void)wakes.loadFromFile(WakesFile().toStdString());
+  wakes.writeString("Last Wake", report.pc.name.toStdString(),
+                    (outcome + QStringLiteral(", ") + shortDateTimeText(Now())).toStdString());
+  (void)wakes.saveToFile(WakesFile().toStdString());
+  if (computer) {
+    emit ComputerChanged(computer);
+  }
+  emit WakeEnded(report.pc.computerID, report.outcome == WakeReport::Woken);
+}
+
+void TMPManager::macFound(qint64 computerID, const QString& mac) {
+  TComputer* computer = computerByID(computerID);
+  if (computer && computer->MACAddress().trimmed().isEmpty() && !computer->isBusy()) {
+    computer->SetMACAddress(mac);
+    (void)computers_.Save(*computer);
+  }
+}
+
+void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
+  std::vector<WakeRequest> wakes;
+  for (TComputer* computer : computers) {
+    WakeRequest wake{computer->ID(),
+                     computer->ComputerName(),
+                     computer->IPAddress(),
+                     computer->MACAddress(),
+                     {},
+                     {}};
+    if (auto mac = CompleteWakeRequest(environment_.host->network(), wake)) {
+      macFound(computer->ID(), *mac);
+    }
+    if (MacFromText(wake.macAddress) == MacAddress{}) {
+      const QString cannot =
+          QCoreApplication::translate("TWakeThread", "Cannot wake: no MAC address known");
+      computer->AddStatus(cannot);
+      computer->SetNotice(cannot);
+      continue;
+    }
+    const QString waking = QCoreApplication::translate("TWakeThread", "Waking");
+    computer->AddStatus(waking);
+    computer->SetNotice(waking);
+    wakes.push_back(std::move(wake));
+  }
+  sendWakes(std::move(wakes));
+  emit ComputersChanged();
+}
+
+void TMPManager::BeginAutoChecks(const QString& program) {
+  if (!dataModule_.connection().settings().hostName.isEmpty()) {
+    leadership_ = std::make_unique<CheckLeadership>(
+        dataModule_.connection(),
+        LeaseHolder{QString::fromStdString(environment_.host->network().computerName()), program,
+                    QCoreApplication::applicationPid()});
+    connect(leadership_.get(), &CheckLeadership::Changed, this,
+            &TMPManager::AutoCheckHolderChanged);
+  }
+  if (computers_.Count() > 0) {
+    AutoCheck();
+  }
+  autoCheckTimer_.start();
+}
+
+void TMPManager::runJob(Job& job) {
+  JobLog log(owner_, job.computer);
+  ComputerCheck check(
+      environment_, storeThread_, [this] { return Now(); }, log, job.stop);
+  job.result = job.type == kJobInstall ? check.Install(job.snapshot) : check.Check(job.snapshot);
+}
+
+void TMPManager::jobEvent(JobEvent event, const Job& job) {
+  switch (event) {
+    case JobEvent::Started:
+      job.computer->JobStarted(job);
+      break;
+    case JobEvent::Dropped:
+      if (job.computer->JobSerial() == job.serial) {
+        job.computer->ForgetJob();
+      }
+      break;
+    case JobEvent::Finished:
+      jobFinished(job);
+      break;
+  }
+  emit ComputerChanged(job.computer.get());
+}
+
+void TMPManager::jobFinished(const Job& job) {
+  TComputer& computer = *job.computer;
+  if (!computer.ApplyJob(job)) {
+    return;
+  }
+  if (!computers_.Save(computer)) {
+    computer.WriteDebug(QStringLiteral("Saving failed: ") +
+                        computer.TFireBirdComputer::LastError());
+  }
+  UnreachableFile(UnreachableFileName()).Write(computer.ComputerName(), computer.NotResponding());
+  // What was assigned while the job ran reaches the PC now, not at the next day's check.
+  const bool newWeek =
+      computer.SchemesToSend() && computer.SchemesGeneration() != job.snapshot.schemesGeneration;
+  const bool newJobs =
+      computer.JobsToSend() && computer.JobsGeneration() != job.snapshot.jobsGeneration;
+  if (newWeek || newJobs) {
+    (void)addJob(kJobCommunicate, computer);
+  }
+}
+
+bool TMPManager::addJob(int type, TComputer& computer) {
+  if (shuttingDown_ || computer.isBusy()) {
+    return false;
+  }
+  const quint64 serial = ++lastJobSerial_;
+  // The week as the last finished change of the schemes left it.
+  ComputerSnapshot snapshot;
+  ReadSchemes([&](const TPowerSchemes& schemes) {
+    snapshot = computer.TakeForJob(type, schemes, serial, closedWeek(computer));
+  });
+  snapshot.agent = AgentLinkNow();
+  // A host that may not send pings tries the agents' port instead.
+  environment_.host->network().setEchoFallbackPort(snapshot.agent.port);
+  auto job = std::make_shared<Job>(type, computer.shared_from_this(), std::move(snapshot), serial);
+  if (!jobs_->AddJob(std::move(job))) {
+    computer.ForgetJob();
+    return false;
+  }
+  emit ComputerChanged(&computer);
+  return true;
+}
+
+int TMPManager::JobsUnderWay() const {
+  int count = 0;
+  for (int i = 0; i < computers_.Count(); ++i) {
+    count += Computer(i)->JobSerial() != 0;
+  }
+  return count;
+}
+
+void TMPManager::AutoCheck() {
+  if (!settings_.loaded || stopping_ || shuttingDown_) {
+    return;
+  }
+  autoCheckTimer_.stop();
+  // On a server, other consoles change the records too: the pass starts from the rows as they are.
+  if (!dataModule_.connection().settings().hostName.isEmpty() && computers_.Refresh()) {
+    emit ComputersChanged();
+  }
+  // Another console may hold the checks (and the wakes) of a database on a server.
+  if (settings_.networked && (!leadership_ || leadership_->TakeTurn())) {
+    if (wakeThread_ && wakeThread_->Suspended() &&
+        MinuteOfDay(Now()) != wakeThread_->LastMinute()) {
+      wakeThread_->Resume();
+    }
+    // Closed days another console entered reach the weeks sent from now on; a failed read keeps
+    // the calendar as it was.
+    (void)holidays_.Load();
+    for (int i = 0; i < computers_.Count() && !stopping_ && !shuttingDown_; ++i) {
+      TComputer* computer = Computer(i);
+      if (!computer->CheckDue() || computer->isBusy()) {
+        continue;
+      }
+      if (computer->State() == kDisconnected) {
+        (void)addJob(kJobCommunicate, *computer);
+      } else if (computer->State() == kConnected) {
+        if (computer->RemotePC().Results().agentStatus != kAgentNotInstalled) {
+          (void)addJob(kJobCommunicate, *computer);
+        } else if (settings_.autoInstall) {
+          (void)addJob(kJobInstall, *computer);
+        }
+      }
+    }
+  }
+  if (!stopping_) {
+    autoCheckTimer_.start();
+  }
+}
+
+bool TMPManager::RequestCheck(TComputer* computer) {
+  return computer && computer->State() == kDisconnected && addJob(kJobCommunicate, *computer);
+}
+
+bool TMPManager::QueueCheck(TComputer* computer) {
+  return computer && addJob(kJobCommunicate, *computer);
+}
+
+bool TMPManager::RequestInstall(TComputer* computer) {
+  if (!computer || computer->isBusy() || computer->State() == kQueued ||
+      computer->State() == kWorking ||
+      computer->RemotePC().Results().agentStatus == kAgentRunning) {
+    return false;
+  }
+  return addJob(kJobInstall, *computer);
+}
+
+bool TMPManager::RequestRemoveAgent(TComputer* computer) {
+  if (!computer || computer->isBusy() || computer->State() == kQueued ||
+      computer->State() == kWorking) {
+    return false;
+  }
+  computer->RemoveAgent();
+  (void)computers_.Save(*computer);
+  emit ComputerChanged(computer);
+  return true;
+}
+
+bool TMPManager::RemoveComputer(TComputer* computer) {
+  if (!computer) {
+    return false;
+  }
+  // Its job never touches the record, but neither may it import into a row that is gone.
+  jobs_->Cancel(computer);
+  computer->ForgetJob();
+  const bool removed = computers_.DeleteComputer(computer);
+  emit ComputersChanged();
+  return removed;
+}
+
+std::pair<TComputer*, bool> TMPManager::FoundComputer(const QString& name,
+                                                      const QString& ipAddress) {
+  if (auto* existing = FindComputer(name)) {
+    existing->SetDiscovered(Now());
+    return {existing, false};
+  }
+  auto& added = static_cast<TComputer&>(computers_.AddComputer(name, ipAddress));
+  emit ComputersChanged();
+  return {&added, true};
+}
+
+QString TMPManager::AutoCheckHolder() const {
+  return leadership_ ? leadership_->Text() : QString();
+}
+
+void TMPManager::Shutdown() {
+  stopping_ = true;
+  autoCheckTimer_.stop();
+  shuttingDown_ = true;
+  if (wakeThread_) {
+    wakeThread_->Stop();
+  }
+  if (jobs_) {
+    jobs_->SetShuttingDown();
+    jobs_->CancelAll();
+  }
+  // The results of the jobs cut off are stored still.
+  owner_.Run();
+  // Only now: another console would check the PCs of those jobs again.
+  if (leadership_) {
+    leadership_->Release();
+  }
+}
+
+TComputer* TMPManager::Computer(int index) const {
+  return static_cast<TComputer*>(computers_.Item(index));
+}
+
+TComputer* TMPManager::FindComputer(const QString& name) const {
+  return static_cast<TComputer*>(computers_.FindComputer(name));
+}
+
+void TMPManager::ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const {
+  std::shared_ptr<const TPowerSchemes> schemes;
+  {
+    std::lock_guard lock(publishedMutex_);
+    schemes = publishedSchemes_;
+  }
+  reader(*schemes);
+}
+
+void TMPManager::ChangeSchemes(const std::function<void(TPowerSchemesDB&)>& change) {
+  change(schemes_);
+  publishSchemes();
+}
+
+qint32 TMPManager::StoreNewScheme(std::unique_ptr<TPowerScheme> scheme, QString& error) {
+  qint32 id = -1;
+  ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    TPowerScheme& added = schemes.Add(std::move(scheme));
+    if (schemes.SaveSchemes()) {
+      id = added.ID();
+    } else {
+      error = schemes.LastError();
+      schemes.RemoveByID(-1);
+    }
+  });
+  return id;
+}
+
+void TMPManager::publishSchemes() {
+  auto copy = std::make_shared<TPowerSchemes>();
+  for (int i = 0; i < schemes_.Count(); ++i) {
+    copy->AddCopy(*schemes_.Item(i));
+  }
+  copy->SetActiveIndex(schemes_.ActiveIndex());
+  std::lock_guard lock(publishedMutex_);
+  publishedSchemes_ = std::move(copy);
+}
+
+bool TMPManager::DebugSwitch(const QString& name) const {
+  for (const QString& argument : options_.arguments) {
+    if (!argument.startsWith(QLatin1Char('-')) && !argument.startsWith(QLatin1Char('/'))) {
+      continue;
+    }
+    const QString word = argument.mid(1);
+    if (word.compare(QStringLiteral("Debug-All"), Qt::CaseInsensitive) == 0 ||
+        word.compare(QStringLiteral("Debug-") + name, Qt::CaseInsensitive) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+DateTime TMPManager::Now() const {
+  return options_.now ? options_.now() : LocalDateTimeOf(environment_.host->clock().localTime());
+}
+
+void TMPManager::StatusAdded(const TComputer& computer, const StatusEntry& entry) {
+  emit HistoryAdded(computer.ComputerName(), entry.text);
+}
+
+}  // namespace dw
