@@ -1,7 +1,5 @@
 #include "SettingsCommands.h"
 
-#include <QDir>
-
 #include "Output.h"
 #include "management/manager/WorkManager.h"
 #include "reports/Savings.h"
@@ -146,13 +144,8 @@ int databaseCommand(Session& session, const Args& a, std::ostream& out) {
   };
   const std::string& verb = a.words[0];
   if (verb == "show" && a.words.size() == 1) {
-    StorageSettings storage =
-        LoadStorageSettings(environment.programFolder, environment.dataFolder);
-    // As the console opens it: a file of its own in the data folder, unless told otherwise.
-    if (storage.hostName.isEmpty() &&
-        (storage.path.isEmpty() || QDir(storage.path) == QDir(environment.programFolder))) {
-      storage.path = environment.dataFolder;
-    }
+    // As the console opens it.
+    const StorageSettings storage = ConsoleStorage(environment);
     printLabelled(out, 10,
                   {
                       {"HostName", storage.hostName.isEmpty() ? std::string("(this PC's own file)")
