@@ -47,11 +47,12 @@ void JobStop::Attach(TRemoteCommsClass* comms) {
 }
 
 TJobList::TJobList(JobLimits limits, RunnerFactory makeRunner, Notify notify,
-                   std::chrono::milliseconds idleWorkerLife)
+                   std::chrono::milliseconds idleWorkerLife, Timers& timers)
     : limits_(limits),
       makeRunner_(std::move(makeRunner)),
       notify_(std::move(notify)),
-      idleWorkerLife_(idleWorkerLife) {}
+      idleWorkerLife_(idleWorkerLife),
+      timers_(timers) {}
 
 TJobList::~TJobList() {
   SetShuttingDown();
@@ -140,8 +141,10 @@ void TJobList::work(Worker& worker) {
 
 bool TJobList::nextJob(Worker& worker, std::unique_lock<std::mutex>& lock) {
   // A job handed over before the worker was told to end still runs, to see its stop flag.
-  worker.wake.wait_for(lock, idleWorkerLife_,
-                       [&] { return worker.job || worker.ending || shuttingDown_; });
+  const SteadyTime idleEnd = worker.idleSince + idleWorkerLife_;
+  while (!(worker.job || worker.ending || shuttingDown_) && timers_.now() < idleEnd) {
+    timers_.waitUntil(worker.wake, lock, idleEnd);
+  }
   if (worker.job) {
     return true;
   }
@@ -170,6 +173,7 @@ void TJobList::JobFinished(Worker& worker) {
     --runningTotal_;
     --running_[static_cast<std::size_t>(worker.job->type)];
     worker.job.reset();
+    worker.idleSince = timers_.now();
     jobEnded_.notify_all();
     if (shuttingDown_ || worker.terminated) {
       return;

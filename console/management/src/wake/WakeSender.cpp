@@ -6,8 +6,6 @@
 
 namespace dw {
 
-using SteadyClock = std::chrono::steady_clock;
-
 std::optional<QString> CompleteWakeRequest(Network& network, WakeRequest& wake) {
   for (QString* address : {&wake.ipAddress, &wake.macAddress}) {
     *address = address->trimmed();
@@ -64,19 +62,26 @@ std::vector<std::chrono::milliseconds> WakeSchedule(std::chrono::milliseconds an
 }
 
 struct WakeSender::Attempt {
-  explicit Attempt(asio::io_context& io) : timer(io), socket(io), connectTimer(io) {}
+  Attempt(asio::io_context& io, Timers& timers)
+      : timer(timers.makeTimer(io)),
+        socket(io),
+        connectTimer(timers.makeTimer(io)),
+        retryTimer(timers.makeTimer(io)) {}
   WakeReport report;
   AgentLink agent;
-  SteadyClock::time_point first;
+  SteadyTime first;
   std::vector<std::chrono::milliseconds> schedule;
-  asio::steady_timer timer;
+  // The PC's slot in its wave, then its next try.
+  const std::unique_ptr<Timer> timer;
   asio::ip::tcp::socket socket;
-  asio::steady_timer connectTimer;
+  const std::unique_ptr<Timer> connectTimer;
+  const std::unique_ptr<Timer> retryTimer;
   bool done = false;
 };
 
-WakeSender::WakeSender(Network& network, Settings settings, Report report)
+WakeSender::WakeSender(Network& network, Settings settings, Report report, Timers& timers)
     : network_(network),
+      timers_(timers),
       settings_(settings),
       report_(std::move(report)),
       work_(asio::make_work_guard(io_)),
@@ -92,17 +97,16 @@ void WakeSender::Wake(std::vector<WakeRequest> pcs, AgentLink agent) {
   pending_ += static_cast<int>(pcs.size());
   asio::post(io_, [this, agent, pcs = std::move(pcs)] {
     // One slot per PC at the wave's pace, after whatever the previous wave still holds.
-    const auto gap = std::chrono::duration_cast<SteadyClock::duration>(
+    const auto gap = std::chrono::duration_cast<SteadyDuration>(
         std::chrono::duration<double>(1.0 / std::max(settings_.perSecond, 0.001)));
-    nextSlot_ = std::max(nextSlot_, SteadyClock::now());
+    nextSlot_ = std::max(nextSlot_, timers_.now());
     for (const auto& pc : pcs) {
-      auto wake = std::make_shared<Attempt>(io_);
+      auto wake = std::make_shared<Attempt>(io_, timers_);
       wake->report.pc = pc;
       wake->agent = agent;
       wake->schedule = WakeSchedule(settings_.answerTimeout, settings_.tries);
-      wake->timer.expires_at(nextSlot_);
-      wake->timer.async_wait([this, wake](const std::error_code& ec) {
-        if (!ec) {
+      wake->timer->waitUntil(nextSlot_, [this, wake](bool expired) {
+        if (expired) {
           start(wake);
         }
       });
@@ -112,7 +116,7 @@ void WakeSender::Wake(std::vector<WakeRequest> pcs, AgentLink agent) {
 }
 
 void WakeSender::start(const std::shared_ptr<Attempt>& wake) {
-  wake->first = SteadyClock::now();
+  wake->first = timers_.now();
   send(wake);
   if (wake->done) {
     return;
@@ -147,9 +151,8 @@ void WakeSender::send(const std::shared_ptr<Attempt>& wake) {
   // The next try, if one is left before the end of the wait.
   const auto index = static_cast<std::size_t>(wake->report.tries - 1);
   if (index + 1 < wake->schedule.size()) {
-    wake->timer.expires_at(wake->first + wake->schedule[index]);
-    wake->timer.async_wait([this, wake](const std::error_code& ec) {
-      if (!ec && !wake->done) {
+    wake->timer->waitUntil(wake->first + wake->schedule[index], [this, wake](bool expired) {
+      if (expired && !wake->done) {
         send(wake);
       }
     });
@@ -173,7 +176,7 @@ void WakeSender::probe(const std::shared_ptr<Attempt>& wake) {
   if (wake->done) {
     return;
   }
-  if (SteadyClock::now() - wake->first >= wake->schedule.back()) {
+  if (timers_.now() - wake->first >= wake->schedule.back()) {
     finish(wake, WakeReport::NotWoken);
     return;
   }
@@ -181,27 +184,25 @@ void WakeSender::probe(const std::shared_ptr<Attempt>& wake) {
   const auto address = asio::ip::make_address_v4(wake->report.pc.ipAddress.toStdString(), ec);
   wake->socket = asio::ip::tcp::socket(io_);
   // A sleeping PC takes no connection at all: give up on this attempt after a while.
-  wake->connectTimer.expires_after(settings_.probeInterval);
-  wake->connectTimer.async_wait([wake](const std::error_code& e) {
-    if (!e) {
+  wake->connectTimer->waitUntil(timers_.now() + settings_.probeInterval, [wake](bool expired) {
+    if (expired) {
       std::error_code ignored;
       wake->socket.close(ignored);
     }
   });
   wake->socket.async_connect(
       asio::ip::tcp::endpoint(address, wake->agent.port), [this, wake](const std::error_code& e) {
-        wake->connectTimer.cancel();
+        wake->connectTimer->cancel();
         std::error_code ignored;
         wake->socket.close(ignored);
         if (!e) {
-          wake->report.seconds =
-              std::chrono::duration<double>(SteadyClock::now() - wake->first).count();
+          wake->report.seconds = std::chrono::duration<double>(timers_.now() - wake->first).count();
           finish(wake, WakeReport::Woken);
           return;
         }
         // Refused at once (the PC is still off): wait before the next attempt.
-        auto retry = std::make_shared<asio::steady_timer>(io_, settings_.probeInterval / 2);
-        retry->async_wait([this, wake, retry](const std::error_code&) { probe(wake); });
+        wake->retryTimer->waitUntil(timers_.now() + settings_.probeInterval / 2,
+                                    [this, wake](bool) { probe(wake); });
       });
 }
 
@@ -210,7 +211,7 @@ void WakeSender::finish(const std::shared_ptr<Attempt>& wake, WakeReport::Outcom
     return;
   }
   wake->done = true;
-  wake->timer.cancel();
+  wake->timer->cancel();
   wake->report.outcome = outcome;
   report_(wake->report);
   --pending_;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "ManualTimers.h"
 #include "SimOffice.h"
 #include "management/checks/JobQueue.h"
 #include "management/computers/ComputerModel.h"
@@ -293,9 +294,10 @@ TEST_F(JobListTest, AWorkerKeepsItsRunnerForAllOfItsJobs) {
         kept->opened.notify_all();
       };
     };
+    testing::ManualTimers timers;
     auto list = std::make_unique<TJobList>(
-        limits, factory, [](JobEvent, const std::shared_ptr<Job>&) {},
-        endsIdle ? std::chrono::milliseconds(20) : TJobList::kIdleWorkerLife);
+        limits, factory, [](JobEvent, const std::shared_ptr<Job>&) {}, TJobList::kIdleWorkerLife,
+        timers);
     for (const char* name : {"A", "B", "C"}) {
       list->AddJob(job(kJobCommunicate, computer(name)));
     }
@@ -306,7 +308,13 @@ TEST_F(JobListTest, AWorkerKeepsItsRunnerForAllOfItsJobs) {
       kept->opened.wait_for(lock, std::chrono::seconds(10), [&] { return kept->ran.size() == 3; });
     }
     waitIdle(*list, 0);
-    for (int i = 0; i < 400 && endsIdle && list->WorkerCount() > 0; ++i) {
+    // The worker's idle life starts when its last job ends, which has happened by now.
+    timers.advance(TJobList::kIdleWorkerLife - std::chrono::milliseconds(1));
+    EXPECT_EQ(list->WorkerCount(), 1);
+    if (endsIdle) {
+      timers.advance(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 2000 && endsIdle && list->WorkerCount() > 0; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(list->WorkerCount(), endsIdle ? 0 : 1);

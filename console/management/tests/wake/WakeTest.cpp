@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "ManualTimers.h"
 #include "RecordingNetwork.h"
 #include "SimOffice.h"
 #include "management/agentclient/RemoteComms.h"
@@ -233,25 +234,41 @@ void waitFor(Done done, int limitMs = 60000) {
   QCoreApplication::processEvents();
 }
 
+// Waits (bounded) until the sender's thread has got as far as the condition says.
+template <class Condition>
+bool eventually(Condition condition) {
+  for (int i = 0; i < 10000 && !condition(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return condition();
+}
+
 TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
   RecordingNetwork network;
   network.failTo = "10.1.1.255";
   WakeSender::Settings settings;
   settings.answerTimeout = std::chrono::milliseconds(300);
   settings.probeInterval = std::chrono::milliseconds(100);
+  testing::ManualTimers timers;
   std::mutex mutex;
   std::vector<WakeReport> reports;
   {
-    WakeSender sender(network, settings, [&](const WakeReport& report) {
-      std::lock_guard lock(mutex);
-      reports.push_back(report);
-    });
+    WakeSender sender(
+        network, settings,
+        [&](const WakeReport& report) {
+          std::lock_guard lock(mutex);
+          reports.push_back(report);
+        },
+        timers);
     // Nobody answers on loopback's discard port.
     sender.Wake({{1, "FIRST", "127.0.0.1", "00-16-3E-00-00-01", {}, {}},
                  {2, "BROKEN", "10.1.1.9", "00-16-3E-00-00-02", {}, {}},
                  {3, "NOADDRESS", "", "00-16-3E-00-00-03", {}, {}}},
                 AgentLink{9});
-    waitFor([&] { return sender.Pending() == 0; }, 10000);
+    EXPECT_TRUE(eventually([&] {
+      timers.advance(settings.answerTimeout);
+      return sender.Pending() == 0;
+    }));
   }
   std::map<std::string, WakeReport::Outcome> outcomes;
   for (const auto& report : reports) {
@@ -266,6 +283,52 @@ TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
       std::count_if(network.sent.begin(), network.sent.end(),
                     [](const auto& s) { return s.address == "255.255.255.255" && s.broadcast; });
   EXPECT_GE(toEveryone, 2);
+}
+
+TEST(WakeSenderTest, SendsAgainOnTheScheduleAndGivesUpAtTheEndOfTheWait) {
+  RecordingNetwork network;
+  WakeSender::Settings settings;
+  settings.answerTimeout = std::chrono::seconds(70);
+  settings.tries = 3;
+  testing::ManualTimers timers;
+  std::mutex mutex;
+  std::vector<WakeReport> reports;
+  const auto sends = [&] {
+    std::lock_guard lock(network.mutex);
+    return network.sent.size() / 2;  // to the PC's subnet, then to everyone
+  };
+  WakeSender sender(
+      network, settings,
+      [&](const WakeReport& report) {
+        std::lock_guard lock(mutex);
+        reports.push_back(report);
+      },
+      timers);
+  // Refused at once on loopback's discard port, as by a PC that is still off.
+  sender.Wake({{1, "SLOW", "127.0.0.1", "00-16-3E-00-00-01", {}, {}}}, AgentLink{9});
+  ASSERT_TRUE(eventually([&] { return sends() == 1; }));
+  using std::chrono::milliseconds;
+  // Gaps of 10, 20 and 40 seconds from the first send: nothing goes out before each has passed.
+  milliseconds at{0};
+  for (const auto& [to, sent] : {std::pair{milliseconds(9999), 1u},
+                                 {milliseconds(10000), 2u},
+                                 {milliseconds(29999), 2u},
+                                 {milliseconds(30000), 3u}}) {
+    SCOPED_TRACE(to.count());
+    timers.advance(to - at);
+    at = to;
+    EXPECT_TRUE(eventually([&] { return sends() == sent; }));
+    EXPECT_EQ(sender.Pending(), 1);
+  }
+  timers.advance(milliseconds(69999) - at);
+  EXPECT_EQ(sender.Pending(), 1);
+  timers.advance(milliseconds(1));
+  ASSERT_TRUE(eventually([&] { return sender.Pending() == 0; }));
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].outcome, WakeReport::NotWoken);
+  EXPECT_EQ(reports[0].tries, 3);
+  EXPECT_EQ(sends(), 3u);
 }
 
 // The fleet's wake receiver on a thread of its own, stopped and joined however the test ends.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "management/checks/ComputerSnapshot.h"
+#include "management/time/Timers.h"
 
 namespace dw {
 
@@ -84,8 +85,10 @@ class TJobList {
   // How long a worker without a job waits for one before it ends.
   static constexpr std::chrono::milliseconds kIdleWorkerLife{60000};
 
+  // A worker's idle life is measured on the timers' clock.
   TJobList(JobLimits limits, RunnerFactory makeRunner, Notify notify,
-           std::chrono::milliseconds idleWorkerLife = kIdleWorkerLife);
+           std::chrono::milliseconds idleWorkerLife = kIdleWorkerLife,
+           Timers& timers = SystemTimers());
   ~TJobList();
   TJobList(const TJobList&) = delete;
   TJobList& operator=(const TJobList&) = delete;
@@ -109,7 +112,8 @@ class TJobList {
   struct Worker {
     std::shared_ptr<Job> job;  // none while the worker waits
     std::atomic<bool> terminated{false};
-    bool ending = false;  // takes no more jobs
+    bool ending = false;   // takes no more jobs
+    SteadyTime idleSince;  // when its last job ended
     std::condition_variable wake;
     std::thread thread;
   };
@@ -134,6 +138,7 @@ class TJobList {
   const RunnerFactory makeRunner_;
   const Notify notify_;
   const std::chrono::milliseconds idleWorkerLife_;
+  Timers& timers_;
   mutable std::mutex mutex_;
   // Told whenever a job ends.
   std::condition_variable jobEnded_;

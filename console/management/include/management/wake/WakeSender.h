@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "management/manager/ConsoleEnvironment.h"
+#include "management/time/Timers.h"
 #include "platform/Network.h"
 #include "shared/DateTime.h"
 
@@ -82,7 +83,8 @@ class WakeSender {
                                        const QString& macAddress)>;
   static constexpr std::size_t kMaxRelays = 3;
 
-  WakeSender(Network& network, Settings settings, Report report);
+  // The sender's waits and its PCs' answer times are measured on the timers' clock.
+  WakeSender(Network& network, Settings settings, Report report, Timers& timers = SystemTimers());
   ~WakeSender();
   WakeSender(const WakeSender&) = delete;
   WakeSender& operator=(const WakeSender&) = delete;
@@ -104,11 +106,12 @@ class WakeSender {
   void finish(const std::shared_ptr<Attempt>& wake, WakeReport::Outcome outcome);
 
   Network& network_;
+  Timers& timers_;
   const Settings settings_;
   const Report report_;
   RelaySend relay_;
   std::atomic<int> pending_{0};
-  std::chrono::steady_clock::time_point nextSlot_;
+  SteadyTime nextSlot_;
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   std::thread thread_;
