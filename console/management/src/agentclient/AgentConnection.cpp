@@ -16,8 +16,12 @@ std::string seconds(std::chrono::milliseconds limit) {
 
 }  // namespace
 
-AgentConnection::AgentConnection(FrameLimits limits)
-    : socket_(io_), limits_(limits), reader_(limits) {}
+AgentConnection::AgentConnection(FrameLimits limits, Timers& timers)
+    : timers_(timers),
+      socket_(io_),
+      deadline_(timers.makeTimer(io_)),
+      limits_(limits),
+      reader_(limits) {}
 
 AgentConnection::~AgentConnection() {
   close();
@@ -29,7 +33,7 @@ bool AgentConnection::fail(std::string message) {
 }
 
 template <typename Start>
-bool AgentConnection::await(const Start& start, std::chrono::steady_clock::time_point deadline,
+bool AgentConnection::await(const Start& start, SteadyTime deadline,
                             std::chrono::milliseconds limit, const char* waitingFor,
                             std::size_t* transferred) {
   bool done = false;
@@ -64,7 +68,7 @@ bool AgentConnection::connect(const std::string& address, std::uint16_t port,
   }
   const asio::ip::tcp::endpoint agent(ip, port);
   return await([&](const auto& handler) { socket_.async_connect(agent, handler); },
-               std::chrono::steady_clock::now() + timeout, timeout, "the connection");
+               timers_.now() + timeout, timeout, "the connection");
 }
 
 void AgentConnection::close() {
@@ -78,11 +82,15 @@ void AgentConnection::cancel() {
   asio::post(io_, [this] { close(); });
 }
 
-bool AgentConnection::runUntilDone(const bool& done, std::chrono::steady_clock::time_point deadline,
+bool AgentConnection::runUntilDone(const bool& done, SteadyTime deadline,
                                    std::chrono::milliseconds limit, const char* waitingFor) {
   io_.restart();
-  while (!done && !cancelled_ && io_.run_one_until(deadline) > 0) {
+  // The timer's handler may run after this wait, in the next one: it keeps its own flag.
+  const auto expired = std::make_shared<bool>(false);
+  deadline_->waitUntil(deadline, [expired](bool passed) { *expired = passed; });
+  while (!done && !*expired && !cancelled_ && io_.run_one() > 0) {
   }
+  deadline_->cancel();
   if (done && !cancelled_) {
     return true;
   }
@@ -105,14 +113,13 @@ bool AgentConnection::send(std::string_view bytes) {
       [&](const auto& handler) {
         asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()), handler);
       },
-      std::chrono::steady_clock::now() + readTimeout_, readTimeout_,
-      "the agent to take the request");
+      timers_.now() + readTimeout_, readTimeout_, "the agent to take the request");
 }
 
 bool AgentConnection::read(const Step& step) {
   std::array<char, 65536> chunk;
   // One limit for the whole element: a peer that drips bytes must not hold the wait open.
-  const auto deadline = std::chrono::steady_clock::now() + readTimeout_;
+  const auto deadline = timers_.now() + readTimeout_;
   for (;;) {
     switch (step(reader_)) {
       case FrameStatus::Complete:

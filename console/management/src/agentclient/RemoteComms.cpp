@@ -46,8 +46,8 @@ QString EventsSinceText(double since) {
   return ec == std::errc() ? QString::fromLatin1(text, end - text) : QStringLiteral("0");
 }
 
-TRemoteCommsClass::TRemoteCommsClass()
-    : connection_(FrameLimits{kMaxProtocolLine, kMaxEventsBlock}) {}
+TRemoteCommsClass::TRemoteCommsClass(Timers& timers)
+    : connection_(FrameLimits{kMaxProtocolLine, kMaxEventsBlock}, timers) {}
 
 bool TRemoteCommsClass::failWith(const QString& message) {
   lastError_ = message;

@@ -1,9 +1,11 @@
 // The agent client against a fake agent that gives the replies a real one never would.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "FakeAgent.h"
+#include "ManualTimers.h"
 #include "management/agentclient/RemoteComms.h"
 
 namespace dw {
@@ -17,7 +19,8 @@ class RemoteCommsTest : public ::testing::Test {
   // Connects a client to a fake agent that plays the script.
   TRemoteCommsClass& clientOf(FakeAgent::Script script) {
     agent_ = std::make_unique<FakeAgent>(std::move(script));
-    comms_ = std::make_unique<TRemoteCommsClass>();
+    stalled_ = false;
+    comms_ = std::make_unique<TRemoteCommsClass>(timers_);
     comms_->Host = QStringLiteral("127.0.0.1");
     comms_->Port = agent_->port();
     comms_->ReadTimeout = std::chrono::milliseconds(500);
@@ -28,6 +31,27 @@ class RemoteCommsTest : public ::testing::Test {
     agent_.reset();
   }
 
+  // Runs the call while the clock moves on, from the moment the agent stalls until it returns.
+  template <class Call>
+  auto asTimePasses(Call call) {
+    std::atomic<bool> returned{false};
+    std::thread clock([&] {
+      while (!returned) {
+        if (stalled_) {
+          timers_.advance(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    const auto result = call();
+    returned = true;
+    clock.join();
+    return result;
+  }
+
+  testing::ManualTimers timers_;
+  // Set by the agent once the client waits on it for good.
+  std::atomic<bool> stalled_{false};
   std::unique_ptr<FakeAgent> agent_;
   std::unique_ptr<TRemoteCommsClass> comms_;
 };
@@ -240,15 +264,19 @@ TEST_F(RemoteCommsTest, AStalledOrDroppedAgentEndsWithAnError) {
     const char* error;
   } cases[] = {
       {"silent after the greeting",
-       [](FakePeer& peer) {
+       [this](FakePeer& peer) {
          peer.greet();
+         (void)peer.readLine();
+         stalled_ = true;
          peer.waitForClose();
        },
        "No answer from the agent within 500 ms"},
       {"drips half a reply",
-       [](FakePeer& peer) {
+       [this](FakePeer& peer) {
          peer.greet();
+         (void)peer.readLine();
          peer.send("Sche");
+         stalled_ = true;
          peer.waitForClose();
        },
        "No answer from the agent within 500 ms"},
@@ -258,13 +286,18 @@ TEST_F(RemoteCommsTest, AStalledOrDroppedAgentEndsWithAnError) {
          (void)peer.readLine();
        },
        "closed the connection"},
-      {"greets not at all", [](FakePeer& peer) { peer.waitForClose(); }, "No answer"},
+      {"greets not at all",
+       [this](FakePeer& peer) {
+         stalled_ = true;
+         peer.waitForClose();
+       },
+       "No answer"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     auto& comms = clientOf(c.script);
     QString name = QStringLiteral("x"), description = QStringLiteral("y");
-    EXPECT_FALSE(comms.GetActiveScheme(name, description));
+    EXPECT_FALSE(asTimePasses([&] { return comms.GetActiveScheme(name, description); }));
     EXPECT_TRUE(name.isEmpty());
     EXPECT_TRUE(description.isEmpty());
     EXPECT_TRUE(comms.LastError().contains(QLatin1String(c.error)))
@@ -274,14 +307,18 @@ TEST_F(RemoteCommsTest, AStalledOrDroppedAgentEndsWithAnError) {
 }
 
 TEST_F(RemoteCommsTest, CancelEndsAWaitAtOnce) {
-  auto& comms = clientOf([](FakePeer& peer) {
+  // The clock stands still: only the cancel can end the wait.
+  auto& comms = clientOf([this](FakePeer& peer) {
     peer.greet();
+    (void)peer.readLine();
+    stalled_ = true;
     peer.waitForClose();
   });
-  comms.ReadTimeout = std::chrono::minutes(10);
   ASSERT_TRUE(comms.ConnectToAgent());
-  std::thread canceller([&comms] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::thread canceller([this, &comms] {
+    for (int i = 0; i < 10000 && !stalled_; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     comms.Cancel();
   });
   QString name, description;

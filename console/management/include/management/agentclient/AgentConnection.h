@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "management/time/Timers.h"
 #include "shared/ProtocolFraming.h"
 
 namespace dw {
@@ -17,7 +18,8 @@ namespace dw {
 // peer costs its caller no more than that limit. Used from one thread; cancel() may come from any.
 class AgentConnection {
  public:
-  explicit AgentConnection(FrameLimits limits);
+  // The time limits are measured on the timers' clock.
+  explicit AgentConnection(FrameLimits limits, Timers& timers = SystemTimers());
   ~AgentConnection();
   AgentConnection(const AgentConnection&) = delete;
   AgentConnection& operator=(const AgentConnection&) = delete;
@@ -47,17 +49,19 @@ class AgentConnection {
   // of a wait that was given limit in all; false with the error when it fails, times out or is
   // cancelled, the socket then closed. The bytes it moved go to transferred where given.
   template <typename Start>
-  bool await(const Start& start, std::chrono::steady_clock::time_point deadline,
-             std::chrono::milliseconds limit, const char* waitingFor,
-             std::size_t* transferred = nullptr);
+  bool await(const Start& start, SteadyTime deadline, std::chrono::milliseconds limit,
+             const char* waitingFor, std::size_t* transferred = nullptr);
   // Runs the loop until done is set or the deadline passes; on time-out or cancel the socket is
   // closed.
-  bool runUntilDone(const bool& done, std::chrono::steady_clock::time_point deadline,
-                    std::chrono::milliseconds limit, const char* waitingFor);
+  bool runUntilDone(const bool& done, SteadyTime deadline, std::chrono::milliseconds limit,
+                    const char* waitingFor);
   bool fail(std::string message);
 
+  Timers& timers_;
   asio::io_context io_;
   asio::ip::tcp::socket socket_;
+  // Ends each wait at its deadline.
+  const std::unique_ptr<Timer> deadline_;
   FrameLimits limits_;
   FrameReader reader_;
   std::string error_;

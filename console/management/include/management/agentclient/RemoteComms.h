@@ -37,7 +37,8 @@ class TRemoteCommsClass {
   // it gives an empty text when the name is unknown.
   using Resolver = std::function<QString(const QString& name)>;
 
-  TRemoteCommsClass();
+  // The time limits below are measured on the timers' clock.
+  explicit TRemoteCommsClass(Timers& timers = SystemTimers());
 
   QString Host;
   quint16 Port = 5960;
