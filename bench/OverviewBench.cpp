@@ -84,11 +84,11 @@ int main(int argc, char** argv) {
   // different weekend (day rows), statuses of every kind.
   qint32 schemes[2];
   for (int i = 0; i < 2; ++i) {
-    auto scheme = manager.NewScheme();
+    auto scheme = manager.Catalogue().NewScheme();
     scheme->SetName(i == 0 ? "Office Day" : "Weekend");
     // The store gives the IDs.
     QString error;
-    schemes[i] = manager.StoreNewScheme(std::move(scheme), error);
+    schemes[i] = manager.Catalogue().StoreNewScheme(std::move(scheme), error);
   }
   std::vector<int> order(static_cast<std::size_t>(count));
   std::iota(order.begin(), order.end(), 1);

@@ -286,13 +286,13 @@ SweepRun sweep(dw::TMPManager& manager, const std::vector<dw::TComputer*>& compu
 }
 
 qint32 addScheme(dw::TMPManager& manager) {
-  auto scheme = manager.NewScheme();
+  auto scheme = manager.Catalogue().NewScheme();
   scheme->SetName(kScheme);
   scheme->SetDescription("The sweep's scheme");
   scheme->SetVideoTimeoutAC(300);
   scheme->SetIdleTimeoutAC(1200);
   QString error;
-  const qint32 id = manager.StoreNewScheme(std::move(scheme), error);
+  const qint32 id = manager.Catalogue().StoreNewScheme(std::move(scheme), error);
   if (id == -1) {
     throw std::runtime_error(error.toStdString());
   }
@@ -340,7 +340,7 @@ Round sweepRound(const SweepFleet& fleet, const fs::path& dataFolder) {
   }
   QCoreApplication::processEvents();
   Payload payload;
-  manager.ReadSchemes([&](const dw::TPowerSchemes& schemes) {
+  manager.Catalogue().ReadSchemes([&](const dw::TPowerSchemes& schemes) {
     payload.week = bytesOf(dw::WeekSettingsLines(*computers.front(), schemes));
   });
   payload.jobs = bytesOf(dw::JobSettingsLines(*computers.front()));

@@ -54,7 +54,7 @@ int listCommand(ManagedConsole& console, const Args&, std::ostream& out) {
     TComputer& computer = *manager.Computer(i);
     const TGroupInfo* group = manager.Groups().FindGroupById(computer.GroupID());
     QString scheme;
-    manager.ReadSchemes(
+    manager.Catalogue().ReadSchemes(
         [&](const TPowerSchemes& schemes) { scheme = TodaysSchemeName(computer, schemes); });
     rows.push_back({text(computer.ComputerName()), text(computer.IPAddress()),
                     group ? text(group->GroupName()) : std::string(), text(scheme),

@@ -67,7 +67,7 @@ std::string scopeText(TMPManager& manager, std::optional<qint64> groupID) {
 // Sunday's.
 std::string closedSchemeText(TMPManager& manager, qint64 schemeID) {
   std::string name = "each PC's Sunday scheme";
-  manager.ReadSchemes([&](const TPowerSchemes& schemes) {
+  manager.Catalogue().ReadSchemes([&](const TPowerSchemes& schemes) {
     for (int i = 0; i < schemes.Count(); ++i) {
       if (schemes.Item(i)->ID() == schemeID) {
         name = schemes.Item(i)->Name();
@@ -137,7 +137,7 @@ int holidayScheme(TMPManager& manager, const Args& a, std::ostream& out) {
   const qint64 group = scopeOf(manager, a).value_or(TFirebirdGroupList::kUngroupedID);
   qint64 scheme = ClosedDaySchemes::kSundayScheme;
   if (a.words.size() == 2) {
-    manager.ReadSchemes([&](const TPowerSchemes& schemes) {
+    manager.Catalogue().ReadSchemes([&](const TPowerSchemes& schemes) {
       if (const TPowerScheme* found = schemes.FindByName(a.words[1])) {
         scheme = found->ID();
       }

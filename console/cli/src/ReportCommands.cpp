@@ -88,7 +88,7 @@ class ReportCommand {
   }
 
  private:
-  const StoreConnection& store() { return manager_.Schemes().connection(); }
+  const StoreConnection& store() { return manager_.Catalogue().Schemes().connection(); }
 
   int savings(ReportKind kind, const Args& a, std::ostream& out) {
     const TimeReportData data = LoadTimeReport(store(), ScopeOf(kind), period_);
@@ -188,7 +188,7 @@ class ReportCommand {
     for (int day = 1; day <= 7; ++day) {
       rows[0].push_back(text(QLocale::c().dayName(day)));
     }
-    manager_.ReadSchemes([&](const TPowerSchemes& schemes) {
+    manager_.Catalogue().ReadSchemes([&](const TPowerSchemes& schemes) {
       for (const TSchemeNodeData& row : LoadSchemeRows(manager_.Computers())) {
         rows.push_back({text(row.computerName)});
         for (qint32 id : row.daySchemes) {

@@ -20,9 +20,9 @@ class NoActivePolicy : public ActivePolicySource {
   std::optional<PowerPolicy> readActivePolicy() override { return std::nullopt; }
 };
 
-int schemeListCommand(ManagedConsole& console, std::ostream& out) {
+int schemeList(const SchemeCatalogue& catalogue, std::ostream& out) {
   std::vector<std::vector<std::string>> rows{{"ID", "Scheme", "Tasks", "Description"}};
-  console.manager().ReadSchemes([&](const TPowerSchemes& schemes) {
+  catalogue.ReadSchemes([&](const TPowerSchemes& schemes) {
     for (int i = 0; i < schemes.Count(); ++i) {
       const TPowerScheme& scheme = *schemes.Item(i);
       rows.push_back({std::to_string(scheme.ID()), scheme.Name(),
@@ -34,9 +34,10 @@ int schemeListCommand(ManagedConsole& console, std::ostream& out) {
 }
 
 // The scheme of that name, copied out of the console's list.
-std::unique_ptr<TPowerScheme> schemeCopy(TMPManager& manager, const std::string& name) {
+std::unique_ptr<TPowerScheme> schemeCopy(const SchemeCatalogue& catalogue,
+                                         const std::string& name) {
   std::unique_ptr<TPowerScheme> copy;
-  manager.ReadSchemes([&](const TPowerSchemes& schemes) {
+  catalogue.ReadSchemes([&](const TPowerSchemes& schemes) {
     if (const TPowerScheme* scheme = schemes.FindByName(name)) {
       copy = std::make_unique<TPowerScheme>();
       copy->CopyFrom(*scheme);
@@ -48,8 +49,8 @@ std::unique_ptr<TPowerScheme> schemeCopy(TMPManager& manager, const std::string&
   return copy;
 }
 
-int schemeShow(TMPManager& manager, const std::string& name, std::ostream& out) {
-  const auto scheme = schemeCopy(manager, name);
+int schemeShow(const SchemeCatalogue& catalogue, const std::string& name, std::ostream& out) {
+  const auto scheme = schemeCopy(catalogue, name);
   std::vector<std::string> lines;
   scheme->Describe(lines);
   out << "ID: " << scheme->ID() << "\n";
@@ -60,9 +61,9 @@ int schemeShow(TMPManager& manager, const std::string& name, std::ostream& out) 
 }
 
 // The scheme as a settings file that scheme add reads back: its section and its tasks.
-int schemeExport(TMPManager& manager, const std::string& name, const std::string& file,
+int schemeExport(const SchemeCatalogue& catalogue, const std::string& name, const std::string& file,
                  std::ostream& out) {
-  const auto scheme = schemeCopy(manager, name);
+  const auto scheme = schemeCopy(catalogue, name);
   IniFile ini;
   scheme->SaveToIniSection(ini, scheme->Name());
   if (!ini.saveToFile(file)) {
@@ -73,7 +74,7 @@ int schemeExport(TMPManager& manager, const std::string& name, const std::string
   return 0;
 }
 
-int schemeAdd(TMPManager& manager, const std::string& file, std::ostream& out) {
+int schemeAdd(SchemeCatalogue& catalogue, const std::string& file, std::ostream& out) {
   IniFile ini;
   if (!ini.loadFromFile(file)) {
     throw Failure("cannot read " + file);
@@ -88,7 +89,7 @@ int schemeAdd(TMPManager& manager, const std::string& file, std::ostream& out) {
   if (section.empty()) {
     throw Failure(file + " holds no scheme section");
   }
-  auto scheme = manager.NewScheme();
+  auto scheme = catalogue.NewScheme();
   NoActivePolicy defaults;
   scheme->LoadFromIniSection(ini, section, defaults);
   scheme->SetName(ini.readString(section, "Name", ""));
@@ -101,13 +102,13 @@ int schemeAdd(TMPManager& manager, const std::string& file, std::ostream& out) {
   if (scheme->Name().empty()) {
     throw Failure("the scheme in " + file + " has no Name");
   }
-  if (manager.Schemes().FindByName(scheme->Name())) {
+  if (catalogue.Schemes().FindByName(scheme->Name())) {
     throw Failure("the console already has a scheme " + scheme->Name());
   }
   const std::string added = scheme->Name();
   const int tasks = scheme->Tasks().Count();
   QString error;
-  const qint32 id = manager.StoreNewScheme(std::move(scheme), error);
+  const qint32 id = catalogue.StoreNewScheme(std::move(scheme), error);
   if (id == -1) {
     throw Failure(text(error));
   }
@@ -118,9 +119,9 @@ int schemeAdd(TMPManager& manager, const std::string& file, std::ostream& out) {
 // Deletes the stored scheme, then gives the days of the computers that ran it no scheme, as the
 // window does after its scheme editor.
 int schemeDelete(TMPManager& manager, const std::string& name, std::ostream& out) {
-  const std::int32_t id = schemeCopy(manager, name)->ID();
+  const std::int32_t id = schemeCopy(manager.Catalogue(), name)->ID();
   std::optional<QString> error;
-  manager.ChangeSchemes([&](TPowerSchemesDB& schemes) {
+  manager.Catalogue().ChangeSchemes([&](TPowerSchemesDB& schemes) {
     if (schemes.DeleteScheme(id)) {
       schemes.RemoveByID(id);
     } else {
@@ -143,19 +144,20 @@ int schemeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   TMPManager& manager = console.manager();
   const std::string& what = a.words[0];
   if (what == "list" && a.words.size() == 1) {
-    return schemeListCommand(console, out);
+    return schemeList(manager.Catalogue(), out);
   }
   if (what == "add" && a.words.size() == 2) {
-    return schemeAdd(manager, filePathOf(console.options(), a.words[1]), out);
+    return schemeAdd(manager.Catalogue(), filePathOf(console.options(), a.words[1]), out);
   }
   if (what == "show" && a.words.size() == 2) {
-    return schemeShow(manager, a.words[1], out);
+    return schemeShow(manager.Catalogue(), a.words[1], out);
   }
   if (what == "delete" && a.words.size() == 2) {
     return schemeDelete(manager, a.words[1], out);
   }
   if (what == "export" && a.words.size() == 3) {
-    return schemeExport(manager, a.words[1], filePathOf(console.options(), a.words[2]), out);
+    return schemeExport(manager.Catalogue(), a.words[1], filePathOf(console.options(), a.words[2]),
+                        out);
   }
   throw Failure("scheme list|show NAME|add FILE|export NAME FILE|delete NAME");
 }
@@ -165,7 +167,7 @@ int assignCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   const std::string& schemeName = a.words.back();
   qint32 id = TFireBirdComputer::kNoScheme;
   if (schemeName != "none") {
-    manager.ReadSchemes([&](const TPowerSchemes& schemes) {
+    manager.Catalogue().ReadSchemes([&](const TPowerSchemes& schemes) {
       if (const TPowerScheme* scheme = schemes.FindByName(schemeName)) {
         id = scheme->ID();
       }

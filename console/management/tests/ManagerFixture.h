@@ -28,13 +28,13 @@ class ManagerFixture : public ::testing::Test {
 
   // A scheme whose tasks suspend the PC at 18:00, stored.
   qint32 addScheme(const std::string& name) {
-    auto scheme = manager_->NewScheme();
+    auto scheme = manager_->Catalogue().NewScheme();
     scheme->SetName(name);
     scheme->SetDescription(name + " for the office");
     scheme->SetVideoTimeoutAC(300);
     scheme->SetIdleTimeoutAC(1200);
     QString error;
-    const qint32 id = manager_->StoreNewScheme(std::move(scheme), error);
+    const qint32 id = manager_->Catalogue().StoreNewScheme(std::move(scheme), error);
     EXPECT_NE(id, -1) << error.toStdString();
     return id;
   }

@@ -24,7 +24,7 @@ ShotRegistrar registrar("holidays", [](ShotContext& shots) {
   TMPManager& manager = console.manager();
   (void)manager.Groups().AddGroup(QStringLiteral("Accounts"));
   const qint64 workshop = manager.Groups().AddGroup(QStringLiteral("Workshop"))->GroupID();
-  manager.ChangeSchemes([&](TPowerSchemesDB& schemes) {
+  manager.Catalogue().ChangeSchemes([&](TPowerSchemesDB& schemes) {
     const TPowerScheme* standby = nullptr;
     for (const char* name : {"Office Day", "Standby All Day"}) {
       auto scheme = schemes.NewScheme();

@@ -58,11 +58,11 @@ class OfficeConsole {
 };
 
 qint32 addScheme(TMPManager& manager, const std::string& name, const std::string& description) {
-  auto scheme = manager.NewScheme();
+  auto scheme = manager.Catalogue().NewScheme();
   scheme->SetName(name);
   scheme->SetDescription(description);
   QString error;
-  return manager.StoreNewScheme(std::move(scheme), error);
+  return manager.Catalogue().StoreNewScheme(std::move(scheme), error);
 }
 
 // The office of scripts/run and a few more PCs, in the states an administrator meets.

@@ -24,7 +24,7 @@ struct TaskLine {
 
 void addScheme(TMPManager& manager, const std::string& name, const std::string& description,
                const std::vector<TaskLine>& tasks) {
-  auto scheme = manager.NewScheme();
+  auto scheme = manager.Catalogue().NewScheme();
   scheme->SetName(name);
   scheme->SetDescription(description);
   scheme->SetVideoTimeoutAC(600);
@@ -43,7 +43,7 @@ void addScheme(TMPManager& manager, const std::string& name, const std::string& 
     task.SetRepeat(line.repeat);
   }
   QString error;
-  (void)manager.StoreNewScheme(std::move(scheme), error);
+  (void)manager.Catalogue().StoreNewScheme(std::move(scheme), error);
 }
 
 ShotRegistrar registrar("scheme-editor", [](ShotContext& shots) {
@@ -67,7 +67,7 @@ ShotRegistrar registrar("scheme-editor", [](ShotContext& shots) {
   editor.hide();
 
   // The editor has reloaded the schemes from the database.
-  TPowerScheme& office = *manager.Schemes().FindByName("Office Day");
+  TPowerScheme& office = *manager.Catalogue().Schemes().FindByName("Office Day");
   ui::TEditPowerSchemeForm settings(prompts);
   settings.LoadScheme(office);
   settings.Frame().TaskList()->topLevelItem(2)->setSelected(true);
@@ -83,14 +83,14 @@ ShotRegistrar registrar("scheme-editor", [](ShotContext& shots) {
   shots.save(task, QStringLiteral("scheme-task"));
   task.hide();
 
-  const std::int32_t night = manager.Schemes().FindByName("Night Saver")->ID();
-  const std::int32_t weekend = manager.Schemes().FindByName("Weekend")->ID();
-  ui::TSelectSchemeForm everyDay(manager.Schemes());
+  const std::int32_t night = manager.Catalogue().Schemes().FindByName("Night Saver")->ID();
+  const std::int32_t weekend = manager.Catalogue().Schemes().FindByName("Weekend")->ID();
+  ui::TSelectSchemeForm everyDay(manager.Catalogue().Schemes());
   everyDay.Preset(
       {office.ID(), office.ID(), office.ID(), office.ID(), office.ID(), office.ID(), office.ID()});
   shots.save(everyDay, QStringLiteral("select-scheme"));
   everyDay.hide();
-  ui::TSelectSchemeForm daily(manager.Schemes());
+  ui::TSelectSchemeForm daily(manager.Catalogue().Schemes());
   daily.Preset({office.ID(), office.ID(), office.ID(), office.ID(), night, weekend, -1});
   shots.save(daily, QStringLiteral("select-scheme-daily"));
 });

@@ -19,12 +19,12 @@ ShotRegistrar registrar("single-pc", [](ShotContext& shots) {
   TMPManager& manager = console.manager();
   std::ofstream(console.dataFolder() / "defaults.ini")
       << "[Conversions]\nWattagePerPC=375\nCostPerKwh=0.19\nDefraCO2ConversionFactor=0.537\n";
-  auto office = manager.NewScheme();
+  auto office = manager.Catalogue().NewScheme();
   office->SetName("Office Day");
   office->SetDescription("Weekdays");
   office->SetStandbyHibernateAC(1800, 0);
   QString error;
-  const std::int32_t scheme = manager.StoreNewScheme(std::move(office), error);
+  const std::int32_t scheme = manager.Catalogue().StoreNewScheme(std::move(office), error);
   ui::MessageBoxPrompts prompts;
   ui::TSinglePCPage page(manager, prompts);
   page.setWindowTitle(QStringLiteral("Dozewell"));

@@ -71,7 +71,6 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
             return computer;
           }),
       schemes_(dataModule_.connection()),
-      publishedSchemes_(std::make_shared<TPowerSchemes>()),
       storeThread_(dataModule_.connection()),
       jobs_(std::make_unique<TJobList>(
           JobLimits::Load(environment_.programFolder),
@@ -106,8 +105,10 @@ bool TMPManager::Start() {
   if (QFile::exists(ConfigFile())) {
     settings_.LoadSettings(ConfigFile());
   }
-  const bool opened = OpenStore(dataModule_, groups_, computers_, schemes_, startError_);
-  publishSchemes();
+  bool opened = false;
+  schemes_.ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    opened = OpenStore(dataModule_, groups_, computers_, schemes, startError_);
+  });
   if (!opened) {
     return false;
   }
@@ -374,7 +375,7 @@ bool TMPManager::addJob(int type, TComputer& computer) {
   const quint64 serial = ++lastJobSerial_;
   // The week as the last finished change of the schemes left it.
   ComputerSnapshot snapshot;
-  ReadSchemes([&](const TPowerSchemes& schemes) {
+  schemes_.ReadSchemes([&](const TPowerSchemes& schemes) {
     snapshot = computer.TakeForJob(type, schemes, serial, closedWeek(computer));
   });
   snapshot.agent = AgentLinkNow();
@@ -516,44 +517,6 @@ TComputer* TMPManager::Computer(int index) const {
 
 TComputer* TMPManager::FindComputer(const QString& name) const {
   return static_cast<TComputer*>(computers_.FindComputer(name));
-}
-
-void TMPManager::ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const {
-  std::shared_ptr<const TPowerSchemes> schemes;
-  {
-    std::lock_guard lock(publishedMutex_);
-    schemes = publishedSchemes_;
-  }
-  reader(*schemes);
-}
-
-void TMPManager::ChangeSchemes(const std::function<void(TPowerSchemesDB&)>& change) {
-  change(schemes_);
-  publishSchemes();
-}
-
-qint32 TMPManager::StoreNewScheme(std::unique_ptr<TPowerScheme> scheme, QString& error) {
-  qint32 id = -1;
-  ChangeSchemes([&](TPowerSchemesDB& schemes) {
-    TPowerScheme& added = schemes.Add(std::move(scheme));
-    if (schemes.SaveSchemes()) {
-      id = added.ID();
-    } else {
-      error = schemes.LastError();
-      schemes.RemoveByID(-1);
-    }
-  });
-  return id;
-}
-
-void TMPManager::publishSchemes() {
-  auto copy = std::make_shared<TPowerSchemes>();
-  for (int i = 0; i < schemes_.Count(); ++i) {
-    copy->AddCopy(*schemes_.Item(i));
-  }
-  copy->SetActiveIndex(schemes_.ActiveIndex());
-  std::lock_guard lock(publishedMutex_);
-  publishedSchemes_ = std::move(copy);
 }
 
 bool TMPManager::DebugSwitch(const QString& name) const {

@@ -130,8 +130,8 @@ class HeldCheckTest : public testing::ManagerFixture {
 
   // The computers as stored, read back on a list of their own.
   std::unique_ptr<TFirebirdComputerList> stored() {
-    auto list = std::make_unique<TFirebirdComputerList>(manager_->Schemes().connection(),
-                                                        [] { return DateTime(0); });
+    auto list = std::make_unique<TFirebirdComputerList>(
+        manager_->Catalogue().Schemes().connection(), [] { return DateTime(0); });
     EXPECT_TRUE(list->Load());
     return list;
   }

@@ -165,7 +165,7 @@ TEST_F(ManagerTest, ADeletedSchemeLeavesTheAgentsWeekAtTheNextCheck) {
   ASSERT_EQ(weekSlotScheme("PC01", 1), "Office Day");
 
   // Deleted as the scheme editor deletes it.
-  manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+  manager_->Catalogue().ChangeSchemes([&](TPowerSchemesDB& schemes) {
     ASSERT_TRUE(schemes.DeleteScheme(work));
     schemes.RemoveByID(work);
   });
@@ -466,7 +466,7 @@ TEST_F(ManagerTest, SchemeReadersElsewhereAreNotHeldByAChangeUnderWay) {
   addScheme("Before");
   const auto names = [this] {
     std::vector<std::string> found;
-    manager_->ReadSchemes([&](const TPowerSchemes& schemes) {
+    manager_->Catalogue().ReadSchemes([&](const TPowerSchemes& schemes) {
       for (int i = 0; i < schemes.Count(); ++i) {
         found.push_back(schemes.Item(i)->Name());
       }
@@ -474,8 +474,8 @@ TEST_F(ManagerTest, SchemeReadersElsewhereAreNotHeldByAChangeUnderWay) {
     return found;
   };
   std::vector<std::string> readDuring;
-  manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
-    auto scheme = manager_->NewScheme();
+  manager_->Catalogue().ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    auto scheme = manager_->Catalogue().NewScheme();
     scheme->SetName("During");
     schemes.Add(std::move(scheme));
     EXPECT_TRUE(schemes.SaveSchemes()) << schemes.LastError().toStdString();

@@ -310,13 +310,13 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
   options.now = [&now] { return now; };
   TMPManager manager(office.consoleHost(), options);
   ASSERT_TRUE(manager.Start()) << manager.StartError().toStdString();
-  auto scheme = manager.NewScheme();
+  auto scheme = manager.Catalogue().NewScheme();
   scheme->SetName("Wake at ten past");
   TSchemeTask& task = scheme->Tasks().AddTask();
   task.SetTaskType(3);
   task.SetOffset(601);
   QString error;
-  const qint32 schemeID = manager.StoreNewScheme(std::move(scheme), error);
+  const qint32 schemeID = manager.Catalogue().StoreNewScheme(std::move(scheme), error);
   ASSERT_NE(schemeID, -1) << error.toStdString();
   for (const char* name : {"SLEEPER", "OFFPC", "NOTHERE"}) {
     auto [pc, added] = manager.FoundComputer(QString::fromLatin1(name), QString());

@@ -62,7 +62,7 @@ std::optional<DaySchemeChoice> SelectSchemes(QWidget* parent, TMPManager& manage
                                              const std::array<qint32, 7>& preset) {
   std::unique_ptr<TSelectSchemeForm> form;
   // The list is copied into the dialog.
-  manager.ReadSchemes([&](const TPowerSchemes& schemes) {
+  manager.Catalogue().ReadSchemes([&](const TPowerSchemes& schemes) {
     form = std::make_unique<TSelectSchemeForm>(schemes, parent);
   });
   form->Preset(preset);

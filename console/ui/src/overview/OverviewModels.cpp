@@ -51,7 +51,7 @@ int TComputersModel::today() const {
 }
 
 void TComputersModel::cacheDays(Row& row) const {
-  manager_.ReadSchemes([&](const TPowerSchemes& schemes) {
+  manager_.Catalogue().ReadSchemes([&](const TPowerSchemes& schemes) {
     for (int day = 1; day <= 7; ++day) {
       CachedScheme& cached = row.days[static_cast<std::size_t>(day - 1)];
       cached = CachedScheme{};

@@ -249,7 +249,7 @@ void TSinglePCPage::ComputersChanged() {
 void TSinglePCPage::showLocal() {
   QString scheme = tr("None");
   if (local_ != nullptr) {
-    manager_.ReadSchemes([&](const TPowerSchemes& schemes) {
+    manager_.Catalogue().ReadSchemes([&](const TPowerSchemes& schemes) {
       if (const TPowerScheme* today = schemes.FindByID(local_->ScheduleForToday())) {
         scheme = QString::fromStdString(today->Name());
       }
@@ -364,7 +364,7 @@ void TSinglePCPage::Change() {
     week[static_cast<std::size_t>(day - 1)] = local->DayScheme(day);
   }
   std::unique_ptr<TSelectSchemeForm> form;
-  manager_.ReadSchemes([&](const TPowerSchemes& schemes) {
+  manager_.Catalogue().ReadSchemes([&](const TPowerSchemes& schemes) {
     form = std::make_unique<TSelectSchemeForm>(schemes, this);
   });
   form->Preset(week);

@@ -58,11 +58,11 @@ int compareHours(double a, double b) {
 
 ReportContext ReportContextOf(TMPManager& manager) {
   ReportContext context;
-  context.store = &manager.Schemes().connection();
+  context.store = &manager.Catalogue().Schemes().connection();
   context.dataFolder = manager.Environment().dataFolder;
   context.computers = &manager.Computers();
   context.readSchemes = [&manager](const std::function<void(const TPowerSchemes&)>& reader) {
-    manager.ReadSchemes(reader);
+    manager.Catalogue().ReadSchemes(reader);
   };
   context.groups = &manager.Groups();
   return context;

@@ -81,7 +81,7 @@ void TPowerSchemesEditor::Reload() {
   edited_.clear();
   working_ = std::make_unique<TPowerSchemes>();
   QString error;
-  manager_.ChangeSchemes([&](TPowerSchemesDB& schemes) {
+  manager_.Catalogue().ChangeSchemes([&](TPowerSchemesDB& schemes) {
     if (!schemes.LoadSchemes()) {
       error = schemes.LastError();
     }
@@ -246,7 +246,7 @@ void TPowerSchemesEditor::accept() {
   bool done = false;
   {
     WaitCursor wait;
-    manager_.ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    manager_.Catalogue().ChangeSchemes([&](TPowerSchemesDB& schemes) {
       done = deleteStored(schemes, error) && saveWorking(schemes, error);
     });
   }

@@ -188,7 +188,7 @@ void THolidaysForm::fillScopes() {
 
 void THolidaysForm::fillSchemes() {
   scheme_->addItem(tr("Each PC's Sunday scheme"), ClosedDaySchemes::kSundayScheme);
-  manager_.ReadSchemes([this](const TPowerSchemes& schemes) {
+  manager_.Catalogue().ReadSchemes([this](const TPowerSchemes& schemes) {
     for (const SchemeRow& row : SortedSchemeRows(schemes)) {
       scheme_->addItem(SchemeRowCaption(row), static_cast<qint64>(row.id));
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "management/manager/WorkManager.h"
+#include "management/schemes/SchemeCatalogue.h"
 #include "shared/uPowerSchemes.h"
 #include "store/SchemeRecords.h"
 #include "store/StoreText.h"
@@ -17,14 +17,14 @@ constexpr std::int32_t kSampleIdleMinutes = 10;
 
 }  // namespace
 
-WizardSchemeList::WizardSchemeList(TMPManager& manager)
-    : manager_(manager), store_(manager.Schemes()) {
+WizardSchemeList::WizardSchemeList(SchemeCatalogue& catalogue)
+    : catalogue_(catalogue), store_(catalogue.Schemes()) {
   fillRows();
 }
 
 bool WizardSchemeList::Reload(QString& error) {
   bool loaded = false;
-  manager_.ChangeSchemes([&](TPowerSchemesDB& store) {
+  catalogue_.ChangeSchemes([&](TPowerSchemesDB& store) {
     loaded = store.LoadSchemes();
     if (!loaded) {
       error = store.LastError();
@@ -38,7 +38,7 @@ bool WizardSchemeList::AddSampleScheme() {
   if (store_.FindByNameAndDescription(kSampleSchemeName, kSampleSchemeDescription)) {
     return false;
   }
-  std::unique_ptr<TPowerScheme> scheme = manager_.NewScheme();
+  std::unique_ptr<TPowerScheme> scheme = catalogue_.NewScheme();
   scheme->SetName(kSampleSchemeName);
   scheme->SetDescription(kSampleSchemeDescription);
   TSchemeTask& wake = scheme->Tasks().AddTask();
@@ -49,7 +49,7 @@ bool WizardSchemeList::AddSampleScheme() {
   shutdown.SetOffset(kSampleShutdownOffset);
   shutdown.SetIdle(kSampleIdleMinutes);
   shutdown.SetRepeat(true);
-  manager_.ChangeSchemes([&](TPowerSchemesDB& store) { store.Add(std::move(scheme)); });
+  catalogue_.ChangeSchemes([&](TPowerSchemesDB& store) { store.Add(std::move(scheme)); });
   fillRows();
   return true;
 }
@@ -62,7 +62,7 @@ int WizardSchemeList::RowOf(const QString& name, const QString& description) con
 }
 
 std::unique_ptr<TPowerScheme> WizardSchemeList::NewWorkingScheme() const {
-  return manager_.NewScheme();
+  return catalogue_.NewScheme();
 }
 
 std::unique_ptr<TPowerScheme> WizardSchemeList::WorkingCopy(int row) const {
@@ -70,7 +70,7 @@ std::unique_ptr<TPowerScheme> WizardSchemeList::WorkingCopy(int row) const {
   if (!stored) {
     return nullptr;
   }
-  std::unique_ptr<TPowerScheme> working = manager_.NewScheme();
+  std::unique_ptr<TPowerScheme> working = catalogue_.NewScheme();
   working->CopyFrom(*stored);
   return working;
 }
@@ -82,7 +82,7 @@ std::optional<QString> WizardSchemeList::Add(const TPowerScheme& working,
   if (auto clash = SchemeNameClash(store_, name, description, nullptr)) {
     return clash;
   }
-  manager_.ChangeSchemes([&](TPowerSchemesDB& store) {
+  catalogue_.ChangeSchemes([&](TPowerSchemesDB& store) {
     TPowerScheme& added = store.AddCopy(working);
     added.SetName(name);
     added.SetDescription(description);
@@ -106,7 +106,7 @@ std::optional<QString> WizardSchemeList::Edit(int row, TPowerScheme& working,
   }
   working.SetName(name);
   working.SetDescription(description);
-  manager_.ChangeSchemes([&](TPowerSchemesDB&) {
+  catalogue_.ChangeSchemes([&](TPowerSchemesDB&) {
     stored->CopyFrom(working);
     // Copying tasks alone leaves the record unmodified, and the store would skip it.
     stored->SetModified(true);
@@ -126,7 +126,7 @@ void WizardSchemeList::Delete(std::vector<int> rows) {
     if (row.id != -1) {
       deleted_.insert(row.id);
     } else {
-      manager_.ChangeSchemes([&](TPowerSchemesDB& store) {
+      catalogue_.ChangeSchemes([&](TPowerSchemesDB& store) {
         store.RemoveByNameAndDescription(toUtf8(row.name), toUtf8(row.description));
       });
     }
@@ -136,7 +136,7 @@ void WizardSchemeList::Delete(std::vector<int> rows) {
 
 bool WizardSchemeList::Commit(QString& error) {
   bool committed = false;
-  manager_.ChangeSchemes([&](TPowerSchemesDB& store) { committed = commit(store, error); });
+  catalogue_.ChangeSchemes([&](TPowerSchemesDB& store) { committed = commit(store, error); });
   return committed;
 }
 

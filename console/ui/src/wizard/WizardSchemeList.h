@@ -12,7 +12,7 @@
 namespace dw {
 
 class TPowerScheme;
-class TMPManager;
+class SchemeCatalogue;
 class TPowerSchemesDB;
 
 }  // namespace dw
@@ -24,12 +24,12 @@ inline constexpr const char* kSampleSchemeName = "\"9 - 5\"";
 inline constexpr const char* kSampleSchemeDescription =
     "Sample Power Scheme.  Turn on before 9, Turn off after 5";
 
-// The power schemes page's list over the work manager's scheme store: adding, editing and
-// deleting change the store in memory, and Commit writes them; each through a change of the
-// manager's, so that the readers of the schemes see it.
+// The power schemes page's list over the console's scheme store: adding, editing and deleting
+// change the store in memory, and Commit writes them; each through a change of the catalogue's,
+// so that the readers of the schemes see it.
 class WizardSchemeList {
  public:
-  explicit WizardSchemeList(TMPManager& manager);
+  explicit WizardSchemeList(SchemeCatalogue& catalogue);
 
   // Rebuilds the store from the database; false with the store's error.
   [[nodiscard]] bool Reload(QString& error);
@@ -67,7 +67,7 @@ class WizardSchemeList {
   void fillRows();
   [[nodiscard]] bool commit(TPowerSchemesDB& store, QString& error);
 
-  TMPManager& manager_;
+  SchemeCatalogue& catalogue_;
   const TPowerSchemesDB& store_;
   std::vector<SchemeRow> rows_;
   std::set<qint32> deleted_;

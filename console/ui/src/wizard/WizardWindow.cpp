@@ -163,7 +163,7 @@ WizardForm::WizardForm(TWizardForm& dialog, TMPManager& manager, WizardServices&
       messageBoxes_(&dialog),
       prompts_(prompts ? *prompts : messageBoxes_),
       settings_(manager.Settings()),
-      schemes_(manager),
+      schemes_(manager.Catalogue()),
       localAgent_(manager.Environment(), manager.AgentLinkNow()) {
   localAgent_.SetTargetName(
       QString::fromStdString(manager.Environment().host->network().computerName()));

@@ -57,11 +57,11 @@ class OverviewTest : public ConsoleFixture {
     return computer;
   }
   qint32 addScheme(const std::string& name) {
-    auto scheme = manager_->NewScheme();
+    auto scheme = manager_->Catalogue().NewScheme();
     scheme->SetName(name);
     scheme->SetDescription(name + " description");
     QString error;
-    const qint32 id = manager_->StoreNewScheme(std::move(scheme), error);
+    const qint32 id = manager_->Catalogue().StoreNewScheme(std::move(scheme), error);
     EXPECT_NE(id, -1) << error.toStdString();
     return id;
   }

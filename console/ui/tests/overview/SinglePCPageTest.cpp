@@ -32,10 +32,10 @@ class SinglePCPageTest : public testing::ConsoleTest {
     ASSERT_TRUE(manager.value()->stopService("dwAgent"));
   }
   qint32 addScheme(const std::string& name) {
-    auto scheme = manager_->NewScheme();
+    auto scheme = manager_->Catalogue().NewScheme();
     scheme->SetName(name);
     QString error;
-    const qint32 id = manager_->StoreNewScheme(std::move(scheme), error);
+    const qint32 id = manager_->Catalogue().StoreNewScheme(std::move(scheme), error);
     EXPECT_NE(id, -1) << error.toStdString();
     return id;
   }

@@ -66,7 +66,7 @@ class SchemeEditorTest : public testing::ConsoleTest {
   // The stored schemes, read afresh.
   QStringList stored() {
     QStringList names;
-    manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    manager_->Catalogue().ChangeSchemes([&](TPowerSchemesDB& schemes) {
       EXPECT_TRUE(schemes.LoadSchemes());
       for (int i = 0; i < schemes.Count(); ++i) {
         names << QString::fromStdString(schemes.Item(i)->Name());
@@ -112,9 +112,9 @@ TEST_F(SchemeEditorTest, AddEditAndDeleteReachTheDatabaseOnlyOnOK) {
   EXPECT_FALSE(editor->SomeDeleted());
   EXPECT_FALSE(editor->SomeChanged());
   EXPECT_EQ(stored(), QStringList{QStringLiteral("Office")});
-  const std::int32_t office = manager_->Schemes().FindByName("Office")->ID();
+  const std::int32_t office = manager_->Catalogue().Schemes().FindByName("Office")->ID();
   EXPECT_NE(office, -1);
-  EXPECT_EQ(manager_->Schemes().FindByName("Office")->Tasks().Count(), 1);
+  EXPECT_EQ(manager_->Catalogue().Schemes().FindByName("Office")->Tasks().Count(), 1);
 
   // An edit that only adds a task is stored too.
   editor = openEditor();
@@ -127,7 +127,7 @@ TEST_F(SchemeEditorTest, AddEditAndDeleteReachTheDatabaseOnlyOnOK) {
   EXPECT_TRUE(editor->WasChanged(office));
   EXPECT_TRUE(editor->SomeChanged());
   EXPECT_EQ(stored(), QStringList{QStringLiteral("Office")});
-  EXPECT_EQ(manager_->Schemes().FindByID(office)->Tasks().Count(), 2);
+  EXPECT_EQ(manager_->Catalogue().Schemes().FindByID(office)->Tasks().Count(), 2);
 
   editor = openEditor();
   select(*editor, QStringLiteral("Office"));
@@ -145,7 +145,9 @@ TEST_F(SchemeEditorTest, DeletingSchemesThatPCsRunAsksFirstAndTheirStatusSaysWha
     editor->AddScheme();
   }
   editor->accept();
-  const auto id = [this](const char* name) { return manager_->Schemes().FindByName(name)->ID(); };
+  const auto id = [this](const char* name) {
+    return manager_->Catalogue().Schemes().FindByName(name)->ID();
+  };
   const qint32 office = id("Office");
   const qint32 night = id("Night");
   // ALPHA runs Office on weekdays, BRAVO on Monday and Wednesday and Night on Saturday, CHARLIE
@@ -254,7 +256,7 @@ TEST_F(SchemeEditorTest, CancelAndRefusedEditsLeaveTheDatabaseAlone) {
   editor->EditScheme();
   EXPECT_EQ(prompts_.informations,
             QStringList{QStringLiteral("A scheme with that name already exists")});
-  EXPECT_EQ(manager_->Schemes().FindByName("Lab")->VideoTimeoutAC(), 0u);
+  EXPECT_EQ(manager_->Catalogue().Schemes().FindByName("Lab")->VideoTimeoutAC(), 0u);
 
   // A kept edit, then Cancel: the database is as it was.
   select(*editor, QStringLiteral("Lab"));
@@ -264,7 +266,7 @@ TEST_F(SchemeEditorTest, CancelAndRefusedEditsLeaveTheDatabaseAlone) {
   editor->DeleteSchemes();
   editor->reject();
   EXPECT_EQ(stored(), (QStringList{QStringLiteral("Lab"), QStringLiteral("Office")}));
-  EXPECT_EQ(manager_->Schemes().FindByName("Lab")->VideoTimeoutAC(), 0u);
+  EXPECT_EQ(manager_->Catalogue().Schemes().FindByName("Lab")->VideoTimeoutAC(), 0u);
 }
 
 // Edits stay in the editor's copy until OK: the console's list, which the checks send to PCs,
@@ -285,7 +287,7 @@ TEST_F(SchemeEditorTest, CancelLeavesTheConsolesListAsStored) {
   EXPECT_EQ(rows(*editor), (QStringList{QStringLiteral("Lab 2"), QStringLiteral("Night")}));
   editor->reject();
   EXPECT_FALSE(editor->SomeChanged());
-  const TPowerSchemes& schemes = manager_->Schemes();
+  const TPowerSchemes& schemes = manager_->Catalogue().Schemes();
   EXPECT_EQ(schemes.Count(), 1);
   ASSERT_NE(schemes.FindByName("Lab"), nullptr);
   EXPECT_EQ(schemes.FindByName("Lab")->Tasks().Count(), 0);
@@ -302,7 +304,7 @@ TEST_F(SchemeEditorTest, AnOKThatFailsPartWayReportsOnlyWhatReachedTheDatabase) 
   }
   editor->accept();
   const auto idOf = [this](const char* name) {
-    const TPowerScheme* scheme = manager_->Schemes().FindByName(name);
+    const TPowerScheme* scheme = manager_->Catalogue().Schemes().FindByName(name);
     return scheme ? scheme->ID() : -1;
   };
   const std::int32_t lab = idOf("Lab");
@@ -342,9 +344,9 @@ TEST_F(SchemeEditorTest, AnOKThatFailsPartWayReportsOnlyWhatReachedTheDatabase) 
   EXPECT_EQ(prompts_.errors.size(), 2);
   editor->reject();
   EXPECT_EQ(editor->Changes().changed, std::set<std::int32_t>{lab});
-  EXPECT_EQ(manager_->Schemes().FindByID(lab)->Tasks().Count(), 1);
-  EXPECT_EQ(manager_->Schemes().FindByName("Broken"), nullptr);
-  EXPECT_EQ(manager_->Schemes().FindByID(stuck)->Name(), "Stuck");
+  EXPECT_EQ(manager_->Catalogue().Schemes().FindByID(lab)->Tasks().Count(), 1);
+  EXPECT_EQ(manager_->Catalogue().Schemes().FindByName("Broken"), nullptr);
+  EXPECT_EQ(manager_->Catalogue().Schemes().FindByID(stuck)->Name(), "Stuck");
 }
 
 // Shown again (as when restored from minimised) the editor keeps what was done in it.
@@ -377,7 +379,7 @@ TEST_F(SchemeEditorTest, AnEditedSchemeReachesThePCsRegistry) {
   auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
   TSelectSchemeForm::Week week{};
   {
-    TSelectSchemeForm select(manager_->Schemes());
+    TSelectSchemeForm select(manager_->Catalogue().Schemes());
     select.Preset({-1, -1, -1, -1, -1, -1, -1});
     select.SetChoice(TSelectSchemeForm::Choice::EveryDay);
     select.List()->topLevelItem(0)->setSelected(true);

@@ -28,7 +28,7 @@ class HolidaysFormTest : public ConsoleFixture {
     ASSERT_TRUE(manager_->Start()) << manager_->StartError().toStdString();
     lab_ = manager_->Groups().AddGroup(QStringLiteral("Lab"))->GroupID();
     sales_ = manager_->Groups().AddGroup(QStringLiteral("Sales"))->GroupID();
-    manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+    manager_->Catalogue().ChangeSchemes([&](TPowerSchemesDB& schemes) {
       auto scheme = schemes.NewScheme();
       scheme->SetName("Always Off");
       const TPowerScheme& added = schemes.Add(std::move(scheme));
@@ -208,7 +208,7 @@ TEST_F(HolidaysFormTest, EachGroupKeepsTheClosedDaySchemeChosenForIt) {
 
 TEST_F(HolidaysFormTest, AClosedDaySchemeDeletedSinceShowsAsSundays) {
   ASSERT_TRUE(manager_->Holidays().SetClosedScheme(lab_, alwaysOff_));
-  manager_->ChangeSchemes([&](TPowerSchemesDB& schemes) {
+  manager_->Catalogue().ChangeSchemes([&](TPowerSchemesDB& schemes) {
     ASSERT_TRUE(schemes.DeleteScheme(static_cast<std::int32_t>(alwaysOff_)));
     ASSERT_TRUE(schemes.LoadSchemes());
   });

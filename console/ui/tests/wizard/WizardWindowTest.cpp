@@ -352,11 +352,11 @@ class WizardTest : public ::testing::Test {
   }
 
   qint32 storeScheme(const std::string& name) {
-    auto scheme = manager_->NewScheme();
+    auto scheme = manager_->Catalogue().NewScheme();
     scheme->SetName(name);
     scheme->SetDescription(name + " hours");
     QString error;
-    const qint32 id = manager_->StoreNewScheme(std::move(scheme), error);
+    const qint32 id = manager_->Catalogue().StoreNewScheme(std::move(scheme), error);
     EXPECT_NE(id, -1) << error.toStdString();
     return id;
   }
@@ -391,8 +391,8 @@ TEST_F(WizardTest, TheSampleSchemeIsMadeOnceAndStoredOnlyByFinish) {
   EXPECT_TRUE(ini("Config.ini").readBool("Schemes", "InitialSchemeCreated", false));
 
   startManager();
-  TPowerScheme* sample =
-      manager_->Schemes().FindByNameAndDescription(kSampleSchemeName, kSampleSchemeDescription);
+  TPowerScheme* sample = manager_->Catalogue().Schemes().FindByNameAndDescription(
+      kSampleSchemeName, kSampleSchemeDescription);
   ASSERT_NE(sample, nullptr);
   ASSERT_EQ(sample->Tasks().Count(), 2);
   std::vector<std::tuple<int, int, int, bool>> tasks;
@@ -405,7 +405,7 @@ TEST_F(WizardTest, TheSampleSchemeIsMadeOnceAndStoredOnlyByFinish) {
                                                                  {3, 535, 0, false}}));
 
   // With every scheme gone, a configured console gets no new sample.
-  manager_->ChangeSchemes(
+  manager_->Catalogue().ChangeSchemes(
       [&](TPowerSchemesDB& schemes) { EXPECT_TRUE(schemes.DeleteScheme(sample->ID())); });
   startManager();
   open();
@@ -504,7 +504,7 @@ TEST_F(WizardTest, FinishNeedsASchemeAndCancelAsksFirst) {
   // Nothing reached the database.
   EXPECT_FALSE(wizard_->SchemesDeleted());
   startManager();
-  EXPECT_NE(manager_->Schemes().FindByID(office), nullptr);
+  EXPECT_NE(manager_->Catalogue().Schemes().FindByID(office), nullptr);
 }
 
 TEST_F(WizardTest, SettingsThatCannotBeWrittenKeepTheWizardAndTheSchemes) {
@@ -524,7 +524,7 @@ TEST_F(WizardTest, SettingsThatCannotBeWrittenKeepTheWizardAndTheSchemes) {
   EXPECT_EQ(wizard_->Result(), TWizardForm::Outcome::Cancelled);
   EXPECT_FALSE(wizard_->SchemeDeleted(office));
   startManager();
-  EXPECT_NE(manager_->Schemes().FindByID(office), nullptr);
+  EXPECT_NE(manager_->Catalogue().Schemes().FindByID(office), nullptr);
 }
 
 TEST_F(WizardTest, TheCallerLearnsWhichSchemesWereDeletedAndChanged) {
@@ -571,9 +571,9 @@ TEST_F(WizardTest, TheCallerLearnsWhichSchemesWereDeletedAndChanged) {
   EXPECT_TRUE(wizard_->SchemeChanged(office));
   EXPECT_FALSE(wizard_->SchemeChanged(night));
   startManager();
-  ASSERT_EQ(manager_->Schemes().Count(), 1);
-  EXPECT_EQ(manager_->Schemes().Item(0)->ID(), office);
-  EXPECT_EQ(manager_->Schemes().Item(0)->Tasks().Count(), 1);
+  ASSERT_EQ(manager_->Catalogue().Schemes().Count(), 1);
+  EXPECT_EQ(manager_->Catalogue().Schemes().Item(0)->ID(), office);
+  EXPECT_EQ(manager_->Catalogue().Schemes().Item(0)->Tasks().Count(), 1);
 }
 
 // The database page keeps where the database lies for the next start, the password enciphered;

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "management/checks/CheckLeadership.h"
@@ -15,13 +14,13 @@
 #include "management/computers/ComputerModel.h"
 #include "management/manager/ConsoleEnvironment.h"
 #include "management/owner/OwnerQueue.h"
+#include "management/schemes/SchemeCatalogue.h"
 #include "management/wake/WakeScheduler.h"
 #include "management/wake/WakeSender.h"
 #include "store/ConsoleSettings.h"
 #include "store/Database.h"
 #include "store/GroupRecords.h"
 #include "store/Holidays.h"
-#include "store/SchemeRecords.h"
 #include "store/StoreThread.h"
 
 namespace dw {
@@ -90,16 +89,9 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] TFirebirdGroupList& Groups() { return groups_; }
   // The closed days as loaded; Load() again for changes another console made.
   [[nodiscard]] THolidayCalendar& Holidays() { return holidays_; }
-  // The scheme store as this thread has it, a change under way included.
-  [[nodiscard]] const TPowerSchemesDB& Schemes() const { return schemes_; }
-  // Runs the change on the scheme store, on this thread; it may load, save and ask the user.
-  // Once it has returned, ReadSchemes shows what it left.
-  void ChangeSchemes(const std::function<void(TPowerSchemesDB&)>& change);
-  // A scheme of the store's kind, not in it yet: to fill in and add in a change.
-  [[nodiscard]] std::unique_ptr<TPowerScheme> NewScheme() { return schemes_.NewScheme(); }
-  // Adds the scheme and saves it: the ID it was given, or -1 with the error and the scheme left
-  // out again.
-  [[nodiscard]] qint32 StoreNewScheme(std::unique_ptr<TPowerScheme> scheme, QString& error);
+  // The power schemes; their store lives on this thread.
+  [[nodiscard]] SchemeCatalogue& Catalogue() { return schemes_; }
+  [[nodiscard]] const SchemeCatalogue& Catalogue() const { return schemes_; }
   [[nodiscard]] TRODavoSettings& Settings() { return settings_; }
   [[nodiscard]] TJobList& Jobs() { return *jobs_; }
   // Computers whose job has been handed out and whose result is not applied yet.
@@ -113,9 +105,6 @@ class TMPManager : public QObject, public ComputerOwner {
   // ComputerOwner
   [[nodiscard]] const ConsoleEnvironment& Environment() const override { return environment_; }
   [[nodiscard]] int CheckFrequency() const override { return settings_.checkFrequency; }
-  // Runs the reader on the scheme list as the last change left it; from any thread, and never
-  // waiting for a change under way.
-  void ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const;
   [[nodiscard]] bool DebugSwitch(const QString& name) const override;
   [[nodiscard]] DateTime Now() const override;
   void StatusAdded(const TComputer& computer, const StatusEntry& entry) override;
@@ -145,7 +134,6 @@ class TMPManager : public QObject, public ComputerOwner {
                                const QString& macAddress) const;
   void macFound(qint64 computerID, const QString& mac);
   [[nodiscard]] TComputer* computerByID(qint64 id) const;
-  void publishSchemes();
   [[nodiscard]] QString WakesFile() const;
   [[nodiscard]] QString UnreachableFileName() const;
 
@@ -156,10 +144,7 @@ class TMPManager : public QObject, public ComputerOwner {
   TFirebirdGroupList groups_;
   THolidayCalendar holidays_;
   TFirebirdComputerList computers_;
-  TPowerSchemesDB schemes_;
-  // A copy of schemes_ made after each change, for ReadSchemes; the lock guards only the pointer.
-  std::shared_ptr<const TPowerSchemes> publishedSchemes_;
-  mutable std::mutex publishedMutex_;
+  SchemeCatalogue schemes_;
   // The records' reads and writes, on one connection; it outlives the workers.
   StoreThread storeThread_;
   // What the workers hand to this thread; it outlives them too.
