@@ -622,7 +622,7 @@ TEST_F(WizardTest, TheDatabasePageKeepsWhereTheDatabaseLiesForTheNextStart) {
   const std::string config((std::istreambuf_iterator<char>(file)), {});
   EXPECT_EQ(config.find("s3cret-pass"), std::string::npos);
   // Still the database it opened.
-  EXPECT_TRUE(manager_->Schemes().FindByNameAndDescription("Office", "Office hours"));
+  EXPECT_TRUE(manager_->Catalogue().Schemes().FindByNameAndDescription("Office", "Office hours"));
 
   // Shown as kept; walking through changes nothing and says nothing.
   walkToDatabase();
