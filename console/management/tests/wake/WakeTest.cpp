@@ -243,35 +243,54 @@ bool eventually(Condition condition) {
   return condition();
 }
 
-TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
-  RecordingNetwork network;
-  network.failTo = "10.1.1.255";
+// A sender on the test's clock, whose reports the test reads.
+class WakeSenderTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<WakeSender> sender(const WakeSender::Settings& settings) {
+    return std::make_unique<WakeSender>(
+        network_, settings,
+        [this](const WakeReport& report) {
+          std::lock_guard lock(mutex_);
+          reports_.push_back(report);
+        },
+        timers_);
+  }
+  std::vector<WakeReport> reports() {
+    std::lock_guard lock(mutex_);
+    return reports_;
+  }
+  // Times the packets went out: each time to the PC's subnet, then to everyone.
+  std::size_t sends() {
+    std::lock_guard lock(network_.mutex);
+    return network_.sent.size() / 2;
+  }
+
+  RecordingNetwork network_;
+  testing::ManualTimers timers_;
+
+ private:
+  std::mutex mutex_;
+  std::vector<WakeReport> reports_;
+};
+
+TEST_F(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
+  network_.failTo = "10.1.1.255";
   WakeSender::Settings settings;
   settings.answerTimeout = std::chrono::milliseconds(300);
   settings.probeInterval = std::chrono::milliseconds(100);
-  testing::ManualTimers timers;
-  std::mutex mutex;
-  std::vector<WakeReport> reports;
-  {
-    WakeSender sender(
-        network, settings,
-        [&](const WakeReport& report) {
-          std::lock_guard lock(mutex);
-          reports.push_back(report);
-        },
-        timers);
-    // Nobody answers on loopback's discard port.
-    sender.Wake({{1, "FIRST", "127.0.0.1", "00-16-3E-00-00-01", {}, {}},
-                 {2, "BROKEN", "10.1.1.9", "00-16-3E-00-00-02", {}, {}},
-                 {3, "NOADDRESS", "", "00-16-3E-00-00-03", {}, {}}},
-                AgentLink{9});
-    EXPECT_TRUE(eventually([&] {
-      timers.advance(settings.answerTimeout);
-      return sender.Pending() == 0;
-    }));
-  }
+  auto wakes = sender(settings);
+  // Nobody answers on loopback's discard port.
+  wakes->Wake({{1, "FIRST", "127.0.0.1", "00-16-3E-00-00-01", {}, {}},
+               {2, "BROKEN", "10.1.1.9", "00-16-3E-00-00-02", {}, {}},
+               {3, "NOADDRESS", "", "00-16-3E-00-00-03", {}, {}}},
+              AgentLink{9});
+  EXPECT_TRUE(eventually([&] {
+    timers_.advance(settings.answerTimeout);
+    return wakes->Pending() == 0;
+  }));
+  wakes.reset();
   std::map<std::string, WakeReport::Outcome> outcomes;
-  for (const auto& report : reports) {
+  for (const auto& report : reports()) {
     outcomes[report.pc.name.toStdString()] = report.outcome;
   }
   EXPECT_EQ(outcomes,
@@ -280,32 +299,18 @@ TEST(WakeSenderTest, OneFailingSendDoesNotStopTheOthers) {
                                                         {"NOADDRESS", WakeReport::Unverified}}));
   // The PC without an address got the broadcast alone.
   const auto toEveryone =
-      std::count_if(network.sent.begin(), network.sent.end(),
+      std::count_if(network_.sent.begin(), network_.sent.end(),
                     [](const auto& s) { return s.address == "255.255.255.255" && s.broadcast; });
   EXPECT_GE(toEveryone, 2);
 }
 
-TEST(WakeSenderTest, SendsAgainOnTheScheduleAndGivesUpAtTheEndOfTheWait) {
-  RecordingNetwork network;
+TEST_F(WakeSenderTest, SendsAgainOnTheScheduleAndGivesUpAtTheEndOfTheWait) {
   WakeSender::Settings settings;
   settings.answerTimeout = std::chrono::seconds(70);
   settings.tries = 3;
-  testing::ManualTimers timers;
-  std::mutex mutex;
-  std::vector<WakeReport> reports;
-  const auto sends = [&] {
-    std::lock_guard lock(network.mutex);
-    return network.sent.size() / 2;  // to the PC's subnet, then to everyone
-  };
-  WakeSender sender(
-      network, settings,
-      [&](const WakeReport& report) {
-        std::lock_guard lock(mutex);
-        reports.push_back(report);
-      },
-      timers);
+  auto wakes = sender(settings);
   // Refused at once on loopback's discard port, as by a PC that is still off.
-  sender.Wake({{1, "SLOW", "127.0.0.1", "00-16-3E-00-00-01", {}, {}}}, AgentLink{9});
+  wakes->Wake({{1, "SLOW", "127.0.0.1", "00-16-3E-00-00-01", {}, {}}}, AgentLink{9});
   ASSERT_TRUE(eventually([&] { return sends() == 1; }));
   using std::chrono::milliseconds;
   // Gaps of 10, 20 and 40 seconds from the first send: nothing goes out before each has passed.
@@ -315,22 +320,22 @@ TEST(WakeSenderTest, SendsAgainOnTheScheduleAndGivesUpAtTheEndOfTheWait) {
                                  {milliseconds(29999), 2u},
                                  {milliseconds(30000), 3u}}) {
     SCOPED_TRACE(to.count());
-    timers.advance(to - at);
+    timers_.advance(to - at);
     at = to;
     EXPECT_TRUE(eventually([&] { return sends() == sent; }));
-    EXPECT_EQ(sender.Pending(), 1);
+    EXPECT_EQ(wakes->Pending(), 1);
   }
-  timers.advance(milliseconds(69999) - at);
-  EXPECT_EQ(sender.Pending(), 1);
+  timers_.advance(milliseconds(69999) - at);
+  EXPECT_EQ(wakes->Pending(), 1);
   // Its last look at the PC may come a little later, as on the steady clock.
   ASSERT_TRUE(eventually([&] {
-    timers.advance(milliseconds(100));
-    return sender.Pending() == 0;
+    timers_.advance(milliseconds(100));
+    return wakes->Pending() == 0;
   }));
-  std::lock_guard lock(mutex);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].outcome, WakeReport::NotWoken);
-  EXPECT_EQ(reports[0].tries, 3);
+  const auto ended = reports();
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0].outcome, WakeReport::NotWoken);
+  EXPECT_EQ(ended[0].tries, 3);
   EXPECT_EQ(sends(), 3u);
 }
 
