@@ -1,8 +1,11 @@
 #include "sim/SwarmHost.h"
 
+#include <unistd.h>
+
 #include "sim/ExecutionState.h"
 #include "sim/SimHost.h"
 #include "sim/SleepingListeners.h"
+#include "sim/Spawn.h"
 #include "sim/ThreadIdentity.h"
 
 namespace dw::sim {
@@ -82,6 +85,7 @@ SwarmMachineState::SwarmMachineState(const Machine& machine)
 }
 
 SwarmMachineState::~SwarmMachineState() {
+  reportStatus(ServiceState::Stopped, 0);
   runtime_.setPowerState(PowerState::Off);
 }
 
@@ -90,10 +94,11 @@ void SwarmMachineState::become(PowerState state) {
   runtime_.setPowerState(state);
 }
 
-Result<void> SwarmMachineState::run(std::string_view, ServiceHandler& handler) {
+Result<void> SwarmMachineState::run(std::string_view serviceName, ServiceHandler& handler) {
   {
     std::lock_guard lock(mutex_);
     handler_ = &handler;
+    service_ = std::string(serviceName);
   }
   reportStatus(ServiceState::StartPending, 0);
   handler.start();
@@ -101,9 +106,20 @@ Result<void> SwarmMachineState::run(std::string_view, ServiceHandler& handler) {
   return {};
 }
 
+// The machine's service database says the service runs in this process, so that its service
+// manager answers for it as for a service of its own process.
 void SwarmMachineState::reportStatus(ServiceState state, std::uint32_t) {
   std::lock_guard lock(mutex_);
   state_ = state;
+  if (service_.empty()) {
+    return;
+  }
+  (void)runtime_.services().update(service_, [state](ServiceRecord& record) -> Result<void> {
+    record.state = state;
+    record.pid = ::getpid();
+    record.pidStart = processStartTime(::getpid()).value_or(0);
+    return {};
+  });
 }
 
 ServiceState SwarmMachineState::serviceState() const {

@@ -1,9 +1,11 @@
 #include "Swarm.h"
 
 #include <latch>
+#include <set>
 #include <stdexcept>
 
 #include "ServiceHelpers.h"
+#include "ServiceSwitches.h"
 #include "SettingsSwitch.h"
 #include "platform/HostFiles.h"
 #include "sim/CommandLine.h"
@@ -39,8 +41,12 @@ sim::MachineConfig configOf(const NewPcs& pcs, std::size_t index) {
   sim::MachineConfig c;
   c.name = "PC" + std::to_string(index + 1);
   c.ip = NewPcs::addressOf(pcs.network, index);
-  c.mac = {0x02, 0x44, 0x57, static_cast<std::uint8_t>(pcs.network),
-           static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
+  c.mac = {0x02,
+           0x44,
+           0x57,
+           static_cast<std::uint8_t>(pcs.network),
+           static_cast<std::uint8_t>(index >> 8),
+           static_cast<std::uint8_t>(index)};
   c.power.systemS1 = true;
   c.power.systemS3 = true;
   c.power.systemS4 = true;
@@ -63,30 +69,28 @@ void linkProgram(const fs::path& from, const fs::path& to) {
   }
 }
 
-sim::Machine installedPc(const NewPcs& pcs, const fs::path& program,
-                         const sim::MachineConfig& config) {
-  const auto machine =
-      orThrow(sim::Machine::create(pcs.folder / config.name, config), "cannot create " + config.name);
-  if (!pcs.users.empty()) {
-    orThrow(sim::logonUser(machine, pcs.users.front()), "cannot log on at " + config.name);
-  }
+// The agent as its installer leaves it, the first user logged on; nothing for a PC that has it.
+void install(const NewPcs& pcs, const fs::path& program, const sim::Machine& machine,
+             const std::string& name) {
   const fs::path windows = orThrow(machine.windowsDirectory(), "no Windows directory");
-  linkProgram(program, windows / kAgentProgram);
+  std::error_code ec;
+  if (fs::exists(windows / kAgentProgram, ec)) {
+    return;
+  }
+  if (!pcs.users.empty()) {
+    orThrow(sim::logonUser(machine, pcs.users.front()), "cannot log on at " + name);
+  }
   const std::vector<std::string> words{"PORT=" + std::to_string(pcs.port)};
   std::string error;
   if (RunSettingsSwitch(words, windows / "dwAgent.INI", {}, error) != kSettingsWritten) {
-    throw std::runtime_error("cannot set the agent's port on " + config.name + ": " + error);
+    throw std::runtime_error("cannot set the agent's port on " + name + ": " + error);
   }
-  return machine;
-}
-
-PcSetup newPc(const NewPcs& pcs, const fs::path& program, std::size_t index) {
-  const auto config = configOf(pcs, index);
-  auto existing = sim::Machine::open(pcs.folder / config.name);
-  const sim::Machine machine =
-      existing ? std::move(existing).value() : installedPc(pcs, program, config);
-  const auto windowsDir = orThrow(machine.config(), "cannot read " + config.name).windowsDir;
-  return {machine, windowsDir + "\\" + kAgentProgram};
+  const std::string windowsDir = orThrow(machine.config(), "cannot read " + name).windowsDir;
+  orThrow(sim::MachineRuntime(machine.root())
+              .services()
+              .create(AgentServiceConfig(windowsDir + "\\" + kAgentProgram)),
+          "cannot register the agent on " + name);
+  linkProgram(program, windows / kAgentProgram);
 }
 
 }  // namespace
@@ -159,14 +163,30 @@ std::string NewPcs::addressOf(int network, std::size_t index) {
          std::to_string(2 + index % kPerSubnet);
 }
 
-PcMaker NewPcs::maker() const {
+PcMaker NewPcs::maker(std::size_t count) const {
   std::error_code ec;
   fs::create_directories(folder, ec);
   const fs::path program = folder / kAgentProgram;
   if (!fs::equivalent(agentProgram, program, ec)) {
     orThrow(copyFileReplacing(agentProgram, program, true), "cannot copy " + agentProgram.string());
   }
-  return [pcs = *this, program](std::size_t index) { return newPc(pcs, program, index); };
+  auto fleet = orThrow(sim::Fleet::create(folder), "cannot make the fleet " + folder.string());
+  const auto names = fleet.machineNames();
+  const std::set<std::string> known(names.begin(), names.end());
+  std::vector<sim::MachineConfig> missing;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (known.count("PC" + std::to_string(i + 1)) == 0) {
+      missing.push_back(configOf(*this, i));
+    }
+  }
+  orThrow(fleet.addMachines(std::move(missing)), "cannot add the PCs to " + folder.string());
+  return [pcs = *this, program](std::size_t index) -> PcSetup {
+    const std::string name = "PC" + std::to_string(index + 1);
+    const auto machine = orThrow(sim::Machine::open(pcs.folder / name), "cannot open " + name);
+    install(pcs, program, machine, name);
+    const auto windowsDir = orThrow(machine.config(), "cannot read " + name).windowsDir;
+    return {machine, windowsDir + "\\" + kAgentProgram};
+  };
 }
 
 FleetPcs FleetPcs::of(const fs::path& folder) {
@@ -184,10 +204,9 @@ FleetPcs FleetPcs::of(const fs::path& folder) {
 PcMaker FleetPcs::maker() const {
   return [machines = machines](std::size_t index) -> PcSetup {
     const auto& machine = machines.at(index);
-    const auto service =
-        sim::MachineRuntime(machine.root()).services().find(kAgentServiceName);
-    const auto words = service ? sim::splitCommandLine(service->config.commandLine)
-                               : std::vector<std::string>();
+    const auto service = sim::MachineRuntime(machine.root()).services().find(kAgentServiceName);
+    const auto words =
+        service ? sim::splitCommandLine(service->config.commandLine) : std::vector<std::string>();
     if (words.empty()) {
       throw std::runtime_error("the agent is gone from " + machine.root().string());
     }

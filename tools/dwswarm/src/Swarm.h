@@ -56,10 +56,11 @@ class Swarm {
   std::vector<std::thread> threads_;
 };
 
-// New PCs for a swarm: PC i (from 0) is "PC<i + 1>" at 127.<network>.<1 + i / 250>.<2 + i % 250>,
-// made in folder with the agent installed as its installer leaves it (a link to one copy of the
-// program in the Windows directory, the port in its settings), the users added and the first
-// logged on. A PC already in the folder is taken as it is.
+// New PCs for a swarm, a simulated fleet of their own in folder, so that the fleet answers for
+// them as for any simulated PC (echo, MAC, names): PC i (from 0) is "PC<i + 1>" at
+// 127.<network>.<1 + i / 250>.<2 + i % 250>, with the agent installed as its installer leaves it
+// (a link to one copy of the program in the Windows directory, the port in its settings), the
+// users added and the first logged on. PCs already in the fleet are taken as they are.
 struct NewPcs {
   std::filesystem::path folder;
   std::filesystem::path agentProgram;
@@ -68,8 +69,9 @@ struct NewPcs {
   std::vector<std::string> users;
 
   [[nodiscard]] static std::string addressOf(int network, std::size_t index);
-  // Copies the agent's program into the folder, made when missing; the maker links to that copy.
-  [[nodiscard]] PcMaker maker() const;
+  // Makes the fleet's missing PCs of the first count (one pass over the fleet) and copies the
+  // agent's program into the folder; the maker installs the agent as a link to that copy.
+  [[nodiscard]] PcMaker maker(std::size_t count) const;
 };
 
 // The PCs of a simulated fleet that have the agent installed, as dwsim installs it; the swarm

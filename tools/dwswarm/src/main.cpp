@@ -1,7 +1,7 @@
 // dwswarm: many simulated PCs with the agent in one process, for sweeps of thousands of PCs.
 //   dwswarm FOLDER [--pcs N] [--network A] [--port P] [--user NAME]... [--loops K]
-//     new PCs in FOLDER (kept there; a memory-backed folder such as /dev/shm suits): PC<i+1> at
-//     127.A.<1 + i/250>.<2 + i%250>, the first user logged on
+//     new PCs in FOLDER, a fleet of their own (kept there; a memory-backed folder such as
+//     /dev/shm suits): PC<i+1> at 127.A.<1 + i/250>.<2 + i%250>, the first user logged on
 //   dwswarm --fleet FLEET [--loops K]
 //     the agents of the PCs of a dwsim fleet that have it installed (the fleet leaves them off)
 // Prints "ready N" once every agent listens, then serves until its standard input closes or it
@@ -88,7 +88,7 @@ Plan parse(int argc, char** argv) {
     plan.pcs = found.machines.size();
     plan.make = found.maker();
   } else {
-    plan.make = pcs.maker();
+    plan.make = pcs.maker(plan.pcs);
   }
   return plan;
 }

@@ -26,10 +26,12 @@ class SwarmTest : public ::testing::Test {
     pcs_.network = kNetwork;
     // A port of this process's own, so that runs beside each other do not meet.
     pcs_.port = static_cast<std::uint16_t>(20000 + ::getpid() % 20000);
-    swarm_ = std::make_unique<Swarm>(kPcs, 2, pcs_.maker());
+    swarm_ = std::make_unique<Swarm>(kPcs, 2, pcs_.maker(kPcs));
   }
 
-  [[nodiscard]] std::string address(std::size_t pc) const { return NewPcs::addressOf(kNetwork, pc); }
+  [[nodiscard]] std::string address(std::size_t pc) const {
+    return NewPcs::addressOf(kNetwork, pc);
+  }
   [[nodiscard]] sim::PowerState powerOf(std::size_t pc) const {
     return sim::MachineRuntime(pcs_.folder / ("PC" + std::to_string(pc + 1))).powerState();
   }
@@ -39,8 +41,8 @@ class SwarmTest : public ::testing::Test {
     if (!client->connectWithin(address(pc), pcs_.port, 2s)) {
       return nullptr;
     }
-    EXPECT_EQ(client->lines(3), (std::vector<std::string>{"Tollerwick Dozewell Service",
-                                                          "Version: 5.3.2.0", ""}));
+    EXPECT_EQ(client->lines(3),
+              (std::vector<std::string>{"Tollerwick Dozewell Service", "Version: 5.3.2.0", ""}));
     return client;
   }
 

@@ -12,9 +12,10 @@ namespace dw::sim {
 
 // The running side of a PC of a swarm, kept in the memory of the one process that hosts many
 // such PCs: its power state and its service's status and requests. The service runs on a loop
-// the swarm owns, so it is started here and never waited for. Each power transition is also
-// recorded in the machine's run folder, so that the fleet's answers for the machine (echo,
-// shares, dwsim list) agree with it. Powered on when made, off when it ends.
+// the swarm owns, so it is started here and never waited for. Both are also recorded in the
+// machine's run folder (the service as one of this process), so that the fleet's answers for the
+// machine (echo, shares, its service manager, dwsim list) agree with them. Powered on when made,
+// off when it ends.
 class SwarmMachineState : public ServiceFramework {
  public:
   explicit SwarmMachineState(const Machine& machine);
@@ -44,10 +45,11 @@ class SwarmMachineState : public ServiceFramework {
   void become(PowerState state);
 
   const Machine& machine_;
-  const MachineRuntime runtime_;
+  MachineRuntime runtime_;
   const std::string address_;
   mutable std::mutex mutex_;
   ServiceHandler* handler_ = nullptr;
+  std::string service_;
   ServiceState state_ = ServiceState::Stopped;
   std::atomic<bool> acceptStop_{true};
   std::atomic<PowerState> power_{PowerState::On};
