@@ -59,16 +59,18 @@ int wakeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
           woken.insert(computerID);
         }
       });
+  // The events below may delete records (a command of another process): only IDs outlive them.
+  std::vector<qint64> ids;
+  for (const TComputer* computer : targets) {
+    ids.push_back(computer->ID());
+  }
   manager.WakeNow(targets);
   while (manager.WakesPending() > 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   }
   QCoreApplication::processEvents();
   QObject::disconnect(connection);
-  const bool allWoken = std::all_of(targets.begin(), targets.end(), [&](TComputer* computer) {
-    return woken.contains(computer->ID());
-  });
-  return allWoken ? 0 : 1;
+  return std::ranges::all_of(ids, [&](qint64 id) { return woken.contains(id); }) ? 0 : 1;
 }
 
 // The headless console: the automatic checks, and the commands of other processes, until

@@ -145,6 +145,10 @@ void TMPManager::startWakes() {
       [this](qint64 id, const QString& mac) {
         owner_.Post([this, id, mac] { macFound(id, mac); });
       });
+  macLookup_ = std::make_unique<MacLookup>(
+      environment_.host->network(), [this](std::vector<WakeRequest> wakes) {
+        owner_.Post([this, wakes = std::move(wakes)]() mutable { wakeLookedUp(std::move(wakes)); });
+      });
   wakeThread_->SetOnClosed([this](qint64 id, const QString& note) {
     owner_.Post([this, id, note] {
       if (TComputer* computer = computerByID(id)) {
@@ -282,16 +286,36 @@ void TMPManager::macFound(qint64 computerID, const QString& mac) {
 }
 
 void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
+  if (!macLookup_) {
+    return;
+  }
   std::vector<WakeRequest> wakes;
-  for (TComputer* computer : computers) {
-    WakeRequest wake{computer->ID(),
+  for (const TComputer* computer : computers) {
+    wakes.push_back({computer->ID(),
                      computer->ComputerName(),
                      computer->IPAddress(),
                      computer->MACAddress(),
                      {},
-                     {}};
-    if (auto mac = CompleteWakeRequest(environment_.host->network(), wake)) {
-      macFound(computer->ID(), *mac);
+                     {}});
+  }
+  ++lookupsUnderWay_;
+  macLookup_->Complete(std::move(wakes));
+}
+
+void TMPManager::wakeLookedUp(std::vector<WakeRequest> lookedUp) {
+  --lookupsUnderWay_;
+  if (shuttingDown_) {
+    return;
+  }
+  std::vector<WakeRequest> wakes;
+  for (WakeRequest& wake : lookedUp) {
+    // Deleted meanwhile.
+    TComputer* computer = computerByID(wake.computerID);
+    if (!computer) {
+      continue;
+    }
+    if (!wake.macAddress.isEmpty()) {
+      macFound(wake.computerID, wake.macAddress);
     }
     if (MacFromText(wake.macAddress) == MacAddress{}) {
       const QString cannot =
@@ -328,7 +352,17 @@ void TMPManager::runJob(Job& job) {
   JobLog log(owner_, job.computer);
   ComputerCheck check(
       environment_, storeThread_, [this] { return Now(); }, log, job.stop);
-  job.result = job.type == kJobInstall ? check.Install(job.snapshot) : check.Check(job.snapshot);
+  switch (job.type) {
+    case kJobInstall:
+      job.result = check.Install(job.snapshot);
+      break;
+    case kJobRemoveAgent:
+      job.result = check.RemoveAgent(job.snapshot);
+      break;
+    default:
+      job.result = check.Check(job.snapshot);
+      break;
+  }
 }
 
 void TMPManager::jobEvent(JobEvent event, const Job& job) {
@@ -459,10 +493,7 @@ bool TMPManager::RequestRemoveAgent(TComputer* computer) {
       computer->State() == kWorking) {
     return false;
   }
-  computer->RemoveAgent();
-  (void)computers_.Save(*computer);
-  emit ComputerChanged(computer);
-  return true;
+  return addJob(kJobRemoveAgent, *computer);
 }
 
 bool TMPManager::RemoveComputer(TComputer* computer) {
@@ -499,6 +530,7 @@ void TMPManager::Shutdown() {
   if (wakeThread_) {
     wakeThread_->Stop();
   }
+  macLookup_.reset();
   if (jobs_) {
     jobs_->SetShuttingDown();
     jobs_->CancelAll();

@@ -275,7 +275,7 @@ void TMainForm::DeferredStartup() {
 }
 
 void TMainForm::ReconcileComputers(const SchemeChanges& changes) {
-  (void)dw::ReconcileComputers(*manager_, changes, [] { QCoreApplication::processEvents(); });
+  (void)dw::ReconcileComputers(*manager_, changes);
 }
 
 void TMainForm::EditPowerSchemes() {

@@ -15,6 +15,7 @@
 #include "management/manager/ConsoleEnvironment.h"
 #include "management/owner/OwnerQueue.h"
 #include "management/schemes/SchemeCatalogue.h"
+#include "management/wake/MacLookup.h"
 #include "management/wake/WakeScheduler.h"
 #include "management/wake/WakeSender.h"
 #include "store/ConsoleSettings.h"
@@ -65,6 +66,7 @@ class TMPManager : public QObject, public ComputerOwner {
   // A check of the computer whatever its state, unless it has a job already.
   [[nodiscard]] bool QueueCheck(TComputer* computer);
   [[nodiscard]] bool RequestInstall(TComputer* computer);
+  // Stopping and deleting the agent's service takes up to 20 s: a job of its own does it.
   [[nodiscard]] bool RequestRemoveAgent(TComputer* computer);
   // Deletes the computer; its job, if it has one, is dropped or stopped and waited for first.
   [[nodiscard]] bool RemoveComputer(TComputer* computer);
@@ -73,11 +75,14 @@ class TMPManager : public QObject, public ComputerOwner {
   // Ends the work: no new jobs, running ones cut off and waited for.
   void Shutdown();
 
-  // Wakes the computers now; each outcome lands in its history and its last wake. A computer
-  // without a known MAC address is left out, and its history says so.
+  // Wakes the computers, once the MAC addresses they lack have been looked up on a thread of
+  // their own; each outcome lands in its history and its last wake. A computer without a known
+  // MAC address is left out, and its history says so.
   void WakeNow(const std::vector<TComputer*>& computers);
-  // Wakes handed over and not yet reported.
-  [[nodiscard]] int WakesPending() const { return wakeSender_ ? wakeSender_->Pending() : 0; }
+  // Wakes handed over and not yet reported, or still waiting for their look-ups.
+  [[nodiscard]] int WakesPending() const {
+    return (wakeSender_ ? wakeSender_->Pending() : 0) + lookupsUnderWay_;
+  }
   // The outcome of the computer's last wake ("Woken (12 s) at ..."); empty when never woken.
   [[nodiscard]] QString LastWake(const QString& computerName) const;
   [[nodiscard]] TWakeThread* WakeThread() { return wakeThread_.get(); }
@@ -133,6 +138,8 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] bool relayWake(const AgentLink& agent, const QString& address,
                                const QString& macAddress) const;
   void macFound(qint64 computerID, const QString& mac);
+  // The wakes of WakeNow, their look-ups done.
+  void wakeLookedUp(std::vector<WakeRequest> wakes);
   [[nodiscard]] TComputer* computerByID(qint64 id) const;
   [[nodiscard]] QString WakesFile() const;
   [[nodiscard]] QString UnreachableFileName() const;
@@ -153,6 +160,8 @@ class TMPManager : public QObject, public ComputerOwner {
   std::unique_ptr<TJobList> jobs_;
   std::unique_ptr<WakeSender> wakeSender_;
   std::unique_ptr<TWakeThread> wakeThread_;
+  std::unique_ptr<MacLookup> macLookup_;
+  int lookupsUnderWay_ = 0;
   QTimer autoCheckTimer_;
   // Present on a database on a server, once the automatic checks have begun.
   std::unique_ptr<CheckLeadership> leadership_;
