@@ -54,7 +54,7 @@ int wakeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   // From the outcomes themselves: the last-wake texts of two wakes within one second are equal.
   std::set<qint64> woken;
   const auto connection =
-      QObject::connect(&manager, &TMPManager::WakeEnded, [&](qint64 computerID, bool ok) {
+      QObject::connect(&manager.Wakes(), &WakeService::WakeEnded, [&](qint64 computerID, bool ok) {
         if (ok) {
           woken.insert(computerID);
         }
@@ -64,8 +64,8 @@ int wakeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   for (const TComputer* computer : targets) {
     ids.push_back(computer->ID());
   }
-  manager.WakeNow(targets);
-  while (manager.WakesPending() > 0) {
+  manager.Wakes().WakeNow(targets);
+  while (manager.Wakes().WakesPending() > 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   }
   QCoreApplication::processEvents();

@@ -512,7 +512,7 @@ void TOverviewPage::checkNow(const std::vector<TComputer*>& computers) {
 }
 
 void TOverviewPage::WakeNow() {
-  manager_.WakeNow(SelectedPCs());
+  manager_.Wakes().WakeNow(SelectedPCs());
 }
 
 void TOverviewPage::History() {

@@ -568,11 +568,11 @@ TEST_F(OverviewTest, WakeNowIsOfferedForTheSelectionAndItsOutcomeShowsInTheStatu
   // The MAC address is looked up on a thread of its own: the window does not wait for it.
   const int before = pc->HistoryCount();
   page_->Actions().WakeNowAction->trigger();
-  EXPECT_EQ(manager_->WakesPending(), 1);
+  EXPECT_EQ(manager_->Wakes().WakesPending(), 1);
   EXPECT_EQ(pc->HistoryCount(), before);
   QElapsedTimer bound;
   bound.start();
-  while (manager_->WakesPending() > 0 && bound.elapsed() < 60000) {
+  while (manager_->Wakes().WakesPending() > 0 && bound.elapsed() < 60000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   page_->ComputersChanged();

@@ -15,9 +15,7 @@
 #include "management/manager/ConsoleEnvironment.h"
 #include "management/owner/OwnerQueue.h"
 #include "management/schemes/SchemeCatalogue.h"
-#include "management/wake/MacLookup.h"
-#include "management/wake/WakeScheduler.h"
-#include "management/wake/WakeSender.h"
+#include "management/wake/WakeService.h"
 #include "store/ConsoleSettings.h"
 #include "store/Database.h"
 #include "store/GroupRecords.h"
@@ -75,17 +73,9 @@ class TMPManager : public QObject, public ComputerOwner {
   // Ends the work: no new jobs, running ones cut off and waited for.
   void Shutdown();
 
-  // Wakes the computers, once the MAC addresses they lack have been looked up on a thread of
-  // their own; each outcome lands in its history and its last wake. A computer without a known
-  // MAC address is left out, and its history says so.
-  void WakeNow(const std::vector<TComputer*>& computers);
-  // Wakes handed over and not yet reported, or still waiting for their look-ups.
-  [[nodiscard]] int WakesPending() const {
-    return (wakeSender_ ? wakeSender_->Pending() : 0) + lookupsUnderWay_;
-  }
-  // The outcome of the computer's last wake ("Woken (12 s) at ..."); empty when never woken.
-  [[nodiscard]] QString LastWake(const QString& computerName) const;
-  [[nodiscard]] TWakeThread* WakeThread() { return wakeThread_.get(); }
+  // Wake Now, the wake scheduler and the last wakes.
+  [[nodiscard]] WakeService& Wakes() { return wakes_; }
+  [[nodiscard]] const WakeService& Wakes() const { return wakes_; }
 
   [[nodiscard]] int ComputerCount() const { return computers_.Count(); }
   [[nodiscard]] TComputer* Computer(int index) const;
@@ -121,27 +111,14 @@ class TMPManager : public QObject, public ComputerOwner {
   // A new line in a computer's history.
   void HistoryAdded(const QString& computerName, const QString& text);
   void AutoCheckHolderChanged(const QString& text);
-  // A wake handed to WakeNow or the wake thread has ended; woken when the agent answered.
-  void WakeEnded(qint64 computerID, bool woken);
 
  private:
   [[nodiscard]] bool addJob(int type, TComputer& computer);
   void runJob(Job& job);
   void jobEvent(JobEvent event, const Job& job);
   void jobFinished(const Job& job);
-  void startWakes();
-  void wakeReported(const WakeReport& report);
   // The slots of the computer's coming week that closed days take, from the calendar as loaded.
   [[nodiscard]] ClosedSlots closedWeek(const TComputer& computer) const;
-  // Hands the wakes to the sender, those of PCs on other subnets with their relays.
-  void sendWakes(std::vector<WakeRequest> wakes);
-  [[nodiscard]] bool relayWake(const AgentLink& agent, const QString& address,
-                               const QString& macAddress) const;
-  void macFound(qint64 computerID, const QString& mac);
-  // The wakes of WakeNow, their look-ups done.
-  void wakeLookedUp(std::vector<WakeRequest> wakes);
-  [[nodiscard]] TComputer* computerByID(qint64 id) const;
-  [[nodiscard]] QString WakesFile() const;
   [[nodiscard]] QString UnreachableFileName() const;
 
   ManagerOptions options_;
@@ -158,10 +135,7 @@ class TMPManager : public QObject, public ComputerOwner {
   OwnerQueue owner_;
   quint64 lastJobSerial_ = 0;
   std::unique_ptr<TJobList> jobs_;
-  std::unique_ptr<WakeSender> wakeSender_;
-  std::unique_ptr<TWakeThread> wakeThread_;
-  std::unique_ptr<MacLookup> macLookup_;
-  int lookupsUnderWay_ = 0;
+  WakeService wakes_;
   QTimer autoCheckTimer_;
   // Present on a database on a server, once the automatic checks have begun.
   std::unique_ptr<CheckLeadership> leadership_;
