@@ -81,8 +81,8 @@ int serveCommand(Session& session, std::ostream& out) {
   TMPManager& manager = console.manager();
   LineWriter writer(out);
   writer.follow(manager);
-  if (!manager.Settings().loaded) {
-    writer.line("No " + text(manager.ConfigFile()) +
+  if (!manager.Config().Settings().loaded) {
+    writer.line("No " + text(manager.Config().ConfigFile()) +
                 ": automatic checks wait until the console is configured");
   }
   writer.line("Serving " + std::to_string(manager.ComputerCount()) +

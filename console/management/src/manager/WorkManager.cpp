@@ -54,8 +54,7 @@ StorageSettings ConsoleStorage(const ConsoleEnvironment& environment) {
 TMPManager::TMPManager(Host& host, ManagerOptions options)
     : options_(std::move(options)),
       environment_(MakeConsoleEnvironment(host, options_.dataFolder, options_.programFolder)),
-      settings_(QString::fromStdString(host.network().computerName()),
-                PasswordCipher(LoadPasswordKey(environment_.programFolder))),
+      config_(environment_),
       dataModule_(ConsoleStorage(environment_)),
       groups_(dataModule_.connection()),
       holidays_(dataModule_.connection()),
@@ -74,7 +73,7 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
           [this](JobEvent event, const std::shared_ptr<Job>& job) {
             owner_.Post([this, event, job] { jobEvent(event, *job); });
           })),
-      wakes_(environment_, settings_, computers_, owner_, [this] { return Now(); }) {
+      wakes_(environment_, config_.Settings(), computers_, owner_, [this] { return Now(); }) {
   connect(&wakes_, &WakeService::ComputerChanged, this, &TMPManager::ComputerChanged);
   connect(&wakes_, &WakeService::ComputersChanged, this, &TMPManager::ComputersChanged);
   autoCheckTimer_.setInterval(kAutoCheckIntervalMs);
@@ -86,22 +85,8 @@ TMPManager::~TMPManager() {
   jobs_.reset();
 }
 
-QString TMPManager::ConfigFile() const {
-  return environment_.dataFolder + QLatin1String(kConfigFile);
-}
-
-QString TMPManager::AgentSettingsFile() const {
-  return environment_.dataFolder + QLatin1String(kAgentSettingsFile);
-}
-
-AgentLink TMPManager::AgentLinkNow() const {
-  return AgentLinkOf(settings_);
-}
-
 bool TMPManager::Start() {
-  if (QFile::exists(ConfigFile())) {
-    settings_.LoadSettings(ConfigFile());
-  }
+  config_.Load();
   bool opened = false;
   schemes_.ChangeSchemes([&](TPowerSchemesDB& schemes) {
     opened = OpenStore(dataModule_, groups_, computers_, schemes, startError_);
@@ -208,7 +193,7 @@ bool TMPManager::addJob(int type, TComputer& computer) {
   schemes_.ReadSchemes([&](const TPowerSchemes& schemes) {
     snapshot = computer.TakeForJob(type, schemes, serial, closedWeek(computer));
   });
-  snapshot.agent = AgentLinkNow();
+  snapshot.agent = config_.AgentLinkNow();
   // A host that may not send pings tries the agents' port instead.
   environment_.host->network().setEchoFallbackPort(snapshot.agent.port);
   auto job = std::make_shared<Job>(type, computer.shared_from_this(), std::move(snapshot), serial);
@@ -229,7 +214,7 @@ int TMPManager::JobsUnderWay() const {
 }
 
 void TMPManager::AutoCheck() {
-  if (!settings_.loaded || stopping_ || shuttingDown_) {
+  if (!config_.Settings().loaded || stopping_ || shuttingDown_) {
     return;
   }
   autoCheckTimer_.stop();
@@ -238,7 +223,7 @@ void TMPManager::AutoCheck() {
     emit ComputersChanged();
   }
   // Another console may hold the checks (and the wakes) of a database on a server.
-  if (settings_.networked && (!leadership_ || leadership_->TakeTurn())) {
+  if (config_.Settings().networked && (!leadership_ || leadership_->TakeTurn())) {
     if (TWakeThread* wakeThread = wakes_.WakeThread();
         wakeThread && wakeThread->Suspended() && MinuteOfDay(Now()) != wakeThread->LastMinute()) {
       wakeThread->Resume();
@@ -256,7 +241,7 @@ void TMPManager::AutoCheck() {
       } else if (computer->State() == kConnected) {
         if (computer->RemotePC().Results().agentStatus != kAgentNotInstalled) {
           (void)addJob(kJobCommunicate, *computer);
-        } else if (settings_.autoInstall) {
+        } else if (config_.Settings().autoInstall) {
           (void)addJob(kJobInstall, *computer);
         }
       }

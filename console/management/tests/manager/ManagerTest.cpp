@@ -431,8 +431,8 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
   for (const auto& c : cases) {
     // A 95-family PC is asked over the agent's port only, so the fake agent answers for it.
     const std::string address = office_.addPC(c.name, {"--windows", "98"}, false);
-    agents.push_back(std::make_unique<testing::FakeAgent>(answeringEvents(c.reply, c.delivery),
-                                                          address, manager_->AgentLinkNow().port));
+    agents.push_back(std::make_unique<testing::FakeAgent>(
+        answeringEvents(c.reply, c.delivery), address, manager_->Config().AgentLinkNow().port));
   }
   std::vector<TComputer*> computers;
   for (const char* name :
@@ -484,8 +484,8 @@ TEST_F(ManagerTest, EachCheckTakesTheAgentPortAndTimeLimitOfItsTime) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.port);
-    manager_->Settings().commsPort = step.port;
-    manager_->Settings().agentReadTimeout = step.readTimeout;
+    manager_->Config().Settings().commsPort = step.port;
+    manager_->Config().Settings().agentReadTimeout = step.readTimeout;
     ASSERT_TRUE(manager_->QueueCheck(pc));
     settle();
     EXPECT_EQ(connections.load(), step.connections);

@@ -361,7 +361,7 @@ PCFoundAnswer TOverviewPage::PCFound(const QString& name, const QString& ipAddre
     if (group && group->GroupID() == TFirebirdGroupList::kUngroupedID) {
       computersView_->scrollTo(computers_->AddComputer(computer));
     }
-    if (manager_.Settings().loaded) {
+    if (manager_.Config().Settings().loaded) {
       (void)manager_.RequestCheck(computer);
     }
   }

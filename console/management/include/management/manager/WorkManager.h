@@ -15,8 +15,8 @@
 #include "management/manager/ConsoleEnvironment.h"
 #include "management/owner/OwnerQueue.h"
 #include "management/schemes/SchemeCatalogue.h"
+#include "management/settings/ConsoleConfig.h"
 #include "management/wake/WakeService.h"
-#include "store/ConsoleSettings.h"
 #include "store/Database.h"
 #include "store/GroupRecords.h"
 #include "store/Holidays.h"
@@ -87,19 +87,16 @@ class TMPManager : public QObject, public ComputerOwner {
   // The power schemes; their store lives on this thread.
   [[nodiscard]] SchemeCatalogue& Catalogue() { return schemes_; }
   [[nodiscard]] const SchemeCatalogue& Catalogue() const { return schemes_; }
-  [[nodiscard]] TRODavoSettings& Settings() { return settings_; }
+  // The settings and the files they live in.
+  [[nodiscard]] ConsoleConfig& Config() { return config_; }
+  [[nodiscard]] const ConsoleConfig& Config() const { return config_; }
   [[nodiscard]] TJobList& Jobs() { return *jobs_; }
   // Computers whose job has been handed out and whose result is not applied yet.
   [[nodiscard]] int JobsUnderWay() const;
-  [[nodiscard]] QString ConfigFile() const;
-  [[nodiscard]] QString AgentSettingsFile() const;
-  // The agent port and time limit of the settings now: each job and wake pass takes them anew,
-  // so a port changed in the wizard counts from the next one.
-  [[nodiscard]] AgentLink AgentLinkNow() const;
 
   // ComputerOwner
   [[nodiscard]] const ConsoleEnvironment& Environment() const override { return environment_; }
-  [[nodiscard]] int CheckFrequency() const override { return settings_.checkFrequency; }
+  [[nodiscard]] int CheckFrequency() const override { return config_.Settings().checkFrequency; }
   [[nodiscard]] bool DebugSwitch(const QString& name) const override;
   [[nodiscard]] DateTime Now() const override;
   void StatusAdded(const TComputer& computer, const StatusEntry& entry) override;
@@ -123,7 +120,7 @@ class TMPManager : public QObject, public ComputerOwner {
 
   ManagerOptions options_;
   ConsoleEnvironment environment_;
-  TRODavoSettings settings_;
+  ConsoleConfig config_;
   TFirebirdDataModule dataModule_;
   TFirebirdGroupList groups_;
   THolidayCalendar holidays_;
