@@ -1,4 +1,5 @@
 // The setup wizard's pages, on a console whose PC is a simulated machine with a fresh store.
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -68,9 +69,19 @@ void renderWizard(ShotContext& shots) {
       next->click();
       shots.save(wizard, QStringLiteral("wizard-configure-agent"));
       next->click();
+      wizard.findChild<QRadioButton*>(QStringLiteral("serverDatabaseRadio"))->setChecked(true);
+      for (const auto& [name, text] : {std::pair{"serverNameEdit", "db.office.example"},
+                                       std::pair{"serverFolderEdit", "/var/lib/firebird/3.0/data"},
+                                       std::pair{"serverUserEdit", "SYSDBA"}}) {
+        wizard.findChild<QLineEdit*>(QLatin1String(name))->setText(QLatin1String(text));
+      }
+      shots.save(wizard, QStringLiteral("wizard-database"));
+      wizard.findChild<QRadioButton*>(QStringLiteral("localDatabaseRadio"))->setChecked(true);
+      next->click();
       shots.save(wizard, QStringLiteral("wizard-power-settings"));
-      wizard.findChild<QPushButton*>(QStringLiteral("backButton"))->click();
-      wizard.findChild<QPushButton*>(QStringLiteral("backButton"))->click();
+      for (int page = 0; page < 3; ++page) {
+        wizard.findChild<QPushButton*>(QStringLiteral("backButton"))->click();
+      }
       wizard.findChild<QRadioButton*>(QStringLiteral("standAloneRadio"))->setChecked(true);
       shots.save(wizard, QStringLiteral("wizard-find-pcs-stand-alone"));
       next->click();

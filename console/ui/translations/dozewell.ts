@@ -9,52 +9,52 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="210"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="212"/>
         <source>Agent not installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="212"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="214"/>
         <source>Agent not started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="215"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="217"/>
         <source>An older Agent version is running (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="216"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="218"/>
         <source>Ready</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="218"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="220"/>
         <source>Agent starting</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="220"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="222"/>
         <source>Agent status unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="229"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="231"/>
         <source>Disconnected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="283"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="285"/>
         <source>Uninstalling Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="289"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="291"/>
         <source>Agent Uninstalled</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="291"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="293"/>
         <source>Failed uninstalling Agent: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -653,12 +653,40 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <source>Hours awake per week</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../../management/src/checks/CheckLeadership.cpp" line="15"/>
+        <source>Automatic checks: waiting to take them over</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/checks/CheckLeadership.cpp" line="18"/>
+        <source>dwctl serve</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/checks/CheckLeadership.cpp" line="18"/>
+        <source>the console window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/checks/CheckLeadership.cpp" line="19"/>
+        <source>Automatic checks: run by %1 on %2 (process %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>dw::AwakeReportSource</name>
     <message>
         <location filename="../../reports/src/AwakeReport.cpp" line="104"/>
         <source>PCs (%1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::CheckLeadership</name>
+    <message>
+        <location filename="../../management/src/checks/CheckLeadership.cpp" line="35"/>
+        <source>Automatic checks: run by this console</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1384,27 +1412,27 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="61"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="63"/>
         <source>Uninstalled</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="63"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="65"/>
         <source>Installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="65"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="67"/>
         <source>Started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="67"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="69"/>
         <source>Starting</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="69"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="71"/>
         <source>Unknown</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2037,144 +2065,144 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="69"/>
-        <location filename="../src/main/MainWindow.cpp" line="70"/>
-        <location filename="../src/main/MainWindow.cpp" line="406"/>
+        <location filename="../src/main/MainWindow.cpp" line="77"/>
+        <location filename="../src/main/MainWindow.cpp" line="78"/>
+        <location filename="../src/main/MainWindow.cpp" line="414"/>
         <source>Dozewell Console</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="99"/>
+        <location filename="../src/main/MainWindow.cpp" line="107"/>
         <source>E&amp;xit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="101"/>
+        <location filename="../src/main/MainWindow.cpp" line="109"/>
         <source>Start Dozewell &amp;Wizard</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="102"/>
+        <location filename="../src/main/MainWindow.cpp" line="110"/>
         <source>&amp;Edit Power Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="103"/>
+        <location filename="../src/main/MainWindow.cpp" line="111"/>
         <source>Edit Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="106"/>
+        <location filename="../src/main/MainWindow.cpp" line="114"/>
         <source>&amp;Change conversion rates</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="107"/>
+        <location filename="../src/main/MainWindow.cpp" line="115"/>
         <source>&amp;Holidays</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="108"/>
+        <location filename="../src/main/MainWindow.cpp" line="116"/>
         <source>Show Tips</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="109"/>
+        <location filename="../src/main/MainWindow.cpp" line="117"/>
         <source>&amp;Getting started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="111"/>
+        <location filename="../src/main/MainWindow.cpp" line="119"/>
         <source>&amp;About</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="117"/>
+        <location filename="../src/main/MainWindow.cpp" line="125"/>
         <source>&amp;Reports</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="119"/>
+        <location filename="../src/main/MainWindow.cpp" line="127"/>
         <source>Total hours saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="120"/>
+        <location filename="../src/main/MainWindow.cpp" line="128"/>
         <source>Total hours saved via power tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="122"/>
+        <location filename="../src/main/MainWindow.cpp" line="130"/>
         <source>Total cost saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="123"/>
+        <location filename="../src/main/MainWindow.cpp" line="131"/>
         <source>Total cost saved via power tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="125"/>
+        <location filename="../src/main/MainWindow.cpp" line="133"/>
         <source>Carbon emissions saving report</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="126"/>
+        <location filename="../src/main/MainWindow.cpp" line="134"/>
         <source>Carbon emissions saving via power tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="128"/>
+        <location filename="../src/main/MainWindow.cpp" line="136"/>
         <source>PCs suspended by Dozewell</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="129"/>
+        <location filename="../src/main/MainWindow.cpp" line="137"/>
         <source>Schemes in use</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="131"/>
+        <location filename="../src/main/MainWindow.cpp" line="139"/>
         <source>What keeps PCs awake</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="151"/>
+        <location filename="../src/main/MainWindow.cpp" line="159"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="153"/>
+        <location filename="../src/main/MainWindow.cpp" line="161"/>
         <source>Configure</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="162"/>
+        <location filename="../src/main/MainWindow.cpp" line="170"/>
         <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="183"/>
+        <location filename="../src/main/MainWindow.cpp" line="191"/>
         <source>There was a problem initialising Dozewell.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="184"/>
+        <location filename="../src/main/MainWindow.cpp" line="192"/>
         <source>The error was:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="185"/>
+        <location filename="../src/main/MainWindow.cpp" line="193"/>
         <source>Cannot continue.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="408"/>
+        <location filename="../src/main/MainWindow.cpp" line="416"/>
         <source>Show Dozewell</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="409"/>
+        <location filename="../src/main/MainWindow.cpp" line="417"/>
         <source>Exit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2993,284 +3021,360 @@ onto the name of the appropriate group</source>
 <context>
     <name>dw::ui::WizardForm</name>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="155"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="170"/>
         <source>Dozewell Configuration Wizard</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="181"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="197"/>
         <source>Welcome to the Dozewell Configuration Wizard.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="189"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="205"/>
         <source>This wizard helps you set the Dozewell configuration properties for your network.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="192"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="208"/>
         <source>Click Next to continue with wizard. </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="199"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="215"/>
         <source>Find my PCs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="200"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="216"/>
         <source>Before configuring your power settings, you need to build a list of all the PCs on your network.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="203"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="219"/>
         <source>I am part of a network.  Search for all networked PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="205"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="221"/>
         <source>I am not part of a network.  Run in stand-alone mode.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="210"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="226"/>
         <source>How do you want to search for the PCs on your network?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="222"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="238"/>
         <source>Active Directory</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="223"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="239"/>
         <source>Finds any PC listed in your Active Directory even if they are currently switched off.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="233"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="249"/>
         <source>Browse Active Directory</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="237"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="253"/>
         <source>Root:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="244"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="260"/>
         <source>Network Neighbourhood</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="245"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="261"/>
         <source>Finds any PC in your Network neighborhood.  This will only find PCs that are currently switched on.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="249"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="265"/>
         <source>Range of IP addresses to scan</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="250"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="266"/>
         <source>Finds any PC in the TCP/IP range you specify.  This will only find PCs that are currently switched on and responding to pings.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="259"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="275"/>
         <source>From</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="259"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="275"/>
         <source>To</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="293"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="309"/>
         <source>Install Dozewell&apos;s Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="294"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="310"/>
         <source>Set the port and install Dozewell&apos;s management agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="296"/>
-        <location filename="../src/wizard/WizardWindow.cpp" line="331"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="312"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="347"/>
         <source>Power Management Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="298"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="314"/>
         <source>Dozewell communicates with its Agent using communications ports.  Please specify a port to communicate with the agent on. </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="303"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="319"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="471"/>
         <source>Port:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="306"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="322"/>
         <source>Installation</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="309"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="325"/>
         <source>Dozewell manages your power settings though an agent service.  </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="315"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="331"/>
         <source>Install</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="317"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="333"/>
         <source>Agent status:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="327"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="343"/>
         <source>Configure Agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="328"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="344"/>
         <source>Set your preferred method for installing the agent and the frequency that Dozewell checks your PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="334"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="350"/>
         <source>Port to communicate with the agent.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="336"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="352"/>
         <source>Dozewell needs to install an agent on each PC to control power settings.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="337"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="353"/>
         <source>Install automatically</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="339"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="355"/>
         <source>Manual install</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="348"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="364"/>
         <source>Automatically Apply Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="350"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="366"/>
         <source>Some of your PCs may be off when you change your Power schemes and other applications may occasionally alter the windows power settings of your PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="354"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="370"/>
         <source>Dozewell can automatically check your PCs receive your schemes when they are switched on and protect your chosen scheme.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="361"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="377"/>
         <source>Days between checks:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="367"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="383"/>
         <source>Power Settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="368"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="384"/>
         <source>Create different power schemes to use on your PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="371"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="387"/>
         <source>These are the power schemes you can apply to your PCs.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="373"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="389"/>
         <source>Create additional power schemes or edit existing ones.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="374"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="390"/>
         <source>Power Schemes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="378"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="394"/>
         <source>Name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="378"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="394"/>
         <source>Description</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="385"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="401"/>
         <source>Add</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="387"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="403"/>
         <source>Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="389"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="405"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="414"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="427"/>
+        <source>Database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="428"/>
+        <source>Choose where Dozewell keeps its computers, schemes and history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="430"/>
+        <source>On this PC, for this console alone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="432"/>
+        <source>On a Firebird server, shared with other consoles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="440"/>
+        <source>Consoles that share a database take turns at the automatic checks; each edits and views as usual.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="463"/>
+        <source>Default (3050)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="465"/>
+        <source>the server&apos;s folder of Dozewell.fdb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="469"/>
+        <source>unchanged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="470"/>
+        <source>Server:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="472"/>
+        <source>Folder:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="473"/>
+        <source>User:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="474"/>
+        <source>Password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="479"/>
+        <source>A change takes effect when Dozewell next starts. The database must be on the server already.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="516"/>
+        <source>Dozewell opens the database on %1 from its next start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="517"/>
+        <source>Dozewell opens the database on this PC from its next start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/wizard/WizardWindow.cpp" line="527"/>
         <source>&amp;Back</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="416"/>
-        <location filename="../src/wizard/WizardWindow.cpp" line="523"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="529"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="649"/>
         <source>&amp;Next</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="419"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="532"/>
         <source>&amp;Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="523"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="649"/>
         <source>Finish</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="596"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="727"/>
         <source>The settings could not be written to the folder %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="612"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="743"/>
         <source>Are you sure you want to close the wizard?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="613"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="744"/>
         <source>You have never configured Dozewell before.  Quitting the wizard</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/wizard/WizardWindow.cpp" line="614"/>
+        <location filename="../src/wizard/WizardWindow.cpp" line="745"/>
         <source>will end the program.  Are you sure you want to quit?</source>
         <translation type="unfinished"></translation>
     </message>

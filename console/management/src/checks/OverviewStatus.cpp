@@ -53,7 +53,7 @@ QString OverviewStatusText(const TComputer& computer, DateTime now) {
   const QString older =
       tr("An older Agent version is running (%1)").arg(probe.installedAgentVersion);
   const QString seeHistory = tr("Right-click for the session history");
-  if (computer.SchemesToSend()) {
+  if (computer.WaitingToApply()) {
     if (pc.IsOlderAgent()) {
       return older;
     }
@@ -85,7 +85,7 @@ bool StatusNeedsAttention(const TComputer& computer) {
     return false;
   }
   const bool failedToApply =
-      computer.SchemesToSend() && !computer.TFireBirdComputer::LastError().isEmpty();
+      computer.WaitingToApply() && !computer.TFireBirdComputer::LastError().isEmpty();
   return failedToApply || computer.RemotePC().IsOlderAgent() || computer.NotResponding().since != 0;
 }
 
@@ -98,7 +98,7 @@ StatusCounts CountStatuses(const std::vector<TComputer*>& computers) {
     } else if (!computer->IsInstalled() ||
                computer->RemotePC().Results().agentStatus == kAgentNotInstalled) {
       ++counts.noAgent;
-    } else if (computer->SchemesToSend()) {
+    } else if (computer->WaitingToApply()) {
       ++counts.waiting;
     } else {
       ++counts.applied;

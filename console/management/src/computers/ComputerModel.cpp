@@ -165,8 +165,10 @@ bool TComputer::ApplyJob(const Job& job) {
     // checks otherwise: the day after it, its slot must get the normal scheme back.
     if (job.snapshot.weekHasClosedDay) {
       KeepSchemesToSend();
+      closedWeekGeneration_ = SchemesGeneration();
     } else {
       SetSchemesToSend(false);
+      closedWeekGeneration_.reset();
     }
   }
   if (r.jobsSent && JobsGeneration() == job.snapshot.jobsGeneration) {

@@ -132,6 +132,14 @@ TEST_F(ManagerTest, AClosedDayTakesItsSlotUntilTheCheckAfterIt) {
   settle();
   EXPECT_EQ(slotScheme(), "Weekend");
   EXPECT_TRUE(pc->SchemesToSend());
+  // Due again after the day, yet applied: the agent runs what the console meant it to.
+  EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()), "Scheme applied");
+  EXPECT_EQ(CountStatuses({pc}).applied, 1);
+
+  // An assignment made now has yet to reach the agent, closed days or not.
+  pc->SetDayScheme(1, sunday);
+  pc->SetSchemesToSend(true);
+  EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()), "Waiting to apply scheme");
 
   ASSERT_TRUE(manager_->Holidays().Remove(closed.id));
   pc->SetState(kDisconnected);

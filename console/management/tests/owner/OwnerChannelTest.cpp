@@ -15,6 +15,7 @@
 
 #include "management/owner/OwnerLink.h"
 #include "management/owner/OwnerMessages.h"
+#include "management/owner/OwnerQueue.h"
 #include "management/owner/OwnerServer.h"
 #include "management/owner/StopWatchdog.h"
 
@@ -310,6 +311,7 @@ TEST_F(OwnerChannelTest, AHandoverIsAskedForAndAgreedOrRefused) {
 }
 
 TEST_F(OwnerChannelTest, CommandsWaitingWhenTheOwnerClosesAreSentOn) {
+  OwnerQueue ownerThread;
   const auto outcomes = asClient([&] {
     auto first = std::async(std::launch::async, [&] {
       auto link = OwnerLink::Connect(seat_.socketName());
@@ -323,13 +325,10 @@ TEST_F(OwnerChannelTest, CommandsWaitingWhenTheOwnerClosesAreSentOn) {
     }
     // Connected while the first command runs; the owner closes before that command ends.
     auto link = OwnerLink::Connect(seat_.socketName());
-    QMetaObject::invokeMethod(
-        &server_,
-        [&] {
-          server_.Close();
-          owner_.release = true;
-        },
-        Qt::QueuedConnection);
+    ownerThread.Post([&] {
+      server_.Close();
+      owner_.release = true;
+    });
     std::ostringstream out;
     std::istringstream in;
     int code = -1;

@@ -58,6 +58,17 @@ WizardMove nextFromEnumeration(const WizardState& state) {
   return go(WizardPage::ScanFrequency);
 }
 
+WizardMove nextFromDatabase(const WizardState& state) {
+  if (state.onServer && state.serverName.trimmed().isEmpty()) {
+    return stay(state.page, "Enter the name of the database server", WizardFocus::Server);
+  }
+  if (state.onServer && state.serverFolder.trimmed().isEmpty()) {
+    return stay(state.page, "Enter the folder of the database on the server",
+                WizardFocus::ServerFolder);
+  }
+  return go(WizardPage::PowerSettings);
+}
+
 }  // namespace
 
 ParsedAddress ParseDottedAddress(const QString& text) {
@@ -103,7 +114,9 @@ WizardMove NextMove(const WizardState& state) {
                  ? go(WizardPage::PowerSettings)
                  : stay(state.page, "The Dozewell Agent is not running.");
     case WizardPage::ScanFrequency:
-      return go(WizardPage::PowerSettings);
+      return go(WizardPage::Database);
+    case WizardPage::Database:
+      return nextFromDatabase(state);
     case WizardPage::PowerSettings:
       if (state.schemeCount == 0) {
         return stay(state.page, "You have not specified any power schemes");
@@ -124,8 +137,10 @@ WizardMove BackMove(const WizardState& state) {
     case WizardPage::LocalInstall:
     case WizardPage::ScanFrequency:
       return go(WizardPage::Enumeration);
+    case WizardPage::Database:
+      return go(WizardPage::ScanFrequency);
     case WizardPage::PowerSettings:
-      return go(state.networked ? WizardPage::ScanFrequency : WizardPage::LocalInstall);
+      return go(state.networked ? WizardPage::Database : WizardPage::LocalInstall);
   }
   return go(state.page);
 }

@@ -7,8 +7,16 @@
 
 namespace dw::ui {
 
-// The wizard's pages in the order of the page stack.
-enum class WizardPage { Welcome, Enumeration, LocalInstall, ScanFrequency, PowerSettings };
+// The wizard's pages in the order of the page stack (the database page comes after the scan
+// frequency's when the wizard is walked).
+enum class WizardPage {
+  Welcome,
+  Enumeration,
+  LocalInstall,
+  ScanFrequency,
+  PowerSettings,
+  Database
+};
 
 // How discovery finds the network's PCs; the numbers are Config.ini's "Network Scan Style".
 enum class SearchMethod { ActiveDirectory = 0, IPRange = 1, NetworkNeighbourhood = 2 };
@@ -37,10 +45,13 @@ struct WizardState {
   QString root;
   int localAgentStatus = 0;  // an AgentStatus
   int schemeCount = 0;
+  bool onServer = false;  // the database on a Firebird server rather than this PC
+  QString serverName;
+  QString serverFolder;
 };
 
 // The control that takes the focus after a refused move.
-enum class WizardFocus { None, From, Root };
+enum class WizardFocus { None, From, Root, Server, ServerFolder };
 
 // Where a Back or Next press leads. A refused Next stays on the page with an Information
 // message; entering the local install page first refreshes the agent's state.

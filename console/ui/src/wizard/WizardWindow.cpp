@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +29,7 @@
 #include "management/schemes/SchemeChanges.h"
 #include "shared/uPowerSchemes.h"
 #include "store/ConsoleSettings.h"
+#include "store/Database.h"
 #include "store/StoreText.h"
 #include "ui/main/WindowPrompts.h"
 #include "wizard/IPv4AddressBox.h"
@@ -111,6 +113,16 @@ class WizardForm {
   QTreeWidget* schemeList_ = nullptr;
   QPushButton* editScheme_ = nullptr;
   QPushButton* deleteScheme_ = nullptr;
+  // Where the database lies as the console found it, and the page that changes it.
+  StorageSettings storage_;
+  QRadioButton* onThisPC_ = nullptr;
+  QRadioButton* onServer_ = nullptr;
+  QWidget* serverFields_ = nullptr;
+  QLineEdit* serverName_ = nullptr;
+  QSpinBox* serverPort_ = nullptr;
+  QLineEdit* serverFolder_ = nullptr;
+  QLineEdit* serverUser_ = nullptr;
+  QLineEdit* serverPassword_ = nullptr;
 
  private:
   void buildWelcome();
@@ -118,6 +130,7 @@ class WizardForm {
   void buildLocalInstall();
   void buildScanFrequency();
   void buildPowerSettings();
+  void buildDatabase();
   void buildButtons(QVBoxLayout& layout);
   void loadSettings();
   void readDirectoryRoot();
@@ -131,6 +144,8 @@ class WizardForm {
   void focus(WizardFocus focus);
   void refreshAgentState();
   void install();
+  // Keeps where the database lies for the next start; false when it cannot be written.
+  [[nodiscard]] bool saveDatabase();
   void finish();
 
   void fillSchemeList(int selectedRow = -1);
@@ -165,6 +180,7 @@ WizardForm::WizardForm(TWizardForm& dialog, TMPManager& manager, WizardServices&
   buildLocalInstall();
   buildScanFrequency();
   buildPowerSettings();
+  buildDatabase();
   buildButtons(*layout);
   dialog_.resize(640, 480);
   loadSettings();
@@ -406,6 +422,103 @@ void WizardForm::buildPowerSettings() {
   });
 }
 
+void WizardForm::buildDatabase() {
+  QVBoxLayout* content =
+      headedPage(*pages_, tr("Database"),
+                 tr("Choose where Dozewell keeps its computers, schemes and history."));
+  QWidget* page = pages_->widget(pages_->count() - 1);
+  onThisPC_ = new QRadioButton(tr("On this PC, for this console alone"), page);
+  onThisPC_->setObjectName(QStringLiteral("localDatabaseRadio"));
+  onServer_ = new QRadioButton(tr("On a Firebird server, shared with other consoles"), page);
+  onServer_->setObjectName(QStringLiteral("serverDatabaseRadio"));
+  auto* choice = new QButtonGroup(page);
+  choice->addButton(onThisPC_);
+  choice->addButton(onServer_);
+  content->addWidget(onThisPC_);
+  content->addWidget(onServer_);
+  content->addWidget(explanation(
+      tr("Consoles that share a database take turns at the automatic checks; each edits and "
+         "views as usual."),
+      page));
+
+  serverFields_ = new QWidget(page);
+  auto* fields = new QGridLayout(serverFields_);
+  fields->setContentsMargins(22, 4, 0, 0);
+  const auto field = [&](int row, const QString& caption, QWidget* control,
+                         Qt::Alignment alignment = {}) {
+    auto* label = new QLabel(caption, serverFields_);
+    label->setBuddy(control);
+    fields->addWidget(label, row, 0);
+    fields->addWidget(control, row, 1, alignment);
+  };
+  const auto lineEdit = [&](const char* name) {
+    auto* edit = new QLineEdit(serverFields_);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+  };
+  serverName_ = lineEdit("serverNameEdit");
+  serverPort_ = new QSpinBox(serverFields_);
+  serverPort_->setObjectName(QStringLiteral("serverPortBox"));
+  serverPort_->setRange(0, 65535);
+  serverPort_->setSpecialValueText(tr("Default (3050)"));
+  serverFolder_ = lineEdit("serverFolderEdit");
+  serverFolder_->setPlaceholderText(tr("the server's folder of Dozewell.fdb"));
+  serverUser_ = lineEdit("serverUserEdit");
+  serverPassword_ = lineEdit("serverPasswordEdit");
+  serverPassword_->setEchoMode(QLineEdit::Password);
+  serverPassword_->setPlaceholderText(tr("unchanged"));
+  field(0, tr("Server:"), serverName_);
+  field(1, tr("Port:"), serverPort_, Qt::AlignLeft);
+  field(2, tr("Folder:"), serverFolder_);
+  field(3, tr("User:"), serverUser_);
+  field(4, tr("Password:"), serverPassword_);
+  fields->setColumnStretch(1, 1);
+  content->addWidget(serverFields_);
+  content->addSpacing(8);
+  content->addWidget(wrappedLabel(
+      tr("A change takes effect when Dozewell next starts. The database must be on the server "
+         "already."),
+      page));
+  content->addStretch();
+  QObject::connect(onServer_, &QRadioButton::toggled, serverFields_, &QWidget::setEnabled);
+}
+
+bool WizardForm::saveDatabase() {
+  const bool onServer = onServer_->isChecked();
+  if (!onServer && storage_.hostName.isEmpty()) {
+    return true;
+  }
+  const QString port =
+      onServer && serverPort_->value() != 0 ? QString::number(serverPort_->value()) : QString();
+  // Back on this PC, the server's folder and port mean nothing any more.
+  std::vector<std::pair<QString, QString>> keys = {
+      {QStringLiteral("HostName"), onServer ? serverName_->text().trimmed() : QString()},
+      {QStringLiteral("Port"), port},
+      {QStringLiteral("Path"), onServer ? serverFolder_->text().trimmed() : QString()},
+  };
+  if (onServer) {
+    keys.emplace_back(QStringLiteral("User"), serverUser_->text().trimmed());
+    if (!serverPassword_->text().isEmpty()) {
+      keys.emplace_back(QStringLiteral("Password"), serverPassword_->text());
+    }
+  }
+  const ConsoleEnvironment& environment = manager_.Environment();
+  for (const auto& [key, value] : keys) {
+    if (!SaveStorageKey(environment.programFolder, environment.dataFolder, key, value)) {
+      return false;
+    }
+  }
+  const StorageSettings now =
+      LoadStorageSettings(environment.programFolder, environment.dataFolder);
+  if (now.hostName != storage_.hostName || now.port != storage_.port || now.path != storage_.path ||
+      now.user != storage_.user || !serverPassword_->text().isEmpty()) {
+    prompts_.Information(
+        onServer ? tr("Dozewell opens the database on %1 from its next start.").arg(now.hostName)
+                 : tr("Dozewell opens the database on this PC from its next start."));
+  }
+  return true;
+}
+
 void WizardForm::buildButtons(QVBoxLayout& layout) {
   layout.addWidget(separator(&dialog_));
   auto* row = new QHBoxLayout;
@@ -457,6 +570,16 @@ void WizardForm::loadSettings() {
   localPort_->setValue(settings_.commsPort);
   port_->setValue(settings_.commsPort);
   checkFrequency_->setValue(settings_.checkFrequency);
+  const ConsoleEnvironment& environment = manager_.Environment();
+  storage_ = LoadStorageSettings(environment.programFolder, environment.dataFolder);
+  (storage_.hostName.isEmpty() ? onThisPC_ : onServer_)->setChecked(true);
+  serverFields_->setEnabled(!storage_.hostName.isEmpty());
+  serverName_->setText(storage_.hostName);
+  serverPort_->setValue(storage_.port);
+  if (!storage_.hostName.isEmpty()) {
+    serverFolder_->setText(storage_.path);
+  }
+  serverUser_->setText(storage_.user);
 }
 
 void WizardForm::Prepare() {
@@ -513,6 +636,9 @@ WizardState WizardForm::state() const {
   state.root = root_->currentText();
   state.localAgentStatus = localAgentStatus_;
   state.schemeCount = static_cast<int>(schemes_.Rows().size());
+  state.onServer = onServer_->isChecked();
+  state.serverName = serverName_->text();
+  state.serverFolder = serverFolder_->text();
   return state;
 }
 
@@ -561,6 +687,10 @@ void WizardForm::focus(WizardFocus focus) {
     from_->setFocus();
   } else if (focus == WizardFocus::Root) {
     root_->setFocus();
+  } else if (focus == WizardFocus::Server) {
+    serverName_->setFocus();
+  } else if (focus == WizardFocus::ServerFolder) {
+    serverFolder_->setFocus();
   }
 }
 
@@ -592,7 +722,8 @@ void WizardForm::finish() {
   }
   // Nothing is deleted unless the choices were kept; the user may then retry or quit.
   if (!settings_.SaveSettings(manager_.Config().ConfigFile()) ||
-      !settings_.SaveAgentPort(manager_.Config().AgentSettingsFile())) {
+      !settings_.SaveAgentPort(manager_.Config().AgentSettingsFile()) ||
+      (now.networked && !saveDatabase())) {
     prompts_.Error(tr("The settings could not be written to the folder %1")
                        .arg(manager_.Environment().dataFolder));
     return;

@@ -20,6 +20,7 @@
 #include "management/manager/WorkManager.h"
 #include "shared/IniFile.h"
 #include "shared/uPowerSchemes.h"
+#include "store/Database.h"
 #include "ui/wizard/WizardWindow.h"
 #include "wizard/IPv4AddressBox.h"
 #include "wizard/WizardRules.h"
@@ -79,6 +80,14 @@ WizardState schemes(int count) {
   return state;
 }
 
+WizardState server(const char* name, const char* folder) {
+  WizardState state = at(P::Database);
+  state.onServer = true;
+  state.serverName = QString::fromLatin1(name);
+  state.serverFolder = QString::fromLatin1(folder);
+  return state;
+}
+
 WizardMove to(WizardPage page) {
   WizardMove move;
   move.page = page;
@@ -130,7 +139,14 @@ TEST(WizardRulesTest, NextLeadsOnOrSaysWhyNot) {
        refused(P::LocalInstall, "The Dozewell Agent is not running.")},
       {"agent unknown", agent(kAgentUnknown),
        refused(P::LocalInstall, "The Dozewell Agent is not running.")},
-      {"scan frequency", at(P::ScanFrequency), to(P::PowerSettings)},
+      {"scan frequency", at(P::ScanFrequency), to(P::Database)},
+      {"database on this PC", at(P::Database), to(P::PowerSettings)},
+      {"database on a server", server(" db.office ", "/srv/dozewell"), to(P::PowerSettings)},
+      {"database server unnamed", server("  ", "/srv/dozewell"),
+       refused(P::Database, "Enter the name of the database server", WizardFocus::Server)},
+      {"database folder missing", server("db.office", " "),
+       refused(P::Database, "Enter the folder of the database on the server",
+               WizardFocus::ServerFolder)},
       {"finish", schemes(1), finish},
       {"finish without schemes", schemes(0),
        refused(P::PowerSettings, "You have not specified any power schemes")},
@@ -155,7 +171,8 @@ TEST(WizardRulesTest, BackSkipsThePageOfTheOtherMode) {
       {"enumeration", at(P::Enumeration), to(P::Welcome)},
       {"scan frequency", at(P::ScanFrequency), to(P::Enumeration)},
       {"local install", standAlone(P::LocalInstall), to(P::Enumeration)},
-      {"schemes, networked", at(P::PowerSettings), to(P::ScanFrequency)},
+      {"database", at(P::Database), to(P::ScanFrequency)},
+      {"schemes, networked", at(P::PowerSettings), to(P::Database)},
       {"schemes, stand-alone", standAlone(P::PowerSettings), to(P::LocalInstall)},
   };
   for (const auto& [name, state, move] : cases) {
@@ -329,6 +346,8 @@ class WizardTest : public ::testing::Test {
     child<QRadioButton>("neighbourhoodRadio").setChecked(true);
     next();
     next();
+    ASSERT_EQ(page(), static_cast<int>(P::Database));
+    next();
     ASSERT_EQ(page(), static_cast<int>(P::PowerSettings));
   }
 
@@ -410,6 +429,7 @@ TEST_F(WizardTest, FinishWritesTheChoicesAndThePortForTheAgents) {
   ASSERT_EQ(page(), static_cast<int>(P::ScanFrequency));
   child<QSpinBox>("portBox").setValue(6123);
   child<QSpinBox>("checkFrequencyBox").setValue(7);
+  next();
   next();
   EXPECT_EQ(child<QPushButton>("nextButton").text().toStdString(), "Finish");
   next();
@@ -554,6 +574,75 @@ TEST_F(WizardTest, TheCallerLearnsWhichSchemesWereDeletedAndChanged) {
   ASSERT_EQ(manager_->Catalogue().Schemes().Count(), 1);
   EXPECT_EQ(manager_->Catalogue().Schemes().Item(0)->ID(), office);
   EXPECT_EQ(manager_->Catalogue().Schemes().Item(0)->Tasks().Count(), 1);
+}
+
+// The database page keeps where the database lies for the next start, the password enciphered;
+// the console keeps working on the database it has open.
+TEST_F(WizardTest, TheDatabasePageKeepsWhereTheDatabaseLiesForTheNextStart) {
+  storeScheme("Office");
+  const QString data = QString::fromStdString(office_.dataFolder().string());
+  const QString programs = QString::fromStdString(programs_.string());
+  const auto walkToDatabase = [&] {
+    open();
+    next();
+    child<QRadioButton>("neighbourhoodRadio").setChecked(true);
+    next();
+    next();
+    ASSERT_EQ(page(), static_cast<int>(P::Database));
+  };
+  const auto finish = [&] {
+    next();
+    ASSERT_EQ(page(), static_cast<int>(P::PowerSettings));
+    next();
+    ASSERT_EQ(wizard_->Result(), TWizardForm::Outcome::Finished);
+  };
+
+  walkToDatabase();
+  EXPECT_TRUE(child<QRadioButton>("localDatabaseRadio").isChecked());
+  EXPECT_FALSE(child<QLineEdit>("serverNameEdit").isEnabled());
+  child<QRadioButton>("serverDatabaseRadio").setChecked(true);
+  next();
+  EXPECT_EQ(page(), static_cast<int>(P::Database));
+  EXPECT_EQ(prompts_.shown, std::vector<std::string>{"iEnter the name of the database server"});
+  child<QLineEdit>("serverNameEdit").setText(QStringLiteral("db.office.example"));
+  child<QSpinBox>("serverPortBox").setValue(3051);
+  child<QLineEdit>("serverFolderEdit").setText(QStringLiteral("/var/lib/firebird/3.0/data"));
+  child<QLineEdit>("serverUserEdit").setText(QStringLiteral("SYSDBA"));
+  child<QLineEdit>("serverPasswordEdit").setText(QStringLiteral("s3cret-pass"));
+  finish();
+  EXPECT_EQ(prompts_.shown.back(),
+            "iDozewell opens the database on db.office.example from its next start.");
+  StorageSettings stored = LoadStorageSettings(programs, data);
+  EXPECT_EQ(stored.hostName.toStdString(), "db.office.example");
+  EXPECT_EQ(stored.port, 3051);
+  EXPECT_EQ(stored.path.toStdString(), "/var/lib/firebird/3.0/data");
+  EXPECT_EQ(stored.user.toStdString(), "SYSDBA");
+  EXPECT_EQ(stored.password.toStdString(), "s3cret-pass");
+  std::ifstream file(office_.dataFolder() / "Config.ini");
+  const std::string config((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_EQ(config.find("s3cret-pass"), std::string::npos);
+  // Still the database it opened.
+  EXPECT_TRUE(manager_->Catalogue().Schemes().FindByNameAndDescription("Office", "Office hours"));
+
+  // Shown as kept; walking through changes nothing and says nothing.
+  walkToDatabase();
+  EXPECT_TRUE(child<QRadioButton>("serverDatabaseRadio").isChecked());
+  EXPECT_EQ(child<QLineEdit>("serverNameEdit").text().toStdString(), "db.office.example");
+  EXPECT_EQ(child<QSpinBox>("serverPortBox").value(), 3051);
+  EXPECT_TRUE(child<QLineEdit>("serverPasswordEdit").text().isEmpty());
+  finish();
+  EXPECT_TRUE(prompts_.shown.empty());
+  EXPECT_EQ(LoadStorageSettings(programs, data).password.toStdString(), "s3cret-pass");
+
+  // Back on this PC, the server's port and folder go too.
+  walkToDatabase();
+  child<QRadioButton>("localDatabaseRadio").setChecked(true);
+  finish();
+  EXPECT_EQ(prompts_.shown.back(), "iDozewell opens the database on this PC from its next start.");
+  stored = LoadStorageSettings(programs, data);
+  EXPECT_TRUE(stored.hostName.isEmpty());
+  EXPECT_EQ(stored.port, 0);
+  EXPECT_EQ(stored.path, LoadStorageSettings(programs).path);
 }
 
 TEST_F(WizardTest, OpeningTakesTheStoredChoices) {

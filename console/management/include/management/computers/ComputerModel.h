@@ -94,6 +94,13 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   void ForgetJob();
 
   [[nodiscard]] QString StatusText() const;
+  // The agent has the week as assigned, with closed days in it: it is applied, though due again
+  // at the first check after those days.
+  [[nodiscard]] bool ClosedWeekApplied() const {
+    return SchemesToSend() && closedWeekGeneration_ == SchemesGeneration();
+  }
+  // The week as assigned has yet to reach the agent.
+  [[nodiscard]] bool WaitingToApply() const { return SchemesToSend() && !ClosedWeekApplied(); }
   [[nodiscard]] const Unreachable& NotResponding() const { return unreachable_; }
   void SetNotResponding(const Unreachable& unreachable) { unreachable_ = unreachable; }
   // What the console last did to the PC (a wake's progress or outcome, a deleted scheme), until
@@ -130,6 +137,8 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   int operation_ = kOpIdle;
   bool keyRefused_ = false;  // the last check's agent took none of the site's keys
   quint64 jobSerial_ = 0;    // the job handed out and not yet applied; 0 for none
+  // The assignment whose week went out with closed days in it.
+  std::optional<quint64> closedWeekGeneration_;
   QString debugPath_;
   bool debugOn_ = false;
   Unreachable unreachable_;
