@@ -381,7 +381,7 @@ Round sweepRound(const SweepFleet& fleet, const fs::path& dataFolder) {
       round.connections = std::min(round.connections, limit);
     }
   }
-  const quint16 port = manager.AgentLinkNow().port;
+  const quint16 port = manager.Config().AgentLinkNow().port;
 
   // The baseline goes before and after the sweep, so that a machine that gets busier or quieter
   // meanwhile shows as two different baseline figures.
