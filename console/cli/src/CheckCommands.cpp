@@ -54,21 +54,23 @@ int wakeCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   // From the outcomes themselves: the last-wake texts of two wakes within one second are equal.
   std::set<qint64> woken;
   const auto connection =
-      QObject::connect(&manager, &TMPManager::WakeEnded, [&](qint64 computerID, bool ok) {
+      QObject::connect(&manager.Wakes(), &WakeService::WakeEnded, [&](qint64 computerID, bool ok) {
         if (ok) {
           woken.insert(computerID);
         }
       });
-  manager.WakeNow(targets);
-  while (manager.WakesPending() > 0) {
+  // The events below may delete records (a command of another process): only IDs outlive them.
+  std::vector<qint64> ids;
+  for (const TComputer* computer : targets) {
+    ids.push_back(computer->ID());
+  }
+  manager.Wakes().WakeNow(targets);
+  while (manager.Wakes().WakesPending() > 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   }
   QCoreApplication::processEvents();
   QObject::disconnect(connection);
-  const bool allWoken = std::all_of(targets.begin(), targets.end(), [&](TComputer* computer) {
-    return woken.contains(computer->ID());
-  });
-  return allWoken ? 0 : 1;
+  return std::ranges::all_of(ids, [&](qint64 id) { return woken.contains(id); }) ? 0 : 1;
 }
 
 // The headless console: the automatic checks, and the commands of other processes, until
@@ -79,8 +81,8 @@ int serveCommand(Session& session, std::ostream& out) {
   TMPManager& manager = console.manager();
   LineWriter writer(out);
   writer.follow(manager);
-  if (!manager.Settings().loaded) {
-    writer.line("No " + text(manager.ConfigFile()) +
+  if (!manager.Config().Settings().loaded) {
+    writer.line("No " + text(manager.Config().ConfigFile()) +
                 ": automatic checks wait until the console is configured");
   }
   writer.line("Serving " + std::to_string(manager.ComputerCount()) +

@@ -60,7 +60,7 @@ int listCommand(ManagedConsole& console, const Args&, std::ostream& out) {
                     group ? text(group->GroupName()) : std::string(), text(scheme),
                     text(shortDateTimeText(computer.NextCheckTime())),
                     text(OverviewStatusText(computer, manager.Now())),
-                    text(manager.LastWake(computer.ComputerName()))});
+                    text(manager.Wakes().LastWake(computer.ComputerName()))});
   }
   printTable(out, rows);
   return 0;

@@ -45,7 +45,7 @@ class ScanPrinter : public NetScanListener {
 
 int scanCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   TMPManager& manager = console.manager();
-  NetScanSettings settings = NetScanSettingsOf(manager.Settings());
+  NetScanSettings settings = NetScanSettingsOf(manager.Config().Settings());
   const auto range = a.option("--range");
   if (range.has_value() + a.flag("--directory") + a.flag("--neighbourhood") != 1) {
     throw Failure("scan takes one of --range START-END, --directory [ROOT], --neighbourhood");
@@ -73,14 +73,15 @@ int scanCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
     if (!a.words.empty()) {
       settings.domainName = QString::fromStdString(a.words[0]);
     }
-    const auto server = ConsoleDirectoryServer(host.network().directoryServer(),
-                                               settings.domainName, manager.Settings().domainLogin);
+    const auto server =
+        ConsoleDirectoryServer(host.network().directoryServer(), settings.domainName,
+                               manager.Config().Settings().domainLogin);
     if (!server) {
       throw Failure(
           "neither this PC's network nor the console's directory root names a "
           "directory server");
     }
-    directory = ConsoleDirectory(server, manager.Settings().domainPassword);
+    directory = ConsoleDirectory(server, manager.Config().Settings().domainPassword);
     if (!directory->Usable()) {
       throw Failure("the directory " + server->url +
                     " cannot be used: " + text(directory->LastErrorText()));

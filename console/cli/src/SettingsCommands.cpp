@@ -18,12 +18,12 @@ using cli::Failure;
 int domainPasswordCommand(ManagedConsole& console, const Args&, std::ostream& out) {
   std::string password;
   std::getline(inputOf(console.options()), password);
-  TMPManager& manager = console.manager();
-  manager.Settings().domainPassword = QString::fromStdString(password);
-  if (!manager.Settings().SaveSettings(manager.ConfigFile())) {
-    throw Failure("cannot write " + text(manager.ConfigFile()));
+  ConsoleConfig& config = console.manager().Config();
+  config.Settings().domainPassword = QString::fromStdString(password);
+  if (!config.Settings().SaveSettings(config.ConfigFile())) {
+    throw Failure("cannot write " + text(config.ConfigFile()));
   }
-  out << "Kept the domain password in " << text(manager.ConfigFile()) << "\n";
+  out << "Kept the domain password in " << text(config.ConfigFile()) << "\n";
   return 0;
 }
 
@@ -103,7 +103,8 @@ int ratesCommand(Console& console, const Args& a, std::ostream& out) {
 
 // The options of Config.ini but the domain password (domain-password sets that one).
 int settingsCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
-  TRODavoSettings& settings = console.manager().Settings();
+  ConsoleConfig& config = console.manager().Config();
+  TRODavoSettings& settings = config.Settings();
   if (a.words[0] == "show" && a.words.size() == 1) {
     std::vector<std::vector<std::string>> rows;
     for (const SettingText& option : settings.OptionTexts()) {
@@ -120,12 +121,11 @@ int settingsCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
                               QString::fromStdString(a.words[2]), error)) {
     throw Failure(text(error));
   }
-  const QString config = console.manager().ConfigFile();
-  if (!settings.SaveSettings(config)) {
-    throw Failure("cannot write " + text(config));
+  if (!settings.SaveSettings(config.ConfigFile())) {
+    throw Failure("cannot write " + text(config.ConfigFile()));
   }
   // As the wizard: agents installed from now on listen on the console's port.
-  const QString agent = console.manager().AgentSettingsFile();
+  const QString agent = config.AgentSettingsFile();
   if (!settings.SaveAgentPort(agent)) {
     throw Failure("cannot write " + text(agent));
   }

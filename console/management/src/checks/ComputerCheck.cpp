@@ -74,6 +74,23 @@ JobResult ComputerCheck::Install(const ComputerSnapshot& pc) {
   return result_;
 }
 
+JobResult ComputerCheck::RemoveAgent(const ComputerSnapshot& pc) {
+  result_ = {};
+  TRemotePCInfo info(environment_, pc.agent, pc.name, pc.probe);
+  info.CancelTest = [this] { return stop_.Requested(); };
+  log_.Status(tr("Uninstalling Agent"));
+  if (info.UninstallAgent()) {
+    result_.installed = false;
+    result_.schemesToSend = false;
+    info.ForgetAgentVersion();
+    log_.Status(tr("Agent Uninstalled"));
+  } else {
+    log_.Status(tr("Failed uninstalling Agent: %1").arg(info.Results().errorText));
+  }
+  result_.probe = info.Results();
+  return result_;
+}
+
 void ComputerCheck::check(const ComputerSnapshot& pc, TRemotePCInfo& info) {
   log_.Status(tr("Attempting to Connect"));
   result_.lastCheck = now_();

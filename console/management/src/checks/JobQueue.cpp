@@ -9,7 +9,8 @@
 namespace dw {
 
 const char* JobTypeName(int type) {
-  static const char* const names[kJobTypeCount] = {"Communicate", "Install", "Set Scheme"};
+  static const char* const names[kJobTypeCount] = {"Communicate", "Install", "Set Scheme",
+                                                   "Remove Agent"};
   return type >= 0 && type < kJobTypeCount ? names[type] : "";
 }
 

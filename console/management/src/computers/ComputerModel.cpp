@@ -98,7 +98,9 @@ ComputerSnapshot TComputer::TakeForJob(int type, const TPowerSchemes& schemes, q
                                        const ClosedSlots& closed) {
   jobSerial_ = serial;
   state_ = kQueued;
-  operation_ = type == kJobInstall ? kOpInstalling : kOpConnecting;
+  operation_ = type == kJobInstall       ? kOpInstalling
+               : type == kJobRemoveAgent ? kOpRemoving
+                                         : kOpConnecting;
   ComputerSnapshot pc;
   pc.id = ID();
   pc.name = ComputerName();
@@ -277,23 +279,6 @@ QString TComputer::ConnectionAddress() const {
 
 QString TComputer::DebugLogPath() const {
   return debugPath_;
-}
-
-void TComputer::RemoveAgent() {
-  state_ = kWorking;
-  operation_ = kOpRemoving;
-  AddStatus(tr("Uninstalling Agent"));
-  TRemotePCInfo& pc = *remotePC_;
-  if (pc.UninstallAgent()) {
-    SetIsInstalled(false);
-    SetSchemesToSend(false);
-    pc.ForgetAgentVersion();
-    AddStatus(tr("Agent Uninstalled"));
-  } else {
-    AddStatus(tr("Failed uninstalling Agent: %1").arg(pc.Results().errorText));
-  }
-  operation_ = kOpIdle;
-  state_ = kDisconnected;
 }
 
 bool TComputer::CheckDue() const {

@@ -3,14 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <map>
 
-#include "management/agentclient/RemoteComms.h"
 #include "management/checks/ComputerCheck.h"
 #include "management/checks/UnreachableFile.h"
-#include "management/wake/WakeOnLan.h"
 #include "shared/ClockDateTime.h"
-#include "shared/IniFile.h"
 #include "store/OpenStore.h"
 #include "store/SqlSupport.h"
 
@@ -58,8 +54,7 @@ StorageSettings ConsoleStorage(const ConsoleEnvironment& environment) {
 TMPManager::TMPManager(Host& host, ManagerOptions options)
     : options_(std::move(options)),
       environment_(MakeConsoleEnvironment(host, options_.dataFolder, options_.programFolder)),
-      settings_(QString::fromStdString(host.network().computerName()),
-                PasswordCipher(LoadPasswordKey(environment_.programFolder))),
+      config_(environment_),
       dataModule_(ConsoleStorage(environment_)),
       groups_(dataModule_.connection()),
       holidays_(dataModule_.connection()),
@@ -77,34 +72,21 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
           [this] { return [this](Job& job) { runJob(job); }; },
           [this](JobEvent event, const std::shared_ptr<Job>& job) {
             owner_.Post([this, event, job] { jobEvent(event, *job); });
-          })) {
+          })),
+      wakes_(environment_, config_.Settings(), computers_, owner_, [this] { return Now(); }) {
+  connect(&wakes_, &WakeService::ComputerChanged, this, &TMPManager::ComputerChanged);
+  connect(&wakes_, &WakeService::ComputersChanged, this, &TMPManager::ComputersChanged);
   autoCheckTimer_.setInterval(kAutoCheckIntervalMs);
   connect(&autoCheckTimer_, &QTimer::timeout, this, &TMPManager::AutoCheck);
 }
 
 TMPManager::~TMPManager() {
   Shutdown();
-  wakeThread_.reset();
-  wakeSender_.reset();
   jobs_.reset();
 }
 
-QString TMPManager::ConfigFile() const {
-  return environment_.dataFolder + QLatin1String(kConfigFile);
-}
-
-QString TMPManager::AgentSettingsFile() const {
-  return environment_.dataFolder + QLatin1String(kAgentSettingsFile);
-}
-
-AgentLink TMPManager::AgentLinkNow() const {
-  return AgentLinkOf(settings_);
-}
-
 bool TMPManager::Start() {
-  if (QFile::exists(ConfigFile())) {
-    settings_.LoadSettings(ConfigFile());
-  }
+  config_.Load();
   bool opened = false;
   schemes_.ChangeSchemes([&](TPowerSchemesDB& schemes) {
     opened = OpenStore(dataModule_, groups_, computers_, schemes, startError_);
@@ -120,193 +102,16 @@ bool TMPManager::Start() {
   for (int i = 0; i < computers_.Count(); ++i) {
     Computer(i)->SetNotResponding(unreachable.Read(Computer(i)->ComputerName()));
   }
-  startWakes();
+  wakes_.Start(dataModule_.connection());
   return true;
-}
-
-void TMPManager::startWakes() {
-  WakeSender::Settings wake;
-  wake.answerTimeout = std::chrono::seconds(std::max(settings_.wakeAnswerTimeout, 1));
-  wake.perSecond = std::max(settings_.wakesPerSecond, 1);
-  // Outcomes and found addresses reach the records on the console's thread.
-  wakeSender_ = std::make_unique<WakeSender>(
-      environment_.host->network(), wake,
-      [this](const WakeReport& report) { owner_.Post([this, report] { wakeReported(report); }); });
-  wakeSender_->SetRelay(
-      [this](const AgentLink& agent, const QString& address, const QString& macAddress) {
-        return relayWake(agent, address, macAddress);
-      });
-  wakeThread_ = std::make_unique<TWakeThread>(
-      dataModule_.connection(), environment_.host->network(), [this] { return Now(); },
-      // The relays come from the records, which live on the console's thread.
-      [this](std::vector<WakeRequest> wakes) {
-        owner_.Post([this, wakes = std::move(wakes)]() mutable { sendWakes(std::move(wakes)); });
-      },
-      [this](qint64 id, const QString& mac) {
-        owner_.Post([this, id, mac] { macFound(id, mac); });
-      });
-  wakeThread_->SetOnClosed([this](qint64 id, const QString& note) {
-    owner_.Post([this, id, note] {
-      if (TComputer* computer = computerByID(id)) {
-        computer->AddStatus(QCoreApplication::translate("TWakeThread", "Closed: %1")
-                                .arg(note.isEmpty()
-                                         ? QCoreApplication::translate("TWakeThread", "closed day")
-                                         : note));
-        emit ComputerChanged(computer);
-      }
-    });
-  });
-}
-
-TComputer* TMPManager::computerByID(qint64 id) const {
-  return static_cast<TComputer*>(computers_.FindByID(id));
-}
-
-QString TMPManager::WakesFile() const {
-  return environment_.dataFolder + QStringLiteral("Wakes.ini");
 }
 
 QString TMPManager::UnreachableFileName() const {
   return environment_.dataFolder + QStringLiteral("Unreachable.ini");
 }
 
-QString TMPManager::LastWake(const QString& computerName) const {
-  IniFile wakes;
-  (void)wakes.loadFromFile(WakesFile().toStdString());
-  return QString::fromStdString(wakes.readString("Last Wake", computerName.toStdString(), ""));
-}
-
 ClosedSlots TMPManager::closedWeek(const TComputer& computer) const {
   return ClosedWeek(holidays_.Items(), holidays_.Schemes(), computer.GroupID(), CalendarDay(Now()));
-}
-
-bool TMPManager::relayWake(const AgentLink& agent, const QString& address,
-                           const QString& macAddress) const {
-  TRemoteCommsClass comms;
-  environment_.PrepareAgentClient(comms, address, agent);
-  comms.Keys = environment_.siteKeys;
-  // A relay that does not answer at once is passed over for the next: the wave waits meanwhile.
-  comms.ConnectTimeout = std::min(comms.ConnectTimeout, std::chrono::milliseconds(2000));
-  comms.ReadTimeout = std::min(comms.ReadTimeout, std::chrono::milliseconds(5000));
-  const bool sent = comms.SendWake(macAddress);
-  comms.CloseConnection();
-  return sent;
-}
-
-void TMPManager::sendWakes(std::vector<WakeRequest> wakes) {
-  std::vector<QString> own;
-  for (const std::string& address : environment_.host->network().localAddresses()) {
-    own.push_back(SubnetOf(QString::fromStdString(address)));
-  }
-  // Each PC's relay candidates are those of its own subnet, gathered in one pass for all wakes.
-  std::map<QString, std::vector<std::pair<qint64, RelayCandidate>>> bySubnet;
-  for (const WakeRequest& wake : wakes) {
-    if (const QString subnet = SubnetOf(wake.ipAddress);
-        !subnet.isEmpty() && std::ranges::find(own, subnet) == own.end()) {
-      bySubnet.try_emplace(subnet);
-    }
-  }
-  for (int i = 0; i < computers_.Count() && !bySubnet.empty(); ++i) {
-    const TComputer& pc = *Computer(i);
-    const QString address = pc.IPAddress().trimmed();
-    if (const auto subnet = bySubnet.find(SubnetOf(address)); subnet != bySubnet.end()) {
-      subnet->second.push_back(
-          {pc.ID(),
-           {{pc.ComputerName(), address}, pc.IsInstalled(), pc.Connected(), pc.LastCheck()}});
-    }
-  }
-  for (WakeRequest& wake : wakes) {
-    const QString subnet = SubnetOf(wake.ipAddress);
-    const auto found = bySubnet.find(subnet);
-    // Without an address the console cannot tell where the PC is: its own broadcasts it is.
-    if (found == bySubnet.end()) {
-      continue;
-    }
-    std::vector<RelayCandidate> candidates;
-    for (const auto& [id, candidate] : found->second) {
-      if (id != wake.computerID) {
-        candidates.push_back(candidate);
-      }
-    }
-    wake.relaySubnet = subnet;
-    wake.relays = ChooseRelays(subnet, std::move(candidates));
-  }
-  if (wakeSender_) {
-    wakeSender_->Wake(std::move(wakes), AgentLinkNow());
-  }
-}
-
-void TMPManager::wakeReported(const WakeReport& report) {
-  const auto tr = [](const char* text) { return QCoreApplication::translate("TWakeThread", text); };
-  QString outcome;
-  switch (report.outcome) {
-    case WakeReport::Woken:
-      outcome = tr("Woken (%1 s)").arg(report.seconds, 0, 'f', 0);
-      break;
-    case WakeReport::NotWoken:
-      outcome = tr("Did not wake (%1 tries)").arg(report.tries);
-      break;
-    case WakeReport::Unverified:
-      outcome = tr("Wake packets sent (no address to see it come up)");
-      break;
-    case WakeReport::SendFailed:
-      outcome = tr("Wake packets could not be sent: %1").arg(report.error);
-      break;
-  }
-  if (!report.relay.isEmpty()) {
-    outcome = tr("%1, sent through the relay %2").arg(outcome, report.relay);
-  }
-  TComputer* computer = computerByID(report.pc.computerID);
-  if (computer) {
-    computer->AddStatus(outcome);
-    computer->SetNotice(outcome);
-  }
-  // Kept where the other console programs can see it (dwctl list).
-  IniFile wakes;
-  (void)wakes.loadFromFile(WakesFile().toStdString());
-  wakes.writeString("Last Wake", report.pc.name.toStdString(),
-                    (outcome + QStringLiteral(", ") + shortDateTimeText(Now())).toStdString());
-  (void)wakes.saveToFile(WakesFile().toStdString());
-  if (computer) {
-    emit ComputerChanged(computer);
-  }
-  emit WakeEnded(report.pc.computerID, report.outcome == WakeReport::Woken);
-}
-
-void TMPManager::macFound(qint64 computerID, const QString& mac) {
-  TComputer* computer = computerByID(computerID);
-  if (computer && computer->MACAddress().trimmed().isEmpty() && !computer->isBusy()) {
-    computer->SetMACAddress(mac);
-    (void)computers_.Save(*computer);
-  }
-}
-
-void TMPManager::WakeNow(const std::vector<TComputer*>& computers) {
-  std::vector<WakeRequest> wakes;
-  for (TComputer* computer : computers) {
-    WakeRequest wake{computer->ID(),
-                     computer->ComputerName(),
-                     computer->IPAddress(),
-                     computer->MACAddress(),
-                     {},
-                     {}};
-    if (auto mac = CompleteWakeRequest(environment_.host->network(), wake)) {
-      macFound(computer->ID(), *mac);
-    }
-    if (MacFromText(wake.macAddress) == MacAddress{}) {
-      const QString cannot =
-          QCoreApplication::translate("TWakeThread", "Cannot wake: no MAC address known");
-      computer->AddStatus(cannot);
-      computer->SetNotice(cannot);
-      continue;
-    }
-    const QString waking = QCoreApplication::translate("TWakeThread", "Waking");
-    computer->AddStatus(waking);
-    computer->SetNotice(waking);
-    wakes.push_back(std::move(wake));
-  }
-  sendWakes(std::move(wakes));
-  emit ComputersChanged();
 }
 
 void TMPManager::BeginAutoChecks(const QString& program) {
@@ -328,7 +133,17 @@ void TMPManager::runJob(Job& job) {
   JobLog log(owner_, job.computer);
   ComputerCheck check(
       environment_, storeThread_, [this] { return Now(); }, log, job.stop);
-  job.result = job.type == kJobInstall ? check.Install(job.snapshot) : check.Check(job.snapshot);
+  switch (job.type) {
+    case kJobInstall:
+      job.result = check.Install(job.snapshot);
+      break;
+    case kJobRemoveAgent:
+      job.result = check.RemoveAgent(job.snapshot);
+      break;
+    default:
+      job.result = check.Check(job.snapshot);
+      break;
+  }
 }
 
 void TMPManager::jobEvent(JobEvent event, const Job& job) {
@@ -378,7 +193,7 @@ bool TMPManager::addJob(int type, TComputer& computer) {
   schemes_.ReadSchemes([&](const TPowerSchemes& schemes) {
     snapshot = computer.TakeForJob(type, schemes, serial, closedWeek(computer));
   });
-  snapshot.agent = AgentLinkNow();
+  snapshot.agent = config_.AgentLinkNow();
   // A host that may not send pings tries the agents' port instead.
   environment_.host->network().setEchoFallbackPort(snapshot.agent.port);
   auto job = std::make_shared<Job>(type, computer.shared_from_this(), std::move(snapshot), serial);
@@ -399,7 +214,7 @@ int TMPManager::JobsUnderWay() const {
 }
 
 void TMPManager::AutoCheck() {
-  if (!settings_.loaded || stopping_ || shuttingDown_) {
+  if (!config_.Settings().loaded || stopping_ || shuttingDown_) {
     return;
   }
   autoCheckTimer_.stop();
@@ -408,10 +223,10 @@ void TMPManager::AutoCheck() {
     emit ComputersChanged();
   }
   // Another console may hold the checks (and the wakes) of a database on a server.
-  if (settings_.networked && (!leadership_ || leadership_->TakeTurn())) {
-    if (wakeThread_ && wakeThread_->Suspended() &&
-        MinuteOfDay(Now()) != wakeThread_->LastMinute()) {
-      wakeThread_->Resume();
+  if (config_.Settings().networked && (!leadership_ || leadership_->TakeTurn())) {
+    if (TWakeThread* wakeThread = wakes_.WakeThread();
+        wakeThread && wakeThread->Suspended() && MinuteOfDay(Now()) != wakeThread->LastMinute()) {
+      wakeThread->Resume();
     }
     // Closed days another console entered reach the weeks sent from now on; a failed read keeps
     // the calendar as it was.
@@ -426,7 +241,7 @@ void TMPManager::AutoCheck() {
       } else if (computer->State() == kConnected) {
         if (computer->RemotePC().Results().agentStatus != kAgentNotInstalled) {
           (void)addJob(kJobCommunicate, *computer);
-        } else if (settings_.autoInstall) {
+        } else if (config_.Settings().autoInstall) {
           (void)addJob(kJobInstall, *computer);
         }
       }
@@ -459,10 +274,7 @@ bool TMPManager::RequestRemoveAgent(TComputer* computer) {
       computer->State() == kWorking) {
     return false;
   }
-  computer->RemoveAgent();
-  (void)computers_.Save(*computer);
-  emit ComputerChanged(computer);
-  return true;
+  return addJob(kJobRemoveAgent, *computer);
 }
 
 bool TMPManager::RemoveComputer(TComputer* computer) {
@@ -496,9 +308,7 @@ void TMPManager::Shutdown() {
   stopping_ = true;
   autoCheckTimer_.stop();
   shuttingDown_ = true;
-  if (wakeThread_) {
-    wakeThread_->Stop();
-  }
+  wakes_.Stop();
   if (jobs_) {
     jobs_->SetShuttingDown();
     jobs_->CancelAll();

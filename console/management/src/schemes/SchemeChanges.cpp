@@ -49,8 +49,7 @@ SchemeUse useOfSchemes(const TMPManager& manager, const std::set<qint32>& scheme
 
 }  // namespace
 
-int ReconcileComputers(TMPManager& manager, const SchemeChanges& changes,
-                       const std::function<void()>& afterEach) {
+int ReconcileComputers(TMPManager& manager, const SchemeChanges& changes) {
   int reset = 0;
   for (int i = 0; i < manager.ComputerCount(); ++i) {
     TComputer& computer = *manager.Computer(i);
@@ -72,9 +71,6 @@ int ReconcileComputers(TMPManager& manager, const SchemeChanges& changes,
       computer.AddStatus(notice);
       // A record that could not be written stays modified; the next save or the close writes it.
       (void)manager.Computers().Save(computer);
-    }
-    if (afterEach) {
-      afterEach();
     }
   }
   return reset;

@@ -117,7 +117,7 @@ class HeldCheckTest : public testing::ManagerFixture {
                     std::unique_ptr<testing::FakeAgent>& running) {
     const std::string address = office_.addPC(name, {"--windows", "98"}, false);
     running = std::make_unique<testing::FakeAgent>(agent.script(), address,
-                                                   manager_->AgentLinkNow().port);
+                                                   manager_->Config().AgentLinkNow().port);
     auto [pc, added] = manager_->FoundComputer(QString::fromStdString(name), QString());
     for (int day = 1; day <= 7; ++day) {
       pc->SetDayScheme(day, first_);

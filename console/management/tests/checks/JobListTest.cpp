@@ -179,7 +179,7 @@ TEST_F(JobListTest, AWaitingInstallDoesNotHoldUpACheck) {
 TEST_F(JobListTest, ZeroIsNoLimitAndShutdownEndsEveryJob) {
   JobLimits limits;
   limits.maxThreads = 0;
-  limits.perType = {0, 0, 0};
+  limits.perType = {0, 0, 0, 0};
   auto list = jobs(limits);
   const char* names[] = {"P1", "P2", "P3", "P4", "P5"};
   for (const char* name : names) {
@@ -330,10 +330,11 @@ TEST_F(JobListTest, AWorkerKeepsItsRunnerForAllOfItsJobs) {
 TEST_F(JobListTest, LimitsComeFromTandrelIni) {
   const auto folder = office_.dataFolder();
   std::ofstream(folder / "Tandrel.ini")
-      << "[General]\nMax Threads=2\n[Specific]\nMax Install=0\nMax Communicate=x\n";
+      << "[General]\nMax Threads=2\n[Specific]\nMax Install=0\nMax Communicate=x\n"
+         "Max Remove Agent=5\n";
   const JobLimits limits = JobLimits::Load(QString::fromStdString(folder.string()));
   EXPECT_EQ(limits.maxThreads, 2);
-  EXPECT_EQ(limits.perType, (std::array<int, 3>{30, 0, 20}));
+  EXPECT_EQ(limits.perType, (std::array<int, kJobTypeCount>{30, 0, 20, 5}));
 }
 
 TEST_F(JobListTest, CheckDueAndNextCheckTime) {

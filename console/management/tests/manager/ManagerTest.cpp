@@ -255,6 +255,48 @@ TEST_F(ManagerTest, APCThatIsOffDoesNotRespond) {
   EXPECT_EQ(pc->StatusText(), QStringLiteral("Disconnected"));
 }
 
+// Stopping and deleting an agent's service takes up to 20 s a PC: the request hands it to a job
+// and returns, the record stays busy until the job's result is applied, and only a removal that
+// worked takes the agent off the record.
+TEST_F(ManagerTest, RemovingAnAgentRunsAsAJobWhoseResultReachesTheRecord) {
+  struct Case {
+    const char* name;
+    bool on;
+    const char* outcome;
+    bool installedAfter;
+  };
+  const Case cases[] = {{"REMOVE01", true, "Agent Uninstalled", false},
+                        {"REMOVE02", false, "Failed uninstalling Agent: ", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    office_.addPC(c.name, {}, true, c.on);
+    auto [pc, added] = manager_->FoundComputer(QString::fromLatin1(c.name), QString());
+    pc->SetIsInstalled(true);
+    pc->SetSchemesToSend(true);
+
+    ASSERT_TRUE(manager_->RequestRemoveAgent(pc));
+    EXPECT_TRUE(pc->isBusy());
+    EXPECT_TRUE(pc->IsInstalled());
+    EXPECT_FALSE(manager_->RequestRemoveAgent(pc));
+    settle();
+
+    const auto history = historyOf(*pc);
+    EXPECT_TRUE(contains(history, "Uninstalling Agent")) << ::testing::PrintToString(history);
+    EXPECT_TRUE(std::ranges::any_of(history, [&](const std::string& line) {
+      return line.starts_with(c.outcome);
+    })) << ::testing::PrintToString(history);
+    EXPECT_FALSE(pc->isBusy());
+    EXPECT_EQ(pc->IsInstalled(), c.installedAfter);
+    EXPECT_EQ(pc->SchemesToSend(), c.installedAfter);
+  }
+  // The removal reached the database too.
+  TFirebirdComputerList stored(manager_->Catalogue().Schemes().connection(),
+                               [] { return DateTime(0); });
+  ASSERT_TRUE(stored.Load());
+  ASSERT_NE(stored.FindComputer(QStringLiteral("REMOVE01")), nullptr);
+  EXPECT_FALSE(stored.FindComputer(QStringLiteral("REMOVE01"))->IsInstalled());
+}
+
 // The finding outlives the console program that made it (a dwctl list after a dwctl check) and
 // goes once the PC answers again.
 TEST_F(ManagerTest, APCSwitchedOffAfterAGoodCheckShowsItUntilItAnswersAgain) {
@@ -397,8 +439,8 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
   for (const auto& c : cases) {
     // A 95-family PC is asked over the agent's port only, so the fake agent answers for it.
     const std::string address = office_.addPC(c.name, {"--windows", "98"}, false);
-    agents.push_back(std::make_unique<testing::FakeAgent>(answeringEvents(c.reply, c.delivery),
-                                                          address, manager_->AgentLinkNow().port));
+    agents.push_back(std::make_unique<testing::FakeAgent>(
+        answeringEvents(c.reply, c.delivery), address, manager_->Config().AgentLinkNow().port));
   }
   std::vector<TComputer*> computers;
   for (const char* name :
@@ -450,8 +492,8 @@ TEST_F(ManagerTest, EachCheckTakesTheAgentPortAndTimeLimitOfItsTime) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.port);
-    manager_->Settings().commsPort = step.port;
-    manager_->Settings().agentReadTimeout = step.readTimeout;
+    manager_->Config().Settings().commsPort = step.port;
+    manager_->Config().Settings().agentReadTimeout = step.readTimeout;
     ASSERT_TRUE(manager_->QueueCheck(pc));
     settle();
     EXPECT_EQ(connections.load(), step.connections);

@@ -409,14 +409,14 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
 
   // The pass hands its wakes to the console's thread: wait for their outcomes, not for the pass.
   int ended = 0;
-  QObject::connect(&manager, &TMPManager::WakeEnded, [&ended] { ++ended; });
+  QObject::connect(&manager.Wakes(), &WakeService::WakeEnded, [&ended] { ++ended; });
   now += 1.5 / 24 / 60;  // 10:01:30
-  manager.WakeThread()->Resume();
+  manager.Wakes().WakeThread()->Resume();
   waitFor([&] { return ended == 3; });
 
   for (const char* name : {"SLEEPER", "OFFPC"}) {
     SCOPED_TRACE(name);
-    const QString last = manager.LastWake(QString::fromLatin1(name));
+    const QString last = manager.Wakes().LastWake(QString::fromLatin1(name));
     EXPECT_TRUE(last.startsWith(QStringLiteral("Woken ("))) << last.toStdString();
     // The list shows it too, where it said "Not responding".
     const TComputer& pc = *manager.FindComputer(QString::fromLatin1(name));
@@ -425,10 +425,11 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
     comms.Host = manager.FindComputer(QString::fromLatin1(name))->IPAddress();
     EXPECT_TRUE(comms.ConnectToAgent()) << comms.LastError().toStdString();
   }
-  EXPECT_TRUE(
-      manager.LastWake(QStringLiteral("NOTHERE")).startsWith(QStringLiteral("Did not wake")))
-      << manager.LastWake(QStringLiteral("NOTHERE")).toStdString();
-  EXPECT_EQ(manager.WakeThread()->LastMinute(), 601);
+  EXPECT_TRUE(manager.Wakes()
+                  .LastWake(QStringLiteral("NOTHERE"))
+                  .startsWith(QStringLiteral("Did not wake")))
+      << manager.Wakes().LastWake(QStringLiteral("NOTHERE")).toStdString();
+  EXPECT_EQ(manager.Wakes().WakeThread()->LastMinute(), 601);
 }
 
 TEST(WakeRelays, TheMostRecentAnswersOfTheSubnetComeFirstThreeAtMost) {
@@ -484,9 +485,9 @@ TEST(WakeRelays, APCOnAnotherSubnetIsWokenThroughAnAgentThere) {
   TComputer* sleeper = manager.FindComputer(QStringLiteral("SLEEPER"));
   const QString subnet = SubnetOf(sleeper->IPAddress());
   const auto wake = [&] {
-    manager.WakeNow({sleeper});
-    waitFor([&] { return manager.WakesPending() == 0; });
-    return manager.LastWake(QStringLiteral("SLEEPER"));
+    manager.Wakes().WakeNow({sleeper});
+    waitFor([&] { return manager.Wakes().WakesPending() == 0; });
+    return manager.Wakes().LastWake(QStringLiteral("SLEEPER"));
   };
   const auto state = [&] {
     return sim::PowerManager(sim::Machine::open(office.root("SLEEPER")).value()).state();

@@ -31,7 +31,7 @@ namespace {
 // The console's directory, bound with the console's domain password; one that gives nothing when
 // neither the network nor the settings name a server.
 std::unique_ptr<TADDirectory> OpenDirectory(Host& host, TMPManager& manager) {
-  const TRODavoSettings& settings = manager.Settings();
+  const TRODavoSettings& settings = manager.Config().Settings();
   const auto server = ConsoleDirectoryServer(host.network().directoryServer(), settings.domainName,
                                              settings.domainLogin);
   if (!server) {
@@ -41,7 +41,7 @@ std::unique_ptr<TADDirectory> OpenDirectory(Host& host, TMPManager& manager) {
 }
 
 void FindPCs(Host& host, QWidget* parent, TMPManager& manager, const PCFoundCallback& pcFound) {
-  NetScanSettings settings = NetScanSettingsOf(manager.Settings());
+  NetScanSettings settings = NetScanSettingsOf(manager.Config().Settings());
   const std::unique_ptr<TADDirectory> directory =
       settings.style == 0 ? OpenDirectory(host, manager) : std::make_unique<TADDirectory>();
   std::atomic<bool> stopScan{false};

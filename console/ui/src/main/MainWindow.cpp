@@ -202,7 +202,7 @@ void TMainForm::start(TSplashForm* splash) {
     wait.exec();
     splash->close();
   }
-  setMode(!manager_->Settings().networked);
+  setMode(!manager_->Config().Settings().networked);
 }
 
 void TMainForm::setMode(bool singlePC) {
@@ -259,9 +259,10 @@ void TMainForm::DeferredStartup() {
   tips.CheckBoxEnabled = false;
   tips.Execute(this);
 
-  if ((!QFile::exists(manager_->ConfigFile()) || !manager_->Settings().loaded) && windows_.wizard) {
+  if ((!QFile::exists(manager_->Config().ConfigFile()) || !manager_->Config().Settings().loaded) &&
+      windows_.wizard) {
     RunWizard();
-    if (!QFile::exists(manager_->ConfigFile())) {
+    if (!QFile::exists(manager_->Config().ConfigFile())) {
       ForceClose();
       return;
     }
@@ -275,7 +276,7 @@ void TMainForm::DeferredStartup() {
 }
 
 void TMainForm::ReconcileComputers(const SchemeChanges& changes) {
-  (void)dw::ReconcileComputers(*manager_, changes, [] { QCoreApplication::processEvents(); });
+  (void)dw::ReconcileComputers(*manager_, changes);
 }
 
 void TMainForm::EditPowerSchemes() {
@@ -300,10 +301,10 @@ void TMainForm::RunWizard() {
     return;
   }
   const std::optional<SchemeChanges> changes = windows_.wizard(this, *manager_);
-  if (changes && QFile::exists(manager_->ConfigFile())) {
-    manager_->Settings().LoadSettings(manager_->ConfigFile());
+  if (changes && QFile::exists(manager_->Config().ConfigFile())) {
+    manager_->Config().Settings().LoadSettings(manager_->Config().ConfigFile());
   }
-  setMode(!manager_->Settings().networked);
+  setMode(!manager_->Config().Settings().networked);
   if (changes) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ReconcileComputers(*changes);

@@ -361,7 +361,7 @@ PCFoundAnswer TOverviewPage::PCFound(const QString& name, const QString& ipAddre
     if (group && group->GroupID() == TFirebirdGroupList::kUngroupedID) {
       computersView_->scrollTo(computers_->AddComputer(computer));
     }
-    if (manager_.Settings().loaded) {
+    if (manager_.Config().Settings().loaded) {
       (void)manager_.RequestCheck(computer);
     }
   }
@@ -373,29 +373,22 @@ void TOverviewPage::InstallAgent() {
     if (manager_.RequestInstall(computer)) {
       computers_->RefreshComputer(computer);
     }
-    QCoreApplication::processEvents();
   }
 }
 
 void TOverviewPage::RemoveAgent() {
-  const std::vector<TComputer*> selected = SelectedPCs();
   bool someBusy = false;
-  {
-    WindowDisabled disabled(window());
-    TProgressForm progress(tr("Removing Agent"), this);
-    progress.show();
-    for (TComputer* computer : selected) {
-      progress.ShowName(computer->ComputerName());
-      if (computer->isBusy()) {
-        someBusy = true;
-        continue;
-      }
-      clearDays(*computer);
-      computer->SetSchemesToSend(false);
-      saveComputer(manager_, *computer);
-      (void)manager_.RequestRemoveAgent(computer);
-      computers_->RefreshComputer(computer);
+  // Each removal is a job: the loop only queues them.
+  for (TComputer* computer : SelectedPCs()) {
+    if (computer->isBusy()) {
+      someBusy = true;
+      continue;
     }
+    clearDays(*computer);
+    computer->SetSchemesToSend(false);
+    saveComputer(manager_, *computer);
+    (void)manager_.RequestRemoveAgent(computer);
+    computers_->RefreshComputer(computer);
   }
   if (someBusy) {
     prompts_.Information(tr("Some computers are busy performing actions or not responding"));
@@ -476,7 +469,6 @@ void TOverviewPage::applySchemes(const std::vector<TComputer*>& computers, bool 
     }
     saveComputer(manager_, *computer);
     computers_->RefreshComputer(computer);
-    QCoreApplication::processEvents();
   }
   if (choice->noScheme) {
     return;
@@ -520,7 +512,7 @@ void TOverviewPage::checkNow(const std::vector<TComputer*>& computers) {
 }
 
 void TOverviewPage::WakeNow() {
-  manager_.WakeNow(SelectedPCs());
+  manager_.Wakes().WakeNow(SelectedPCs());
 }
 
 void TOverviewPage::History() {

@@ -22,7 +22,9 @@ TProgressForm::TProgressForm(const QString& title, QWidget* parent)
 
 void TProgressForm::ShowName(const QString& name) {
   name_->setText(name);
-  QCoreApplication::processEvents();
+  // Painted at once rather than through the event loop: the caller walks over records that
+  // the events (the automatic checks, a dwctl command) could delete meanwhile.
+  name_->repaint();
 }
 
 }  // namespace dw::ui

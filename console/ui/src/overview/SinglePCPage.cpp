@@ -189,7 +189,8 @@ QString TSinglePCPage::LocalComputerName() const {
 }
 
 std::unique_ptr<TRemotePCInfo> TSinglePCPage::localPC() const {
-  auto info = std::make_unique<TRemotePCInfo>(manager_.Environment(), manager_.AgentLinkNow());
+  auto info =
+      std::make_unique<TRemotePCInfo>(manager_.Environment(), manager_.Config().AgentLinkNow());
   info->SetTargetName(QStringLiteral("\\\\") + LocalComputerName());
   return info;
 }

@@ -162,9 +162,9 @@ WizardForm::WizardForm(TWizardForm& dialog, TMPManager& manager, WizardServices&
       services_(services),
       messageBoxes_(&dialog),
       prompts_(prompts ? *prompts : messageBoxes_),
-      settings_(manager.Settings()),
+      settings_(manager.Config().Settings()),
       schemes_(manager.Catalogue()),
-      localAgent_(manager.Environment(), manager.AgentLinkNow()) {
+      localAgent_(manager.Environment(), manager.Config().AgentLinkNow()) {
   localAgent_.SetTargetName(
       QString::fromStdString(manager.Environment().host->network().computerName()));
   dialog_.setWindowTitle(tr("Dozewell Configuration Wizard"));
@@ -544,8 +544,8 @@ void WizardForm::buildButtons(QVBoxLayout& layout) {
 void WizardForm::loadSettings() {
   settings_.loaded = false;
   settings_.configured = false;
-  if (QFile::exists(manager_.ConfigFile())) {
-    loadedFromFile_ = settings_.LoadSettings(manager_.ConfigFile());
+  if (QFile::exists(manager_.Config().ConfigFile())) {
+    loadedFromFile_ = settings_.LoadSettings(manager_.Config().ConfigFile());
   }
   if (settings_.domainName.contains(QLatin1String("LDAP:"))) {
     root_->addItem(settings_.domainName);
@@ -721,8 +721,8 @@ void WizardForm::finish() {
     settings_.ipEnd = DottedText(now.to);
   }
   // Nothing is deleted unless the choices were kept; the user may then retry or quit.
-  if (!settings_.SaveSettings(manager_.ConfigFile()) ||
-      !settings_.SaveAgentPort(manager_.AgentSettingsFile()) ||
+  if (!settings_.SaveSettings(manager_.Config().ConfigFile()) ||
+      !settings_.SaveAgentPort(manager_.Config().AgentSettingsFile()) ||
       (now.networked && !saveDatabase())) {
     prompts_.Error(tr("The settings could not be written to the folder %1")
                        .arg(manager_.Environment().dataFolder));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -12,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <algorithm>
@@ -467,6 +470,44 @@ TEST_F(OverviewTest, ADeleteTheDatabaseRefusesSaysWhy) {
   EXPECT_EQ(page_->SelectedGroup()->GroupID(), fixed);
 }
 
+// What the window's events do (an automatic check, a dwctl command carried out here) waits until
+// a delete's walk over the records has ended: here such an event deletes a PC that the walk has
+// yet to reach.
+TEST_F(OverviewTest, ADeleteRunsNoEventsOfTheWindowMidWalk) {
+  struct Case {
+    const char* group;
+    bool wholeGroup;
+  };
+  const Case cases[] = {{"Desks", false}, {"Lab", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    prompts_.messages.clear();
+    const QString group = QString::fromLatin1(c.group);
+    const qint64 id = addGroup(group);
+    TComputer* first = addPC(group + QStringLiteral("01"), id);
+    TComputer* second = addPC(group + QStringLiteral("02"), id);
+    page_->FillGroups();
+    selectGroup(id);
+    select({rowOf(first), rowOf(second)});
+    bool ran = false;
+    QTimer::singleShot(0, page_.get(), [&] {
+      ran = true;
+      if (TComputer* pc = manager_->FindComputer(group + QStringLiteral("02"))) {
+        (void)manager_->RemoveComputer(pc);
+      }
+    });
+    (c.wholeGroup ? page_->Actions().DeleteGroupAction : page_->Actions().DeleteComputerAction)
+        ->trigger();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(manager_->FindComputer(group + QStringLiteral("01")), nullptr);
+    EXPECT_EQ(manager_->FindComputer(group + QStringLiteral("02")), nullptr);
+    EXPECT_EQ(manager_->Groups().FindGroupById(id) == nullptr, c.wholeGroup);
+    EXPECT_TRUE(prompts_.messages.empty()) << prompts_.messages.front().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+  }
+}
+
 TEST_F(OverviewTest, ChangeSchemeGoesOnlyToPCsRunningTheAgent) {
   const qint32 office = addScheme("Office");
   TComputer* running = addPC(QStringLiteral("PC01"));
@@ -524,7 +565,16 @@ TEST_F(OverviewTest, WakeNowIsOfferedForTheSelectionAndItsOutcomeShowsInTheStatu
   EXPECT_TRUE(page_->ComputersMenu().actions().contains(wake));
   EXPECT_TRUE(page_->ToolBar().actions().contains(wake));
   select({rowOf(pc)});
+  // The MAC address is looked up on a thread of its own: the window does not wait for it.
+  const int before = pc->HistoryCount();
   page_->Actions().WakeNowAction->trigger();
+  EXPECT_EQ(manager_->Wakes().WakesPending(), 1);
+  EXPECT_EQ(pc->HistoryCount(), before);
+  QElapsedTimer bound;
+  bound.start();
+  while (manager_->Wakes().WakesPending() > 0 && bound.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
   page_->ComputersChanged();
   const QString cannot = QStringLiteral("Cannot wake: no MAC address known");
   EXPECT_EQ(cell(pc, TComputersModel::kColumnStatus).toString(), cannot);

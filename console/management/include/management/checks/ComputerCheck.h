@@ -15,9 +15,9 @@ class StoreThread;
 class TComputerEvents;
 class TRemoteCommsClass;
 
-// A check of one PC, or the installation of its agent, on a worker thread: it works on the
-// snapshot of its record and returns what it found; the record's owner applies that. Its history
-// lines go to the log as they happen.
+// A check of one PC, or the installation or removal of its agent, on a worker thread: it works on
+// the snapshot of its record and returns what it found; the record's owner applies that. Its
+// history lines go to the log as they happen.
 class ComputerCheck {
  public:
   // Where the job's lines go: history lines (which also reach the debug log) and debug lines.
@@ -34,6 +34,8 @@ class ComputerCheck {
   [[nodiscard]] JobResult Check(const ComputerSnapshot& pc);
   // Checks first, then installs the agent.
   [[nodiscard]] JobResult Install(const ComputerSnapshot& pc);
+  // Stops and deletes the agent's service.
+  [[nodiscard]] JobResult RemoveAgent(const ComputerSnapshot& pc);
 
  private:
   void check(const ComputerSnapshot& pc, TRemotePCInfo& info);

@@ -20,13 +20,13 @@ namespace dw {
 class TComputer;
 class TRemoteCommsClass;
 
-enum JobType : int { kJobCommunicate = 0, kJobInstall = 1, kJobSetScheme = 2 };
-inline constexpr int kJobTypeCount = 3;
+enum JobType : int { kJobCommunicate = 0, kJobInstall = 1, kJobSetScheme = 2, kJobRemoveAgent = 3 };
+inline constexpr int kJobTypeCount = 4;
 
 // How many jobs may run at once, in all and per type; 0 is no limit.
 struct JobLimits {
   int maxThreads = 30;
-  std::array<int, kJobTypeCount> perType{30, 20, 20};
+  std::array<int, kJobTypeCount> perType{30, 20, 20, 20};
 
   // The limits of "Tandrel.ini" in the program folder; a missing file or key keeps the default.
   [[nodiscard]] static JobLimits Load(const QString& programFolder);

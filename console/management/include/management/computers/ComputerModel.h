@@ -120,8 +120,6 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   [[nodiscard]] QString ConnectionAddress() const;
   [[nodiscard]] QString DebugLogPath() const;
 
-  // Takes off the agent (on the calling thread).
-  void RemoveAgent();
   [[nodiscard]] bool CheckDue() const;
   [[nodiscard]] DateTime NextCheckTime() const;
   [[nodiscard]] int ScheduleForToday() const;

@@ -15,9 +15,8 @@
 #include "management/manager/ConsoleEnvironment.h"
 #include "management/owner/OwnerQueue.h"
 #include "management/schemes/SchemeCatalogue.h"
-#include "management/wake/WakeScheduler.h"
-#include "management/wake/WakeSender.h"
-#include "store/ConsoleSettings.h"
+#include "management/settings/ConsoleConfig.h"
+#include "management/wake/WakeService.h"
 #include "store/Database.h"
 #include "store/GroupRecords.h"
 #include "store/Holidays.h"
@@ -65,6 +64,7 @@ class TMPManager : public QObject, public ComputerOwner {
   // A check of the computer whatever its state, unless it has a job already.
   [[nodiscard]] bool QueueCheck(TComputer* computer);
   [[nodiscard]] bool RequestInstall(TComputer* computer);
+  // Stopping and deleting the agent's service takes up to 20 s: a job of its own does it.
   [[nodiscard]] bool RequestRemoveAgent(TComputer* computer);
   // Deletes the computer; its job, if it has one, is dropped or stopped and waited for first.
   [[nodiscard]] bool RemoveComputer(TComputer* computer);
@@ -73,14 +73,9 @@ class TMPManager : public QObject, public ComputerOwner {
   // Ends the work: no new jobs, running ones cut off and waited for.
   void Shutdown();
 
-  // Wakes the computers now; each outcome lands in its history and its last wake. A computer
-  // without a known MAC address is left out, and its history says so.
-  void WakeNow(const std::vector<TComputer*>& computers);
-  // Wakes handed over and not yet reported.
-  [[nodiscard]] int WakesPending() const { return wakeSender_ ? wakeSender_->Pending() : 0; }
-  // The outcome of the computer's last wake ("Woken (12 s) at ..."); empty when never woken.
-  [[nodiscard]] QString LastWake(const QString& computerName) const;
-  [[nodiscard]] TWakeThread* WakeThread() { return wakeThread_.get(); }
+  // Wake Now, the wake scheduler and the last wakes.
+  [[nodiscard]] WakeService& Wakes() { return wakes_; }
+  [[nodiscard]] const WakeService& Wakes() const { return wakes_; }
 
   [[nodiscard]] int ComputerCount() const { return computers_.Count(); }
   [[nodiscard]] TComputer* Computer(int index) const;
@@ -92,19 +87,16 @@ class TMPManager : public QObject, public ComputerOwner {
   // The power schemes; their store lives on this thread.
   [[nodiscard]] SchemeCatalogue& Catalogue() { return schemes_; }
   [[nodiscard]] const SchemeCatalogue& Catalogue() const { return schemes_; }
-  [[nodiscard]] TRODavoSettings& Settings() { return settings_; }
+  // The settings and the files they live in.
+  [[nodiscard]] ConsoleConfig& Config() { return config_; }
+  [[nodiscard]] const ConsoleConfig& Config() const { return config_; }
   [[nodiscard]] TJobList& Jobs() { return *jobs_; }
   // Computers whose job has been handed out and whose result is not applied yet.
   [[nodiscard]] int JobsUnderWay() const;
-  [[nodiscard]] QString ConfigFile() const;
-  [[nodiscard]] QString AgentSettingsFile() const;
-  // The agent port and time limit of the settings now: each job and wake pass takes them anew,
-  // so a port changed in the wizard counts from the next one.
-  [[nodiscard]] AgentLink AgentLinkNow() const;
 
   // ComputerOwner
   [[nodiscard]] const ConsoleEnvironment& Environment() const override { return environment_; }
-  [[nodiscard]] int CheckFrequency() const override { return settings_.checkFrequency; }
+  [[nodiscard]] int CheckFrequency() const override { return config_.Settings().checkFrequency; }
   [[nodiscard]] bool DebugSwitch(const QString& name) const override;
   [[nodiscard]] DateTime Now() const override;
   void StatusAdded(const TComputer& computer, const StatusEntry& entry) override;
@@ -116,30 +108,19 @@ class TMPManager : public QObject, public ComputerOwner {
   // A new line in a computer's history.
   void HistoryAdded(const QString& computerName, const QString& text);
   void AutoCheckHolderChanged(const QString& text);
-  // A wake handed to WakeNow or the wake thread has ended; woken when the agent answered.
-  void WakeEnded(qint64 computerID, bool woken);
 
  private:
   [[nodiscard]] bool addJob(int type, TComputer& computer);
   void runJob(Job& job);
   void jobEvent(JobEvent event, const Job& job);
   void jobFinished(const Job& job);
-  void startWakes();
-  void wakeReported(const WakeReport& report);
   // The slots of the computer's coming week that closed days take, from the calendar as loaded.
   [[nodiscard]] ClosedSlots closedWeek(const TComputer& computer) const;
-  // Hands the wakes to the sender, those of PCs on other subnets with their relays.
-  void sendWakes(std::vector<WakeRequest> wakes);
-  [[nodiscard]] bool relayWake(const AgentLink& agent, const QString& address,
-                               const QString& macAddress) const;
-  void macFound(qint64 computerID, const QString& mac);
-  [[nodiscard]] TComputer* computerByID(qint64 id) const;
-  [[nodiscard]] QString WakesFile() const;
   [[nodiscard]] QString UnreachableFileName() const;
 
   ManagerOptions options_;
   ConsoleEnvironment environment_;
-  TRODavoSettings settings_;
+  ConsoleConfig config_;
   TFirebirdDataModule dataModule_;
   TFirebirdGroupList groups_;
   THolidayCalendar holidays_;
@@ -151,8 +132,7 @@ class TMPManager : public QObject, public ComputerOwner {
   OwnerQueue owner_;
   quint64 lastJobSerial_ = 0;
   std::unique_ptr<TJobList> jobs_;
-  std::unique_ptr<WakeSender> wakeSender_;
-  std::unique_ptr<TWakeThread> wakeThread_;
+  WakeService wakes_;
   QTimer autoCheckTimer_;
   // Present on a database on a server, once the automatic checks have begun.
   std::unique_ptr<CheckLeadership> leadership_;

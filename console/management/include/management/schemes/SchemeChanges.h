@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -21,10 +20,9 @@ struct SchemeChanges {
 
 // Gives every day on a deleted scheme no scheme, saving those computers, and has each computer
 // with a day on a deleted or changed scheme send its week again (the agent still runs a deleted
-// scheme until told); the status and history of a computer that lost a day say so. afterEach
-// runs after each computer. Gives how many computers lost a day's scheme.
-int ReconcileComputers(TMPManager& manager, const SchemeChanges& changes,
-                       const std::function<void()>& afterEach = {});
+// scheme until told); the status and history of a computer that lost a day say so. Gives how many
+// computers lost a day's scheme.
+int ReconcileComputers(TMPManager& manager, const SchemeChanges& changes);
 
 // A scheme the administrator chose to delete: its ID (-1 while not stored) and name.
 struct SchemeToDelete {
