@@ -9,58 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "AgentService.h"
 #include "HostHelpers.h"
 #include "Install9x.h"
-#include "PowerWork.h"
-#include "SchemeServiceWork.h"
-#include "SchemeServices.h"
 #include "ServiceHelpers.h"
 #include "ServiceSwitches.h"
+#include "SessionCopy.h"
 #include "SettingsSwitch.h"
 #include "platform/TextCase.h"
-#include "shared/ClockDateTime.h"
 #include "srvmain.h"
-#include "uIdler.h"
 
 namespace {
 
 int runService(dw::Host& host, const std::string& program) {
-  const auto paths =
-      dw::AgentPaths::forProgram(host.files(), program, dw::GetAgentDataFolder(host.files()));
-  const int windowsFamily = dw::GetWindowsFamily(host.system());
-  // The message loop and the debug log come first: every area below runs timers on the loop and
-  // writes the log, so they must go before these do.
+  // The message loop comes first: every area of the service runs timers on it.
   asio::io_context loop;
-  dw::DebugLog log(dw::AgentLogIdentity(host, paths), host.clock(),
-                   [&host, windowsFamily](const std::filesystem::path& file) {
-                     dw::GrantAgentAccess(host.files(), host.identity(), windowsFamily,
-                                          file.string());
-                   });
-  const dw::LogCallback toLog = [&log](const std::string& line) { log.WriteToLog(line); };
-  dw::ServiceDay day;
-  const auto today = [&day] { return day.current(); };
-  dw::SchemeServices schemes({host.registry(), host.files(), host.identity(), host.session(),
-                              host.processes(), host.powerProfile()},
-                             windowsFamily, paths.weekFile, program, today, toLog);
-  dw::AgentPowerWork power(
-      {.weekFile = paths.weekFile,
-       .jobsFile = paths.jobsFile,
-       .sessionFile = paths.hostDataFolder / "Session.ini",
-       .actionLog = std::filesystem::path(host.files().windowsDirectory()) / "DWActions.dat",
-       .awakeLog = std::filesystem::path(host.files().windowsDirectory()) / "DWAwake.dat",
-       .ownProgram = dw::SystemFileName(program),
-       .now = [&host] { return dw::LocalDateTimeOf(host.clock().localTime()); },
-       .today = today,
-       .log = toLog,
-       .windowsFamily = windowsFamily},
-      {host.powerControl(), host.powerProfile(), host.identity(), host.session(), host.network(),
-       host.files(), host.processes(), schemes.Idle(), schemes.Impersonations()});
-  dw::SchemeServiceWork work(power, schemes, loop);
-  const auto schemeCommands = power.withTasks(schemes.Commands());
-  dw::TdwAgentServ service(host, paths, loop, log, day, work, *schemeCommands, power.power(),
-                           power.jobs());
-  const auto result = host.serviceFramework().run(dw::kAgentServiceName, service);
-  power.Shutdown();
+  dw::AgentService agent(host, program, loop);
+  const auto result = host.serviceFramework().run(dw::kAgentServiceName, agent.service());
   if (!result) {
     std::cerr << "dwAgent: " << dw::errorText(result.error()) << "\n";
   }

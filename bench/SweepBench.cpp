@@ -4,8 +4,10 @@
 // the manager allows, without the database. Prints the times and their ratio, the console's peak
 // resident memory and its CPU time per check; never passes or fails on time, only when a check
 // or an exchange fails. Loopback only; the fleet is made before the timed part, within a bound,
-// and powered off at the end whatever happens.
-//   dw_sweep_bench [--pcs N] [--rounds N] [--fleet DIR]
+// and powered off at the end whatever happens. With --swarm the PCs are a swarm (dwswarm) in a
+// process of its own instead of a simulated PC each, so that ten thousand fit; its PCs are kept
+// in the fleet's folder, or in the one given (a memory-backed one such as /dev/shm suits).
+//   dw_sweep_bench [--pcs N] [--rounds N] [--fleet DIR] [--swarm [--swarm-folder DIR]]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -27,6 +30,7 @@
 
 #include "Dwsim.h"
 #include "ProtocolClient.h"
+#include "SwarmProcess.h"
 #include "management/manager/WorkManager.h"
 #include "sim/Machine.h"
 #include "sim/SimHost.h"
@@ -39,6 +43,7 @@ using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxPCs = 2000;
+constexpr int kMaxSwarmPCs = 20000;
 constexpr const char* kScheme = "Sweep";
 
 std::atomic<bool> interrupted{false};
@@ -94,6 +99,10 @@ int argument(int argc, char** argv, const std::string& name, int fallback, int l
   return fallback;
 }
 
+bool flag(int argc, char** argv, const std::string& name) {
+  return std::find(argv + 1, argv + argc, name) != argv + argc;
+}
+
 std::string textArgument(int argc, char** argv, const std::string& name) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (argv[i] == name) {
@@ -104,26 +113,33 @@ std::string textArgument(int argc, char** argv, const std::string& name) {
 }
 
 // The simulated office: the console's own PC "ADMIN" and the PCs, each with the agent, powered
-// on. Every machine powered on is powered off again when the fleet goes, whatever happened.
+// on: simulated PCs, or with a swarm folder the PCs of a swarm, whose fleet ADMIN then joins.
+// Every machine powered on is powered off again when the fleet goes, whatever happened.
 class SweepFleet {
  public:
-  SweepFleet(fs::path folder, int pcs) : folder_(std::move(folder)) {
+  SweepFleet(const fs::path& folder, int pcs, const fs::path& swarmFolder)
+      : fleet_(swarmFolder.empty() ? folder / "fleet" : swarmFolder) {
     const auto deadline = Clock::now() + std::chrono::seconds(120 + pcs);
-    for (int i = 0; i <= pcs; ++i) {
-      stopIfInterrupted();
-      if (Clock::now() > deadline) {
-        throw std::runtime_error("the fleet took too long to set up");
+    const bool swarm = !swarmFolder.empty();
+    if (swarm) {
+      swarm_.emplace(
+          std::vector<std::string>{DW_SWARM_PROGRAM, swarmFolder.string(), "--pcs",
+                                   std::to_string(pcs), "--network", std::to_string(network())},
+          std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()));
+    }
+    // The swarm numbers its PCs from the first address of the network: ADMIN goes far above.
+    addMachine("ADMIN", swarm ? "127." + std::to_string(network()) + ".250.2" : addressOf(0), "");
+    for (int i = 1; i <= pcs; ++i) {
+      const std::string name = "PC" + std::to_string(i);
+      names_.push_back(name);
+      addresses_.push_back(addressOf(swarm ? i - 1 : i));
+      if (!swarm) {
+        stopIfInterrupted();
+        if (Clock::now() > deadline) {
+          throw std::runtime_error("the fleet took too long to set up");
+        }
+        addMachine(name, addresses_.back(), DW_AGENT_PROGRAM);
       }
-      const std::string name = i == 0 ? "ADMIN" : "PC" + std::to_string(i);
-      const std::string address = addressOf(i);
-      dwsim({"create", fleet(), name, "--ip", address, "--windows", "5.1"});
-      if (i > 0) {
-        dwsim({"install", fleet(), name, DW_AGENT_PROGRAM});
-        names_.push_back(name);
-        addresses_.push_back(address);
-      }
-      on_.push_back(name);
-      dwsim({"power", fleet(), name, "on"});
     }
   }
   ~SweepFleet() {
@@ -134,17 +150,27 @@ class SweepFleet {
   SweepFleet(const SweepFleet&) = delete;
   SweepFleet& operator=(const SweepFleet&) = delete;
 
-  [[nodiscard]] std::string fleet() const { return (folder_ / "fleet").string(); }
-  [[nodiscard]] fs::path root(const std::string& name) const { return folder_ / "fleet" / name; }
+  [[nodiscard]] std::string fleet() const { return fleet_.string(); }
+  [[nodiscard]] fs::path root(const std::string& name) const { return fleet_ / name; }
   [[nodiscard]] const std::vector<std::string>& names() const { return names_; }
   [[nodiscard]] const std::vector<std::string>& addresses() const { return addresses_; }
 
  private:
-  // A loopback address of this process's own, so that runs beside each other do not meet.
+  // A loopback network of this process's own, so that runs beside each other do not meet.
+  static int network() { return 20 + static_cast<int>(static_cast<unsigned>(::getpid()) % 180); }
   static std::string addressOf(int index) {
-    const auto pid = static_cast<unsigned>(::getpid());
-    return "127." + std::to_string(20 + pid % 180) + "." + std::to_string(1 + index / 250) + "." +
+    return "127." + std::to_string(network()) + "." + std::to_string(1 + index / 250) + "." +
            std::to_string(2 + index % 250);
+  }
+
+  // A simulated PC, with the program installed when one is given, powered on.
+  void addMachine(const std::string& name, const std::string& address, const std::string& program) {
+    dwsim({"create", fleet(), name, "--ip", address, "--windows", "5.1"});
+    if (!program.empty()) {
+      dwsim({"install", fleet(), name, program});
+    }
+    on_.push_back(name);
+    dwsim({"power", fleet(), name, "on"});
   }
 
   static void dwsim(const std::vector<std::string>& args) {
@@ -153,7 +179,9 @@ class SweepFleet {
     }
   }
 
-  fs::path folder_;
+  // Ends last, after ADMIN is off.
+  std::optional<dw::bench::SwarmProcess> swarm_;
+  fs::path fleet_;
   std::vector<std::string> names_;
   std::vector<std::string> addresses_;
   std::vector<std::string> on_;
@@ -380,17 +408,24 @@ void printRound(const Round& round, int pcs) {
 }
 
 int run(int argc, char** argv) {
-  const int pcs = argument(argc, argv, "--pcs", 200, 1, kMaxPCs);
+  const bool inSwarm = flag(argc, argv, "--swarm");
+  const int pcs = argument(argc, argv, "--pcs", 200, 1, inSwarm ? kMaxSwarmPCs : kMaxPCs);
   const int rounds = argument(argc, argv, "--rounds", 1, 1, 20);
   QTemporaryDir temporary;
   const std::string given = textArgument(argc, argv, "--fleet");
   const fs::path folder =
       given.empty() ? fs::path(temporary.path().toStdString()) : fs::path(given);
+  const std::string swarmGiven = textArgument(argc, argv, "--swarm-folder");
+  const fs::path swarm = !inSwarm             ? fs::path()
+                         : swarmGiven.empty() ? folder / "swarm"
+                                              : fs::path(swarmGiven);
 
-  std::printf("setting up %d simulated PCs with the agent in %s\n", pcs, folder.c_str());
+  std::printf("setting up %d %s with the agent in %s\n", pcs,
+              swarm.empty() ? "simulated PCs" : "PCs of a swarm",
+              swarm.empty() ? folder.c_str() : swarm.c_str());
   std::fflush(stdout);
   const auto setupStart = Clock::now();
-  SweepFleet fleet(folder, pcs);
+  SweepFleet fleet(folder, pcs, swarm);
   std::printf("fleet up in %.1f s\n", secondsSince(setupStart));
 
   // Every round starts from an empty database, so that each makes the same work.

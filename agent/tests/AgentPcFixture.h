@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ProgramRun.h"
 #include "RawClient.h"
+#include "Swarm.h"
 #include "TestSupport.h"
 
 namespace dw::testing {
@@ -31,6 +33,15 @@ bool eventually(Condition condition) {
   return condition();
 }
 
+// How the PC's agent runs: in a process of its own, as the PC's service manager starts it at
+// power-on, or in a swarm in the test's process (the same service over the swarm's host).
+enum class AgentRun { OwnProcess, Swarm };
+inline constexpr AgentRun kAgentRuns[] = {AgentRun::OwnProcess, AgentRun::Swarm};
+
+inline void PrintTo(AgentRun run, std::ostream* out) {
+  *out << (run == AgentRun::OwnProcess ? "OwnProcess" : "Swarm");
+}
+
 // One simulated PC, "PC", of a fleet of its own in a temporary folder, for the tests that run the
 // real agent: made by dwsim, with the agent installed on the port below; powered off at the end.
 template <class Base = ::testing::Test>
@@ -43,7 +54,10 @@ class AgentPcFixture : public Base {
     address_ =
         "127.201." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 2);
   }
-  void TearDown() override { runProgram({DW_DWSIM_PROGRAM, "power", fleet(), "PC", "off"}); }
+  void TearDown() override {
+    swarm_.reset();
+    runProgram({DW_DWSIM_PROGRAM, "power", fleet(), "PC", "off"});
+  }
 
   // Creates the PC with these options of `dwsim create` and installs the agent.
   void createPc(const std::vector<std::string>& options) {
@@ -51,6 +65,14 @@ class AgentPcFixture : public Base {
     create.insert(create.end(), options.begin(), options.end());
     dwsim(create);
     dwsim({"install", fleet(), "PC", DW_AGENT_PROGRAM, "--port", std::to_string(kPort)});
+  }
+  // Powers the PC on with its agent running as run says.
+  void powerOn(AgentRun run) {
+    if (run == AgentRun::OwnProcess) {
+      dwsim({"power", fleet(), "PC", "on"});
+    } else {
+      swarm_ = std::make_unique<swarm::Swarm>(1, 1, swarm::FleetPcs::of(fleet()).maker());
+    }
   }
   // Runs dwsim with these arguments; its output, and a failure when it fails.
   std::string dwsim(std::vector<std::string> args) {
@@ -81,6 +103,7 @@ class AgentPcFixture : public Base {
 
   TempDir folder_{"fleet"};
   std::string address_;
+  std::unique_ptr<swarm::Swarm> swarm_;
 };
 
 }  // namespace dw::testing

@@ -22,15 +22,16 @@ using testing::runProgram;
 
 constexpr auto kRefused = "FAIL: authentication required";
 
-// One PC whose agent has a site key in its settings file.
-class AgentProcessAuthTest : public testing::AgentPcFixture<> {
+// One PC whose agent has a site key in its settings file, in its own process or in a swarm.
+class AgentProcessAuthTest
+    : public testing::AgentPcFixture<::testing::TestWithParam<testing::AgentRun>> {
  protected:
   void SetUp() override {
     createPc({"--windows", "5.1", "--user", "alice"});
     const auto settings = windows() / "dwAgent.INI";
     ASSERT_TRUE(std::filesystem::exists(settings));
     writeFile(settings, readFile(settings) + "Site Key=" + ToHex(key_) + "\r\n");
-    dwsim({"power", fleet(), "PC", "on"});
+    powerOn(GetParam());
     greeted();
   }
 
@@ -100,7 +101,7 @@ const std::pair<const char*, std::string> kGuarded[] = {
     {"WAKE", "WAKE 02-44-57-00-00-07\r\n"},
 };
 
-TEST_F(AgentProcessAuthTest, RefusesEveryGuardedCommandUnauthenticatedAndChangesNothing) {
+TEST_P(AgentProcessAuthTest, RefusesEveryGuardedCommandUnauthenticatedAndChangesNothing) {
   const auto before = state();
   const auto raw = client(1);
   for (const auto& [name, bytes] : kGuarded) {
@@ -124,7 +125,7 @@ TEST_F(AgentProcessAuthTest, RefusesEveryGuardedCommandUnauthenticatedAndChanges
   EXPECT_EQ(powerState(), "PC on\n");
 }
 
-TEST_F(AgentProcessAuthTest, AcceptsTheRightAnswerForThisConnectionOnly) {
+TEST_P(AgentProcessAuthTest, AcceptsTheRightAnswerForThisConnectionOnly) {
   const auto raw = client(2);
   EXPECT_EQ(authenticate(*raw), "AUTH OK");
   ASSERT_TRUE(raw->send("CONFIGJOBS\r\n\0\0\0\0"s));
@@ -146,7 +147,7 @@ TEST_F(AgentProcessAuthTest, AcceptsTheRightAnswerForThisConnectionOnly) {
   EXPECT_EQ(powerState(), "PC on\n");
 }
 
-TEST_F(AgentProcessAuthTest, RefusesWrongAnswers) {
+TEST_P(AgentProcessAuthTest, RefusesWrongAnswers) {
   struct Case {
     const char* name;
     // The answer line, given the connection's challenge and another connection's.
@@ -187,7 +188,7 @@ TEST_F(AgentProcessAuthTest, RefusesWrongAnswers) {
   EXPECT_EQ(raw->line(), "AUTH FAILED");
 }
 
-TEST_F(AgentProcessAuthTest, ClosesAfterRepeatedWrongAnswersAndLocksTheAddressOut) {
+TEST_P(AgentProcessAuthTest, ClosesAfterRepeatedWrongAnswersAndLocksTheAddressOut) {
   const auto raw = client(50);
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(challenge(*raw));
@@ -206,17 +207,25 @@ TEST_F(AgentProcessAuthTest, ClosesAfterRepeatedWrongAnswersAndLocksTheAddressOu
 
 // Without a key, AUTH is an unknown word as before: no reply at all, so a client that sends VER
 // after it reads the version first and knows the agent wants no key.
-class AgentProcessKeylessTest : public testing::AgentPcFixture<> {};
+class AgentProcessKeylessTest
+    : public testing::AgentPcFixture<::testing::TestWithParam<testing::AgentRun>> {};
 
-TEST_F(AgentProcessKeylessTest, AnswersNothingToAuth) {
+TEST_P(AgentProcessKeylessTest, AnswersNothingToAuth) {
   createPc({"--windows", "5.1"});
-  dwsim({"power", fleet(), "PC", "on"});
+  powerOn(GetParam());
   const auto raw = greeted();
   raw->sendLine("AUTH");
   raw->sendLine("AUTH " + std::string(64, '0'));
   raw->sendLine("VER");
   EXPECT_EQ(raw->line(), std::string(kVersion));
 }
+
+INSTANTIATE_TEST_SUITE_P(AgentProcess, AgentProcessAuthTest,
+                         ::testing::ValuesIn(testing::kAgentRuns),
+                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(AgentProcess, AgentProcessKeylessTest,
+                         ::testing::ValuesIn(testing::kAgentRuns),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace dw

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "AgentPcFixture.h"
 #include "PowerTestSupport.h"
@@ -227,19 +228,21 @@ const Case kCases[] = {
 
 // A fresh PC of its own fleet at noon (far from a change of day), with the agent running and
 // logging, and the case's user logged on.
-class AgentProcessSchemesTest : public testing::AgentPcFixture<::testing::TestWithParam<Case>> {
+class AgentProcessSchemesTest : public testing::AgentPcFixture<
+                                    ::testing::TestWithParam<std::tuple<Case, testing::AgentRun>>> {
  protected:
   void SetUp() override {
     createPc({"--windows", "5.1", "--user", "alice", "--limited-user", "bob"});
     dwsim({"clock", fleet(), "PC", "12:00"});
     writeFile(root() / "C" / "WINDOWS" / "dwAgent.INI",
               readFile(root() / "C" / "WINDOWS" / "dwAgent.INI") + "Debug=1\r\n");
-    dwsim({"power", fleet(), "PC", "on"});
+    powerOn(std::get<testing::AgentRun>(GetParam()));
     if (loggedOn()) {
-      dwsim({"logon", fleet(), "PC", GetParam().user});
+      dwsim({"logon", fleet(), "PC", row().user});
     }
   }
-  [[nodiscard]] bool loggedOn() const { return *GetParam().user != '\0'; }
+  [[nodiscard]] const Case& row() const { return std::get<Case>(GetParam()); }
+  [[nodiscard]] bool loggedOn() const { return *row().user != '\0'; }
   Schemes userSchemes() {
     return {parseDump(dwsim({"reg", fleet(), "PC", "HKCU\\" + std::string(kUserPowerCfg)})),
             "HKEY_CURRENT_USER\\" + std::string(kUserPowerCfg) + "\\PowerPolicies"};
@@ -281,7 +284,7 @@ class AgentProcessSchemesTest : public testing::AgentPcFixture<::testing::TestWi
 };
 
 TEST_P(AgentProcessSchemesTest, WeekLandsInTheRegistryOfTheUserAndTheMachine) {
-  const auto& param = GetParam();
+  const auto& param = row();
   const std::string name = param.name;
   const bool existing = name == "Presentation";
   // The agent has applied the (still missing) week at start-up. Its logon sensor first looks
@@ -382,8 +385,13 @@ TEST_P(AgentProcessSchemesTest, WeekLandsInTheRegistryOfTheUserAndTheMachine) {
   EXPECT_EQ(client->bytes(9), "Test OK\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(AgentProcessSchemes, AgentProcessSchemesTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(AgentProcessSchemes, AgentProcessSchemesTest,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::ValuesIn(testing::kAgentRuns)),
+                         [](const auto& info) {
+                           return std::string(std::get<Case>(info.param).label) +
+                                  ::testing::PrintToString(std::get<testing::AgentRun>(info.param));
+                         });
 
 }  // namespace
 }  // namespace dw

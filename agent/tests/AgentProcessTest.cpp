@@ -29,12 +29,14 @@ using namespace std::string_literals;
 using testing::eventually;
 using testing::runProgram;
 
-// One simulated PC of its own fleet with the agent installed and running.
-class AgentProcessTest : public testing::AgentPcFixture<> {
+// One simulated PC of its own fleet with the agent installed and running, in its own process or in
+// a swarm: the protocol is the same.
+class AgentProcessTest
+    : public testing::AgentPcFixture<::testing::TestWithParam<testing::AgentRun>> {
  protected:
   void SetUp() override {
     createPc({"--windows", "5.1", "--user", "alice", "--defrag"});
-    dwsim({"power", fleet(), "PC", "on"});
+    powerOn(GetParam());
     ::setenv("DOZEWELL_MACHINE", root().c_str(), 1);
     auto host = openHost();
     ASSERT_TRUE(host) << errorText(host.error());
@@ -87,7 +89,7 @@ class AgentProcessTest : public testing::AgentPcFixture<> {
   std::string version_;  // what the platform reads from the installed program
 };
 
-TEST_F(AgentProcessTest, SpeaksTheProtocol) {
+TEST_P(AgentProcessTest, SpeaksTheProtocol) {
   EXPECT_EQ(version_, "5.3.2.0");
   const auto client = greeted();
   struct Exchange {
@@ -124,7 +126,7 @@ TEST_F(AgentProcessTest, SpeaksTheProtocol) {
   EXPECT_TRUE(client->closedByAgent());
 }
 
-TEST_F(AgentProcessTest, SwitchesLoggingRemotely) {
+TEST_P(AgentProcessTest, SwitchesLoggingRemotely) {
   const auto client = greeted();
   client->sendLine("LOG.ON");
   const auto reply = client->line().value_or("");
@@ -169,7 +171,7 @@ TEST_F(AgentProcessTest, SwitchesLoggingRemotely) {
   EXPECT_EQ(readFile(log).size(), size);
 }
 
-TEST_F(AgentProcessTest, SurvivesBrokenInput) {
+TEST_P(AgentProcessTest, SurvivesBrokenInput) {
   // More than 16 MiB of short lines under a huge count.
   auto oversizedBlock = "CONFIGJOBS\r\n\x7f\xff\xff\xff"s;
   while (oversizedBlock.size() < kMaxProtocolBlock + (1 << 20)) {
@@ -204,7 +206,7 @@ TEST_F(AgentProcessTest, SurvivesBrokenInput) {
   EXPECT_EQ(client->line(), version_);
 }
 
-TEST_F(AgentProcessTest, ServesHundredsOfClientsAtOnce) {
+TEST_P(AgentProcessTest, ServesHundredsOfClientsAtOnce) {
   std::vector<std::unique_ptr<RawClient>> clients;
   for (int i = 0; i < 300; ++i) {
     clients.push_back(greeted());
@@ -219,7 +221,10 @@ TEST_F(AgentProcessTest, ServesHundredsOfClientsAtOnce) {
   EXPECT_EQ(answered, 300);
 }
 
-TEST_F(AgentProcessTest, RefusesStopWhileAClientIsConnected) {
+// What the service manager does with the agent's own process: stop, and its end at uninstall.
+class AgentServiceProcessTest : public AgentProcessTest {};
+
+TEST_P(AgentServiceProcessTest, RefusesStopWhileAClientIsConnected) {
   auto first = greeted();
   const auto second = greeted();
   EXPECT_FALSE(stopAgent());
@@ -236,7 +241,7 @@ TEST_F(AgentProcessTest, RefusesStopWhileAClientIsConnected) {
 
 // The agent's own standard error goes to its service log on the PC; under the sanitizers a fault
 // at any point of its life, its stop included, is reported there.
-TEST_F(AgentProcessTest, StopsCleanlyAfterAClientSessionAndALogon) {
+TEST_P(AgentServiceProcessTest, StopsCleanlyAfterAClientSessionAndALogon) {
   {
     const auto client = greeted();
     client->sendLine("VER");
@@ -261,7 +266,7 @@ TEST_F(AgentProcessTest, StopsCleanlyAfterAClientSessionAndALogon) {
 }
 
 // A PC as dwsim makes it has its defragmenter: the request starts it on every fixed drive.
-TEST_F(AgentProcessTest, DefragmentsEveryFixedDriveOfAFreshPc) {
+TEST_P(AgentProcessTest, DefragmentsEveryFixedDriveOfAFreshPc) {
   std::filesystem::create_directories(root() / "D");
   const auto system = windowsDir() / "System32";
   std::ofstream(system / "Defrag.ini") << "[Defrag]\nMilliseconds=100\n";
@@ -273,7 +278,7 @@ TEST_F(AgentProcessTest, DefragmentsEveryFixedDriveOfAFreshPc) {
   EXPECT_EQ(readFile(system / "Defrag.log"), done);
 }
 
-TEST_F(AgentProcessTest, UninstallEndsTheProcessAndRemovesTheService) {
+TEST_P(AgentServiceProcessTest, UninstallEndsTheProcessAndRemovesTheService) {
   const auto client = greeted();
   client->sendLine("UNINSTALL");
   EXPECT_EQ(client->line(), "Stopping");
@@ -282,6 +287,12 @@ TEST_F(AgentProcessTest, UninstallEndsTheProcessAndRemovesTheService) {
   ASSERT_FALSE(state);
   EXPECT_EQ(state.error().code, errc::ServiceDoesNotExist);
 }
+
+INSTANTIATE_TEST_SUITE_P(AgentProcess, AgentProcessTest, ::testing::ValuesIn(testing::kAgentRuns),
+                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(AgentProcess, AgentServiceProcessTest,
+                         ::testing::Values(testing::AgentRun::OwnProcess),
+                         ::testing::PrintToStringParamName());
 
 // A Windows 98 PC has the agent set up by running it with /INSTALL9X from anywhere on the PC: it
 // copies itself into the Windows folder and registers that copy under the PC's own path, so the

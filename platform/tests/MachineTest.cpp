@@ -148,6 +148,31 @@ TEST(Fleet, GivesEachMachineItsOwnAddressAndMac) {
   EXPECT_EQ(fleet.value().addMachine(chosen).error().code, errc::AlreadyExists);
 }
 
+// Several at once: each sees the addresses of those made before it in the same call, and those
+// made before a refused one stay in the fleet.
+TEST(Fleet, AddsSeveralAtOnceAndKeepsThoseMadeBeforeARefusal) {
+  test::TempDir dir;
+  auto fleet = Fleet::create(dir.path() / "office");
+  ASSERT_TRUE(fleet.ok());
+  std::vector<MachineConfig> configs(3);
+  configs[0].name = "PC01";
+  configs[1].name = "PC02";
+  configs[2].name = "SRV";
+  configs[2].ip = "127.0.1.3";  // given to PC02 in this very call
+  const auto added = fleet.value().addMachines(configs);
+  ASSERT_FALSE(added);
+  EXPECT_EQ(added.error().code, errc::AlreadyExists);
+  EXPECT_EQ(fleet.value().machineNames(), (std::vector<std::string>{"PC01", "PC02"}));
+  EXPECT_EQ(fleet.value().findByName("PC02")->config().value().ip, "127.0.1.3");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "office" / "SRV"));
+
+  configs.erase(configs.begin(), configs.begin() + 2);
+  configs[0].ip.clear();
+  const auto more = fleet.value().addMachines(configs);
+  ASSERT_TRUE(more);
+  EXPECT_EQ(more.value().front().config().value().ip, "127.0.1.4");
+}
+
 // Lookups remember where names, addresses and MACs were, but the files decide: a machine whose
 // configuration changed, or one that another process added, is found as it is now.
 TEST(Fleet, FindsMachinesAsTheirFilesSayNow) {

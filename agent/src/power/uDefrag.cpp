@@ -12,9 +12,7 @@ constexpr std::uint32_t kKeepAwake = 0x80000003;
 
 TDefragThread::TDefragThread(DefragMachine& machine, ProgramRunner& runner, LogCallback log,
                              bool windows9x)
-    : machine_(machine), runner_(runner), log_(std::move(log)), windows9x_(windows9x) {
-  thread_ = std::thread([this] { run(); });
-}
+    : machine_(machine), runner_(runner), log_(std::move(log)), windows9x_(windows9x) {}
 
 TDefragThread::~TDefragThread() {
   Terminate();
@@ -38,6 +36,11 @@ std::optional<TDefragThread::StartResult> TDefragThread::Wake() {
   }
   running_ = true;
   started_ = false;
+  // Started on the first wake-up: most agents never defragment, and an idle thread apiece adds
+  // up where many agents share a process.
+  if (!thread_.joinable()) {
+    thread_ = std::thread([this] { run(); });
+  }
   changed_.notify_all();
   changed_.wait(lock, [this] { return started_; });
   return result_;

@@ -43,8 +43,9 @@ class ProgramRunner {
 
 inline constexpr const char* kDefragProgram = "Defrag.Exe";
 
-// The defragmentation worker: one thread that, each time it is woken, runs the defragmenter on
-// every fixed drive in turn while keeping the PC awake, then waits for the next wake-up.
+// The defragmentation worker: one thread, started at the first wake-up, that each time it is woken
+// runs the defragmenter on every fixed drive in turn while keeping the PC awake, then waits for
+// the next wake-up.
 class TDefragThread {
  public:
   struct StartResult {

@@ -200,39 +200,31 @@ std::optional<Machine> Fleet::findByMac(const MacAddress& mac) const {
   return findBy(mac, [&](const MachineConfig& config) { return config.mac == mac; });
 }
 
-Result<Machine> Fleet::addMachine(MachineConfig config) {
+namespace {
+
+// The addresses and MACs a fleet's machines already use.
+struct Taken {
+  std::set<std::uint32_t> addresses;
+  std::set<MacAddress> macs;
+};
+
+// Checks a new machine against the index and what is taken, fills in a missing address or MAC,
+// makes the machine in the folder and enters it in both.
+Result<Machine> enterMachine(const fs::path& folder, MachineConfig config, IniFile& index,
+                             Taken& taken) {
   if (!validMachineName(config.name)) {
     return SysError{errc::InvalidName, "Not a valid machine name: \"" + config.name + "\""};
   }
-  FileLock lock(lockFileOf(indexFile()), FileLock::Mode::Exclusive);
-  IniFile index = IniFile::parse(readWholeFile(indexFile()).value_or(""));
   if (index.get(kMachines, config.name)) {
     return SysError{errc::AlreadyExists, "The fleet already has a machine " + config.name};
   }
-
-  std::set<std::uint32_t> addresses;
-  std::set<MacAddress> macs;
-  for (const auto& [name, folder] : index.entries(kMachines)) {
-    if (!validMachineName(folder)) {
-      continue;
-    }
-    if (auto machine = Machine::open(folder_ / folder)) {
-      if (auto other = machine.value().config()) {
-        if (auto ip = parseIpv4(other.value().ip)) {
-          addresses.insert(*ip);
-        }
-        macs.insert(other.value().mac);
-      }
-    }
-  }
-
   constexpr std::uint32_t kLoopbackNet = 0x7F000000;
   constexpr std::uint32_t kLoopbackHost = 0x7F000001;
   if (config.ip.empty()) {
     // 127.0.1.2 onwards; .0, .1 and .255 of each block are left out.
     for (std::uint32_t candidate = 0x7F000102; candidate < 0x7FFFFFFF; ++candidate) {
       const std::uint32_t last = candidate & 0xFF;
-      if (last >= 2 && last <= 254 && !addresses.count(candidate)) {
+      if (last >= 2 && last <= 254 && !taken.addresses.count(candidate)) {
         config.ip = ipv4Text(candidate);
         break;
       }
@@ -247,7 +239,7 @@ Result<Machine> Fleet::addMachine(MachineConfig config) {
                     "documentation range inside a named network namespace: " +
                         config.ip};
   }
-  if (addresses.count(*ip)) {
+  if (taken.addresses.count(*ip)) {
     return SysError{errc::AlreadyExists, "The fleet already has a machine at " + config.ip};
   }
   if (config.mac == MacAddress{}) {
@@ -259,20 +251,68 @@ Result<Machine> Fleet::addMachine(MachineConfig config) {
                             static_cast<std::uint8_t>(*ip >> 8),
                             static_cast<std::uint8_t>(*ip)};
   }
-  if (macs.count(config.mac)) {
+  if (taken.macs.count(config.mac)) {
     return SysError{errc::AlreadyExists,
                     "The fleet already has a machine with MAC " + macText(config.mac)};
   }
-
-  auto machine = Machine::create(folder_ / config.name, config);
-  if (!machine) {
-    return machine.error();
-  }
-  index.set(kMachines, config.name, config.name);
-  if (auto written = writeFileAtomically(indexFile(), index.text()); !written) {
-    return written.error();
+  auto machine = Machine::create(folder / config.name, config);
+  if (machine) {
+    index.set(kMachines, config.name, config.name);
+    taken.addresses.insert(*ip);
+    taken.macs.insert(config.mac);
   }
   return machine;
+}
+
+}  // namespace
+
+Result<Machine> Fleet::addMachine(MachineConfig config) {
+  std::vector<MachineConfig> one;
+  one.push_back(std::move(config));
+  auto added = addMachines(std::move(one));
+  if (!added) {
+    return added.error();
+  }
+  return std::move(added).value().front();
+}
+
+Result<std::vector<Machine>> Fleet::addMachines(std::vector<MachineConfig> configs) {
+  FileLock lock(lockFileOf(indexFile()), FileLock::Mode::Exclusive);
+  IniFile index = IniFile::parse(readWholeFile(indexFile()).value_or(""));
+  Taken taken;
+  for (const auto& [name, folder] : index.entries(kMachines)) {
+    if (!validMachineName(folder)) {
+      continue;
+    }
+    if (auto machine = Machine::open(folder_ / folder)) {
+      if (auto other = machine.value().config()) {
+        if (auto ip = parseIpv4(other.value().ip)) {
+          taken.addresses.insert(*ip);
+        }
+        taken.macs.insert(other.value().mac);
+      }
+    }
+  }
+  std::vector<Machine> made;
+  std::optional<SysError> failure;
+  for (auto& config : configs) {
+    auto machine = enterMachine(folder_, std::move(config), index, taken);
+    if (!machine) {
+      failure = machine.error();
+      break;
+    }
+    made.push_back(std::move(machine).value());
+  }
+  // The machines made before a failure stay in the fleet.
+  if (!made.empty()) {
+    if (auto written = writeFileAtomically(indexFile(), index.text()); !written) {
+      return written.error();
+    }
+  }
+  if (failure) {
+    return *failure;
+  }
+  return made;
 }
 
 }  // namespace dw::sim

@@ -44,8 +44,11 @@ std::vector<std::string> splitNames(std::string_view path) {
 
 class SimFiles : public Files {
  public:
-  SimFiles(const Machine& machine, Registry& registry)
-      : machine_(machine), fleet_(Fleet::ofMachine(machine_.root())), registry_(registry) {}
+  SimFiles(const Machine& machine, Registry& registry, std::string program)
+      : machine_(machine),
+        fleet_(Fleet::ofMachine(machine_.root())),
+        registry_(registry),
+        program_(std::move(program)) {}
 
   std::string windowsDirectory() override {
     return machine_.windowsDirectory().valueOr(fs::path()).string();
@@ -57,6 +60,9 @@ class SimFiles : public Files {
 
   // The PC's own form when the program lies on the machine's drives.
   std::string programPath() override {
+    if (!program_.empty()) {
+      return program_;
+    }
     std::error_code ec;
     const auto host = fs::read_symlink("/proc/self/exe", ec);
     return machine_.paths().toWindows(host).value_or(host.string());
@@ -379,12 +385,14 @@ class SimFiles : public Files {
   // Kept, so that its lookups are remembered between calls.
   const std::optional<Fleet> fleet_;
   Registry& registry_;
+  std::string program_;
 };
 
 }  // namespace
 
-std::unique_ptr<Files> makeSimFiles(const Machine& machine, Registry& registry) {
-  return std::make_unique<SimFiles>(machine, registry);
+std::unique_ptr<Files> makeSimFiles(const Machine& machine, Registry& registry,
+                                    std::string program) {
+  return std::make_unique<SimFiles>(machine, registry, std::move(program));
 }
 
 }  // namespace dw::sim

@@ -5,24 +5,28 @@
 
 namespace dw::sim {
 
-SimHost::SimHost(Machine machine) : machine_(std::move(machine)) {
+HostAreas makeSimAreas(const Machine& machine, std::string program) {
   HostAreas areas;
-  areas.registry = makeSimRegistry(machine_);
-  areas.powerProfile = makeSimPowerProfile(machine_, *areas.registry);
-  areas.powerControl = makeSimPowerControl(machine_);
-  areas.powerBroadcasts = makeSimPowerBroadcasts(machine_);
-  areas.identity = makeSimIdentity(machine_);
-  areas.session = makeSimSession(machine_);
-  areas.processes = makeSimProcessLauncher(machine_);
-  areas.serviceControl = makeSimServiceControl(machine_);
-  areas.serviceFramework = makeSimServiceFramework(machine_);
-  areas.files = makeSimFiles(machine_, *areas.registry);
-  areas.network = makeSimNetwork(machine_);
-  areas.firewall = makeSimFirewall(machine_, *areas.registry);
-  areas.clock = makeSimClock(machine_);
-  areas.beeper = makeSimBeeper(machine_);
-  areas.system = makeSimSystemInfo(machine_);
-  setAreas(std::move(areas));
+  areas.registry = makeSimRegistry(machine);
+  areas.powerProfile = makeSimPowerProfile(machine, *areas.registry);
+  areas.powerControl = makeSimPowerControl(machine);
+  areas.powerBroadcasts = makeSimPowerBroadcasts(machine);
+  areas.identity = makeSimIdentity(machine);
+  areas.session = makeSimSession(machine);
+  areas.processes = makeSimProcessLauncher(machine);
+  areas.serviceControl = makeSimServiceControl(machine);
+  areas.serviceFramework = makeSimServiceFramework(machine);
+  areas.files = makeSimFiles(machine, *areas.registry, std::move(program));
+  areas.network = makeSimNetwork(machine);
+  areas.firewall = makeSimFirewall(machine, *areas.registry);
+  areas.clock = makeSimClock(machine);
+  areas.beeper = makeSimBeeper(machine);
+  areas.system = makeSimSystemInfo(machine);
+  return areas;
+}
+
+SimHost::SimHost(Machine machine) : machine_(std::move(machine)) {
+  setAreas(makeSimAreas(machine_));
 }
 
 std::string SimHost::description() {

@@ -41,6 +41,9 @@ class Fleet {
   // digits, "-" or "_"; AlreadyExists for a name, address or MAC already in the fleet;
   // InvalidParameter for an address outside 127.0.0.0/8 or equal to 127.0.0.1.
   Result<Machine> addMachine(MachineConfig config);
+  // Several machines with one pass over the fleet (so that thousands take linear time), checked
+  // and made in order as addMachine does; those made before a failure stay in the fleet.
+  Result<std::vector<Machine>> addMachines(std::vector<MachineConfig> configs);
 
  private:
   explicit Fleet(std::filesystem::path folder)

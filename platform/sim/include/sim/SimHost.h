@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/OwnedAreasHost.h"
 #include "sim/Machine.h"
@@ -18,13 +19,18 @@ std::unique_ptr<InteractiveSession> makeSimSession(const Machine& machine);
 std::unique_ptr<ProcessLauncher> makeSimProcessLauncher(const Machine& machine);
 std::unique_ptr<ServiceControl> makeSimServiceControl(const Machine& machine);
 std::unique_ptr<ServiceFramework> makeSimServiceFramework(const Machine& machine);
-std::unique_ptr<Files> makeSimFiles(const Machine& machine, Registry& registry);
+// program: the file the running program is, in the machine's form; empty for this process's own.
+std::unique_ptr<Files> makeSimFiles(const Machine& machine, Registry& registry,
+                                    std::string program);
 std::unique_ptr<Network> makeSimNetwork(const Machine& machine);
 std::unique_ptr<Firewall> makeSimFirewall(const Machine& machine, Registry& registry);
 std::unique_ptr<Clock> makeSimClock(const Machine& machine);
 std::unique_ptr<Beeper> makeSimBeeper(const Machine& machine);
 std::unique_ptr<SystemInfo> makeSimSystemInfo(const Machine& machine);
 std::unique_ptr<PowerBroadcasts> makeSimPowerBroadcasts(const Machine& machine);
+
+// Every area of the machine, as its own programs see them. The areas keep references to machine.
+HostAreas makeSimAreas(const Machine& machine, std::string program = {});
 
 // The Host of one simulated machine.
 class SimHost : public OwnedAreasHost {
