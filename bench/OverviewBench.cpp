@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   for (int n : order) {
     auto [pc, added] =
-        manager.FoundComputer(QStringLiteral("PC%1").arg(n, 4, 10, QLatin1Char('0')),
-                              QStringLiteral("127.0.%1.%2").arg(n / 250).arg(n % 250));
+        manager.Registry().FoundComputer(QStringLiteral("PC%1").arg(n, 4, 10, QLatin1Char('0')),
+                                         QStringLiteral("127.0.%1.%2").arg(n / 250).arg(n % 250));
     for (int day = 1; day <= 7; ++day) {
       pc->SetDayScheme(day, schemes[n % 10 == 0 && day >= 6 ? 1 : 0]);
     }

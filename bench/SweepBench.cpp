@@ -356,8 +356,8 @@ Round sweepRound(const SweepFleet& fleet, const fs::path& dataFolder) {
   const qint32 scheme = addScheme(manager);
   std::vector<dw::TComputer*> computers;
   for (std::size_t i = 0; i < fleet.names().size(); ++i) {
-    auto [computer, added] = manager.FoundComputer(QString::fromStdString(fleet.names()[i]),
-                                                   QString::fromStdString(fleet.addresses()[i]));
+    auto [computer, added] = manager.Registry().FoundComputer(
+        QString::fromStdString(fleet.names()[i]), QString::fromStdString(fleet.addresses()[i]));
     for (int day = 1; day <= 7; ++day) {
       computer->SetDayScheme(day, scheme);
     }

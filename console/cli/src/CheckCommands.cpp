@@ -85,7 +85,7 @@ int serveCommand(Session& session, std::ostream& out) {
     writer.line("No " + text(manager.Config().ConfigFile()) +
                 ": automatic checks wait until the console is configured");
   }
-  writer.line("Serving " + std::to_string(manager.ComputerCount()) +
+  writer.line("Serving " + std::to_string(manager.Registry().ComputerCount()) +
               " computers; automatic checks every 25 seconds. Ctrl-C stops.");
   std::map<qint64, QString> shown;
   OwnerCommands commands(session.host(), session.options(), manager);
@@ -104,8 +104,8 @@ int serveCommand(Session& session, std::ostream& out) {
   };
   // With the server as context: the manager outlives this function and may still signal.
   QObject::connect(&manager, &TMPManager::ComputersChanged, &server, [&] {
-    for (int i = 0; i < manager.ComputerCount(); ++i) {
-      showStatus(*manager.Computer(i));
+    for (int i = 0; i < manager.Registry().ComputerCount(); ++i) {
+      showStatus(*manager.Registry().Computer(i));
     }
   });
   // A check's steps look at its own PC only, so that a large office costs the same per check.

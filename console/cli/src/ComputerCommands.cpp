@@ -21,11 +21,11 @@ using cli::Failure;
 
 int addCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   const QString name = QString::fromStdString(a.words[0]);
-  if (console.manager().FindComputer(name)) {
+  if (console.manager().Registry().FindComputer(name)) {
     throw Failure("the console already has a computer " + a.words[0]);
   }
-  auto [computer, added] =
-      console.manager().FoundComputer(name, QString::fromStdString(a.option("--ip").value_or("")));
+  auto [computer, added] = console.manager().Registry().FoundComputer(
+      name, QString::fromStdString(a.option("--ip").value_or("")));
   console.save(*computer);
   out << "Added " << a.words[0] << "\n";
   return 0;
@@ -33,7 +33,7 @@ int addCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
 
 int deleteCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   TComputer& computer = console.computer(a.words[0]);
-  const ComputerDeletion deletion = DeleteComputer(console.manager(), computer);
+  const ComputerDeletion deletion = DeleteComputer(console.manager().Registry(), computer);
   switch (deletion.outcome) {
     case ComputerDeletion::Outcome::Busy:
       throw Failure(a.words[0] + " is being checked; delete it once the check has ended");
@@ -50,9 +50,9 @@ int listCommand(ManagedConsole& console, const Args&, std::ostream& out) {
   TMPManager& manager = console.manager();
   std::vector<std::vector<std::string>> rows{{"Computer", "IP Address", "Group", "Today's Scheme",
                                               "Next Automatic Check", "Status", "Last Wake"}};
-  for (int i = 0; i < manager.ComputerCount(); ++i) {
-    TComputer& computer = *manager.Computer(i);
-    const TGroupInfo* group = manager.Groups().FindGroupById(computer.GroupID());
+  for (int i = 0; i < manager.Registry().ComputerCount(); ++i) {
+    TComputer& computer = *manager.Registry().Computer(i);
+    const TGroupInfo* group = manager.Registry().Groups().FindGroupById(computer.GroupID());
     QString scheme;
     manager.Catalogue().ReadSchemes(
         [&](const TPowerSchemes& schemes) { scheme = TodaysSchemeName(computer, schemes); });

@@ -12,7 +12,7 @@ using cli::Args;
 using cli::Failure;
 
 TGroupInfo& groupNamed(TMPManager& manager, const std::string& name) {
-  TGroupInfo* group = manager.Groups().FindGroupByName(QString::fromStdString(name));
+  TGroupInfo* group = manager.Registry().Groups().FindGroupByName(QString::fromStdString(name));
   if (!group) {
     throw Failure("the console has no group " + name);
   }
@@ -21,11 +21,11 @@ TGroupInfo& groupNamed(TMPManager& manager, const std::string& name) {
 
 int groupList(TMPManager& manager, std::ostream& out) {
   std::vector<std::vector<std::string>> rows{{"Group", "Computers"}};
-  for (int i = 0; i < manager.Groups().Count(); ++i) {
-    const TGroupInfo& group = *manager.Groups().Item(i);
+  for (int i = 0; i < manager.Registry().Groups().Count(); ++i) {
+    const TGroupInfo& group = *manager.Registry().Groups().Item(i);
     int members = 0;
-    for (int c = 0; c < manager.ComputerCount(); ++c) {
-      members += manager.Computer(c)->GroupID() == group.GroupID();
+    for (int c = 0; c < manager.Registry().ComputerCount(); ++c) {
+      members += manager.Registry().Computer(c)->GroupID() == group.GroupID();
     }
     rows.push_back({text(group.GroupName()), std::to_string(members)});
   }
@@ -38,12 +38,12 @@ int groupAdd(TMPManager& manager, const std::string& name, std::ostream& out) {
   if (trimmed.isEmpty()) {
     throw Failure("a group needs a name");
   }
-  if (manager.Groups().FindGroupByName(trimmed)) {
+  if (manager.Registry().Groups().FindGroupByName(trimmed)) {
     throw Failure("the console already has a group " + text(trimmed));
   }
-  if (!manager.Groups().AddGroup(trimmed)) {
+  if (!manager.Registry().Groups().AddGroup(trimmed)) {
     throw Failure("cannot store the group " + text(trimmed) + ": " +
-                  text(manager.Groups().LastError()));
+                  text(manager.Registry().Groups().LastError()));
   }
   out << "Added group " << text(trimmed) << "\n";
   return 0;
@@ -59,7 +59,7 @@ int groupDelete(TMPManager& manager, const std::string& name, std::ostream& out)
   const QString groupName = group.GroupName();
   QString current;
   const GroupDeletion deletion =
-      DeleteGroup(manager, group.GroupID(),
+      DeleteGroup(manager.Registry(), group.GroupID(),
                   {[&](const TComputer& computer) { current = computer.ComputerName(); },
                    [&](const TComputer*) { out << "Deleted " << text(current) << "\n"; },
                    {}});

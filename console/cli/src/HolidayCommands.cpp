@@ -48,7 +48,8 @@ std::optional<qint64> scopeOf(TMPManager& manager, const Args& a) {
   if (!name) {
     return std::nullopt;
   }
-  const TGroupInfo* group = manager.Groups().FindGroupByName(QString::fromStdString(*name));
+  const TGroupInfo* group =
+      manager.Registry().Groups().FindGroupByName(QString::fromStdString(*name));
   if (!group) {
     throw Failure("the console has no group " + *name);
   }
@@ -59,7 +60,7 @@ std::string scopeText(TMPManager& manager, std::optional<qint64> groupID) {
   if (!groupID) {
     return "the whole office";
   }
-  const TGroupInfo* group = manager.Groups().FindGroupById(*groupID);
+  const TGroupInfo* group = manager.Registry().Groups().FindGroupById(*groupID);
   return group ? text(group->GroupName()) : "group " + std::to_string(*groupID);
 }
 
@@ -86,8 +87,8 @@ int holidayList(TMPManager& manager, std::ostream& out) {
   printTable(out, rows);
   out << "\n";
   std::vector<std::vector<std::string>> schemes{{"Group", "Closed-day scheme"}};
-  for (int i = 0; i < manager.Groups().Count(); ++i) {
-    const TGroupInfo& group = *manager.Groups().Item(i);
+  for (int i = 0; i < manager.Registry().Groups().Count(); ++i) {
+    const TGroupInfo& group = *manager.Registry().Groups().Item(i);
     schemes.push_back({text(group.GroupName()),
                        closedSchemeText(manager, calendar.Schemes().For(group.GroupID()))});
   }

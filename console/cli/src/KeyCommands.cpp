@@ -80,7 +80,7 @@ int keyCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   };
   save();
   for (const QString& name : QStringList(keys->pending)) {
-    TComputer* computer = console.manager().FindComputer(name);
+    TComputer* computer = console.manager().Registry().FindComputer(name);
     if (!computer || passOnKey(environment, *computer, *keys, out)) {
       keys->pending.removeAll(name);
       save();

@@ -132,11 +132,12 @@ class ReportCommand {
     const ConversionRates rates = ReadConversionRates(manager_.Environment().dataFolder);
     std::optional<ReportComputers> computers;
     if (const auto name = a.option("--group")) {
-      const TGroupInfo* group = manager_.Groups().FindGroupByName(QString::fromStdString(*name));
+      const TGroupInfo* group =
+          manager_.Registry().Groups().FindGroupByName(QString::fromStdString(*name));
       if (!group) {
         throw Failure("the console has no group " + *name);
       }
-      computers = GroupComputers(manager_.Computers(), *group);
+      computers = GroupComputers(manager_.Registry().Computers(), *group);
     }
     const AwakeReport report = LoadAwakeReport(store(), rates, period_, computers);
     if (!report.error.isEmpty()) {
@@ -189,7 +190,7 @@ class ReportCommand {
       rows[0].push_back(text(QLocale::c().dayName(day)));
     }
     manager_.Catalogue().ReadSchemes([&](const TPowerSchemes& schemes) {
-      for (const TSchemeNodeData& row : LoadSchemeRows(manager_.Computers())) {
+      for (const TSchemeNodeData& row : LoadSchemeRows(manager_.Registry().Computers())) {
         rows.push_back({text(row.computerName)});
         for (qint32 id : row.daySchemes) {
           rows.back().push_back(text(SchemeNameText(schemes, id)));

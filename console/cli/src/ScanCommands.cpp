@@ -97,7 +97,7 @@ int scanCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   int added = 0;
   const auto takeFound = [&] {
     for (const auto& [name, address] : printer.takeFound()) {
-      auto [computer, isNew] = manager.FoundComputer(name, address);
+      auto [computer, isNew] = manager.Registry().FoundComputer(name, address);
       if (isNew) {
         console.save(*computer);
       }

@@ -131,7 +131,7 @@ int schemeDelete(TMPManager& manager, const std::string& name, std::ostream& out
   if (error) {
     throw Failure("cannot delete the scheme " + name + ": " + text(*error));
   }
-  const int reset = ReconcileComputers(manager, {{id}, {}});
+  const int reset = ReconcileComputers(manager.Registry(), {{id}, {}});
   out << "Deleted scheme " << name;
   if (reset > 0) {
     out << "; " << reset << " computers have no scheme on the days they ran it";
@@ -187,13 +187,14 @@ int assignCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
   }
   std::vector<TComputer*> targets;
   if (auto groupName = a.option("--group")) {
-    const TGroupInfo* group = manager.Groups().FindGroupByName(QString::fromStdString(*groupName));
+    const TGroupInfo* group =
+        manager.Registry().Groups().FindGroupByName(QString::fromStdString(*groupName));
     if (!group) {
       throw Failure("the console has no group " + *groupName);
     }
-    for (int i = 0; i < manager.ComputerCount(); ++i) {
-      if (manager.Computer(i)->GroupID() == group->GroupID()) {
-        targets.push_back(manager.Computer(i));
+    for (int i = 0; i < manager.Registry().ComputerCount(); ++i) {
+      if (manager.Registry().Computer(i)->GroupID() == group->GroupID()) {
+        targets.push_back(manager.Registry().Computer(i));
       }
     }
   } else if (a.words.size() == 2) {

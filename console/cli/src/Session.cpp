@@ -118,7 +118,7 @@ ManagedConsole::ManagedConsole(TMPManager& owner, const Options& options)
 ManagedConsole::~ManagedConsole() = default;
 
 TComputer& ManagedConsole::computer(const std::string& name) {
-  TComputer* computer = manager_.FindComputer(QString::fromStdString(name));
+  TComputer* computer = manager_.Registry().FindComputer(QString::fromStdString(name));
   if (!computer) {
     throw Failure("the console has no computer " + name + " (dwctl add " + name + ")");
   }
@@ -130,14 +130,14 @@ std::vector<TComputer*> ManagedConsole::computers(const std::vector<std::string>
   for (const auto& name : names) {
     list.push_back(&computer(name));
   }
-  for (int i = 0; names.empty() && i < manager_.ComputerCount(); ++i) {
-    list.push_back(manager_.Computer(i));
+  for (int i = 0; names.empty() && i < manager_.Registry().ComputerCount(); ++i) {
+    list.push_back(manager_.Registry().Computer(i));
   }
   return list;
 }
 
 void ManagedConsole::save(TComputer& computer) {
-  if (!manager_.Computers().Save(computer)) {
+  if (!manager_.Registry().Computers().Save(computer)) {
     throw Failure("cannot save " + text(computer.ComputerName()) + ": " +
                   text(computer.TFireBirdComputer::LastError()));
   }

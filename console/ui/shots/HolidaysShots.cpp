@@ -22,8 +22,9 @@ class SilentPrompts : public UserPrompts {
 ShotRegistrar registrar("holidays", [](ShotContext& shots) {
   ShotConsole console(false);
   TMPManager& manager = console.manager();
-  (void)manager.Groups().AddGroup(QStringLiteral("Accounts"));
-  const qint64 workshop = manager.Groups().AddGroup(QStringLiteral("Workshop"))->GroupID();
+  (void)manager.Registry().Groups().AddGroup(QStringLiteral("Accounts"));
+  const qint64 workshop =
+      manager.Registry().Groups().AddGroup(QStringLiteral("Workshop"))->GroupID();
   manager.Catalogue().ChangeSchemes([&](TPowerSchemesDB& schemes) {
     const TPowerScheme* standby = nullptr;
     for (const char* name : {"Office Day", "Standby All Day"}) {

@@ -71,8 +71,8 @@ void fillOffice(TMPManager& manager) {
                                   "Screens off after 10 minutes, standby after 30; suspend at "
                                   "19:00 when idle for 20 minutes");
   const qint32 weekend = addScheme(manager, "Weekend", "Hibernate after 15 minutes idle");
-  (void)manager.Groups().AddGroup(QStringLiteral("Accounts"));
-  (void)manager.Groups().AddGroup(QStringLiteral("Front Desk"));
+  (void)manager.Registry().Groups().AddGroup(QStringLiteral("Accounts"));
+  (void)manager.Registry().Groups().AddGroup(QStringLiteral("Front Desk"));
   struct PC {
     const char* name;
     const char* address;
@@ -93,8 +93,8 @@ void fillOffice(TMPManager& manager) {
   };
   const DateTime now = manager.Now();
   for (const PC& pc : pcs) {
-    auto [computer, added] =
-        manager.FoundComputer(QString::fromLatin1(pc.name), QString::fromLatin1(pc.address));
+    auto [computer, added] = manager.Registry().FoundComputer(QString::fromLatin1(pc.name),
+                                                              QString::fromLatin1(pc.address));
     computer->SetIsInstalled(pc.installed);
     for (int day = 1; day <= 7; ++day) {
       computer->SetDayScheme(day, pc.installed ? office : -1);
@@ -110,12 +110,15 @@ void fillOffice(TMPManager& manager) {
     computer->TFireBirdComputer::SetLastError(QString::fromLatin1(pc.error));
     computer->SetState(pc.state);
     computer->SetOperation(pc.state == kQueued ? kOpConnecting : kOpIdle);
-    (void)manager.Computers().Save(*computer);
+    (void)manager.Registry().Computers().Save(*computer);
   }
   // Switched off since the last good check; put to sleep by its own evening task.
   const DateTime today = dateOf(now);
-  manager.FindComputer(QStringLiteral("MEETING"))->SetNotResponding({today + 14.9 / 24, 0});
-  manager.FindComputer(QStringLiteral("LAB-PC"))
+  manager.Registry()
+      .FindComputer(QStringLiteral("MEETING"))
+      ->SetNotResponding({today + 14.9 / 24, 0});
+  manager.Registry()
+      .FindComputer(QStringLiteral("LAB-PC"))
       ->SetNotResponding({today + 19.5 / 24, today + 19.0 / 24});
 }
 
@@ -176,9 +179,9 @@ dw::shots::ShotRegistrar mainWindow("main-window", [](ShotContext& shots) {
     guide->close();
   }
   window.Manager().Shutdown();
-  for (int i = 0; i < window.Manager().ComputerCount(); ++i) {
-    window.Manager().Computer(i)->SetState(kDisconnected);
-    window.Manager().Computer(i)->SetOperation(kOpIdle);
+  for (int i = 0; i < window.Manager().Registry().ComputerCount(); ++i) {
+    window.Manager().Registry().Computer(i)->SetState(kDisconnected);
+    window.Manager().Registry().Computer(i)->SetOperation(kOpIdle);
   }
 });
 

@@ -17,7 +17,8 @@ constexpr DateTime kMinute = kHour / 60;
 
 ShotRegistrar registrar("pc-history", [](ShotContext& shots) {
   ShotConsole console(false);
-  auto [pc, added] = console.manager().FoundComputer(QStringLiteral("ACCOUNTS-07"), QString());
+  auto [pc, added] =
+      console.manager().Registry().FoundComputer(QStringLiteral("ACCOUNTS-07"), QString());
   const DateTime start = 45355;  // a Monday
   TActionLogStreamWriter writer;
   for (int day = 0; day < 12; ++day) {

@@ -54,8 +54,8 @@ void LogStatusChanges(dw::TMPManager& manager) {
     }
   };
   QObject::connect(&manager, &dw::TMPManager::ComputersChanged, &manager, [&manager, showStatus] {
-    for (int i = 0; i < manager.ComputerCount(); ++i) {
-      showStatus(*manager.Computer(i));
+    for (int i = 0; i < manager.Registry().ComputerCount(); ++i) {
+      showStatus(*manager.Registry().Computer(i));
     }
   });
   QObject::connect(&manager, &dw::TMPManager::ComputerChanged, &manager,

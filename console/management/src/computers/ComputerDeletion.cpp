@@ -1,10 +1,10 @@
 #include "management/computers/ComputerDeletion.h"
 
-#include "management/manager/WorkManager.h"
+#include "management/computers/ComputerRegistry.h"
 
 namespace dw {
 
-ComputerDeletion DeleteComputer(TMPManager& manager, TComputer& computer) {
+ComputerDeletion DeleteComputer(ComputerRegistry& registry, TComputer& computer) {
   if (computer.isBusy()) {
     return {ComputerDeletion::Outcome::Busy, {}};
   }
@@ -12,8 +12,8 @@ ComputerDeletion DeleteComputer(TMPManager& manager, TComputer& computer) {
     computer.SetDayScheme(day, TFireBirdComputer::kNoScheme);
   }
   // A record that could not be written stays modified; the delete below decides what is said.
-  (void)manager.Computers().Save(computer);
-  if (!manager.RemoveComputer(&computer)) {
+  (void)registry.Computers().Save(computer);
+  if (!registry.RemoveComputer(&computer)) {
     // A job may have taken the record between the check above and the delete.
     if (computer.isBusy()) {
       return {ComputerDeletion::Outcome::Busy, {}};
@@ -23,11 +23,12 @@ ComputerDeletion DeleteComputer(TMPManager& manager, TComputer& computer) {
   return {};
 }
 
-GroupDeletion DeleteGroup(TMPManager& manager, qint64 groupID, const GroupDeletionSteps& steps) {
+GroupDeletion DeleteGroup(ComputerRegistry& registry, qint64 groupID,
+                          const GroupDeletionSteps& steps) {
   std::vector<TComputer*> members;
-  for (int i = 0; i < manager.ComputerCount(); ++i) {
-    if (manager.Computer(i)->GroupID() == groupID) {
-      members.push_back(manager.Computer(i));
+  for (int i = 0; i < registry.ComputerCount(); ++i) {
+    if (registry.Computer(i)->GroupID() == groupID) {
+      members.push_back(registry.Computer(i));
     }
   }
   GroupDeletion result;
@@ -36,7 +37,7 @@ GroupDeletion DeleteGroup(TMPManager& manager, qint64 groupID, const GroupDeleti
       steps.deleting(*computer);
     }
     const QString name = computer->ComputerName();
-    const ComputerDeletion deletion = DeleteComputer(manager, *computer);
+    const ComputerDeletion deletion = DeleteComputer(registry, *computer);
     switch (deletion.outcome) {
       case ComputerDeletion::Outcome::Deleted:
         if (steps.deleted) {
@@ -58,9 +59,9 @@ GroupDeletion DeleteGroup(TMPManager& manager, qint64 groupID, const GroupDeleti
   if (steps.groupGoing) {
     steps.groupGoing();
   }
-  result.groupDeleted = manager.Groups().DeleteGroup(groupID);
+  result.groupDeleted = registry.Groups().DeleteGroup(groupID);
   if (!result.groupDeleted) {
-    result.groupError = manager.Groups().LastError();
+    result.groupError = registry.Groups().LastError();
   }
   return result;
 }

@@ -56,15 +56,15 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
       environment_(MakeConsoleEnvironment(host, options_.dataFolder, options_.programFolder)),
       config_(environment_),
       dataModule_(ConsoleStorage(environment_)),
-      groups_(dataModule_.connection()),
       holidays_(dataModule_.connection()),
-      computers_(
+      registry_(
           dataModule_.connection(), [this] { return Now(); },
           [this](const StoreConnection& source) {
             auto computer = std::make_shared<TComputer>(source, *this);
             computer->UseStoreThread(&storeThread_);
             return computer;
-          }),
+          },
+          [this](const TComputer& computer) { jobs_->Cancel(&computer); }),
       schemes_(dataModule_.connection()),
       storeThread_(dataModule_.connection()),
       jobs_(std::make_unique<TJobList>(
@@ -73,9 +73,11 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
           [this](JobEvent event, const std::shared_ptr<Job>& job) {
             owner_.Post([this, event, job] { jobEvent(event, *job); });
           })),
-      wakes_(environment_, config_.Settings(), computers_, owner_, [this] { return Now(); }) {
+      wakes_(environment_, config_.Settings(), registry_.Computers(), owner_,
+             [this] { return Now(); }) {
   connect(&wakes_, &WakeService::ComputerChanged, this, &TMPManager::ComputerChanged);
   connect(&wakes_, &WakeService::ComputersChanged, this, &TMPManager::ComputersChanged);
+  connect(&registry_, &ComputerRegistry::ComputersChanged, this, &TMPManager::ComputersChanged);
   autoCheckTimer_.setInterval(kAutoCheckIntervalMs);
   connect(&autoCheckTimer_, &QTimer::timeout, this, &TMPManager::AutoCheck);
 }
@@ -89,7 +91,8 @@ bool TMPManager::Start() {
   config_.Load();
   bool opened = false;
   schemes_.ChangeSchemes([&](TPowerSchemesDB& schemes) {
-    opened = OpenStore(dataModule_, groups_, computers_, schemes, startError_);
+    opened =
+        OpenStore(dataModule_, registry_.Groups(), registry_.Computers(), schemes, startError_);
   });
   if (!opened) {
     return false;
@@ -99,8 +102,9 @@ bool TMPManager::Start() {
     return false;
   }
   const UnreachableFile unreachable(UnreachableFileName());
-  for (int i = 0; i < computers_.Count(); ++i) {
-    Computer(i)->SetNotResponding(unreachable.Read(Computer(i)->ComputerName()));
+  for (int i = 0; i < registry_.ComputerCount(); ++i) {
+    registry_.Computer(i)->SetNotResponding(
+        unreachable.Read(registry_.Computer(i)->ComputerName()));
   }
   wakes_.Start(dataModule_.connection());
   return true;
@@ -123,7 +127,7 @@ void TMPManager::BeginAutoChecks(const QString& program) {
     connect(leadership_.get(), &CheckLeadership::Changed, this,
             &TMPManager::AutoCheckHolderChanged);
   }
-  if (computers_.Count() > 0) {
+  if (registry_.ComputerCount() > 0) {
     AutoCheck();
   }
   autoCheckTimer_.start();
@@ -168,7 +172,7 @@ void TMPManager::jobFinished(const Job& job) {
   if (!computer.ApplyJob(job)) {
     return;
   }
-  if (!computers_.Save(computer)) {
+  if (!registry_.Computers().Save(computer)) {
     computer.WriteDebug(QStringLiteral("Saving failed: ") +
                         computer.TFireBirdComputer::LastError());
   }
@@ -207,8 +211,8 @@ bool TMPManager::addJob(int type, TComputer& computer) {
 
 int TMPManager::JobsUnderWay() const {
   int count = 0;
-  for (int i = 0; i < computers_.Count(); ++i) {
-    count += Computer(i)->JobSerial() != 0;
+  for (int i = 0; i < registry_.ComputerCount(); ++i) {
+    count += registry_.Computer(i)->JobSerial() != 0;
   }
   return count;
 }
@@ -219,7 +223,7 @@ void TMPManager::AutoCheck() {
   }
   autoCheckTimer_.stop();
   // On a server, other consoles change the records too: the pass starts from the rows as they are.
-  if (!dataModule_.connection().settings().hostName.isEmpty() && computers_.Refresh()) {
+  if (!dataModule_.connection().settings().hostName.isEmpty() && registry_.Computers().Refresh()) {
     emit ComputersChanged();
   }
   // Another console may hold the checks (and the wakes) of a database on a server.
@@ -231,8 +235,8 @@ void TMPManager::AutoCheck() {
     // Closed days another console entered reach the weeks sent from now on; a failed read keeps
     // the calendar as it was.
     (void)holidays_.Load();
-    for (int i = 0; i < computers_.Count() && !stopping_ && !shuttingDown_; ++i) {
-      TComputer* computer = Computer(i);
+    for (int i = 0; i < registry_.ComputerCount() && !stopping_ && !shuttingDown_; ++i) {
+      TComputer* computer = registry_.Computer(i);
       if (!computer->CheckDue() || computer->isBusy()) {
         continue;
       }
@@ -277,29 +281,6 @@ bool TMPManager::RequestRemoveAgent(TComputer* computer) {
   return addJob(kJobRemoveAgent, *computer);
 }
 
-bool TMPManager::RemoveComputer(TComputer* computer) {
-  if (!computer) {
-    return false;
-  }
-  // Its job never touches the record, but neither may it import into a row that is gone.
-  jobs_->Cancel(computer);
-  computer->ForgetJob();
-  const bool removed = computers_.DeleteComputer(computer);
-  emit ComputersChanged();
-  return removed;
-}
-
-std::pair<TComputer*, bool> TMPManager::FoundComputer(const QString& name,
-                                                      const QString& ipAddress) {
-  if (auto* existing = FindComputer(name)) {
-    existing->SetDiscovered(Now());
-    return {existing, false};
-  }
-  auto& added = static_cast<TComputer&>(computers_.AddComputer(name, ipAddress));
-  emit ComputersChanged();
-  return {&added, true};
-}
-
 QString TMPManager::AutoCheckHolder() const {
   return leadership_ ? leadership_->Text() : QString();
 }
@@ -319,14 +300,6 @@ void TMPManager::Shutdown() {
   if (leadership_) {
     leadership_->Release();
   }
-}
-
-TComputer* TMPManager::Computer(int index) const {
-  return static_cast<TComputer*>(computers_.Item(index));
-}
-
-TComputer* TMPManager::FindComputer(const QString& name) const {
-  return static_cast<TComputer*>(computers_.FindComputer(name));
 }
 
 bool TMPManager::DebugSwitch(const QString& name) const {

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <array>
 
+#include "management/computers/ComputerRegistry.h"
 #include "management/manager/UserPrompts.h"
-#include "management/manager/WorkManager.h"
 
 namespace dw {
 
@@ -31,10 +31,10 @@ struct SchemeUse {
   std::set<int> days;
 };
 
-SchemeUse useOfSchemes(const TMPManager& manager, const std::set<qint32>& schemeIDs) {
+SchemeUse useOfSchemes(const ComputerRegistry& registry, const std::set<qint32>& schemeIDs) {
   SchemeUse use;
-  for (int i = 0; i < manager.ComputerCount(); ++i) {
-    const TComputer& computer = *manager.Computer(i);
+  for (int i = 0; i < registry.ComputerCount(); ++i) {
+    const TComputer& computer = *registry.Computer(i);
     bool uses = false;
     for (int day = 1; day <= 7; ++day) {
       if (schemeIDs.contains(computer.DayScheme(day))) {
@@ -49,10 +49,10 @@ SchemeUse useOfSchemes(const TMPManager& manager, const std::set<qint32>& scheme
 
 }  // namespace
 
-int ReconcileComputers(TMPManager& manager, const SchemeChanges& changes) {
+int ReconcileComputers(ComputerRegistry& registry, const SchemeChanges& changes) {
   int reset = 0;
-  for (int i = 0; i < manager.ComputerCount(); ++i) {
-    TComputer& computer = *manager.Computer(i);
+  for (int i = 0; i < registry.ComputerCount(); ++i) {
+    TComputer& computer = *registry.Computer(i);
     std::set<int> lostDays;
     for (int day = 1; day <= 7; ++day) {
       if (changes.deleted.contains(computer.DayScheme(day))) {
@@ -70,7 +70,7 @@ int ReconcileComputers(TMPManager& manager, const SchemeChanges& changes) {
       computer.SetNotice(notice);
       computer.AddStatus(notice);
       // A record that could not be written stays modified; the next save or the close writes it.
-      (void)manager.Computers().Save(computer);
+      (void)registry.Computers().Save(computer);
     }
   }
   return reset;
@@ -101,7 +101,7 @@ QString DaysText(const std::set<int>& days) {
   return tr("%1 and %2").arg(parts.join(QStringLiteral(", ")), last);
 }
 
-bool ConfirmDeleteSchemes(const TMPManager& manager, UserPrompts& prompts,
+bool ConfirmDeleteSchemes(const ComputerRegistry& registry, UserPrompts& prompts,
                           const std::vector<SchemeToDelete>& schemes) {
   std::set<qint32> stored;
   QStringList quoted;
@@ -111,7 +111,7 @@ bool ConfirmDeleteSchemes(const TMPManager& manager, UserPrompts& prompts,
       quoted << QStringLiteral("\"%1\"").arg(scheme.name);
     }
   }
-  const SchemeUse use = useOfSchemes(manager, stored);
+  const SchemeUse use = useOfSchemes(registry, stored);
   if (use.computers == 0) {
     return true;
   }

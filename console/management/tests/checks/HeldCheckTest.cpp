@@ -118,11 +118,11 @@ class HeldCheckTest : public testing::ManagerFixture {
     const std::string address = office_.addPC(name, {"--windows", "98"}, false);
     running = std::make_unique<testing::FakeAgent>(agent.script(), address,
                                                    manager_->Config().AgentLinkNow().port);
-    auto [pc, added] = manager_->FoundComputer(QString::fromStdString(name), QString());
+    auto [pc, added] = manager_->Registry().FoundComputer(QString::fromStdString(name), QString());
     for (int day = 1; day <= 7; ++day) {
       pc->SetDayScheme(day, first_);
     }
-    EXPECT_TRUE(manager_->Computers().Save(*pc));
+    EXPECT_TRUE(manager_->Registry().Computers().Save(*pc));
     EXPECT_TRUE(manager_->RequestCheck(pc));
     EXPECT_TRUE(agent.waitHeld());
     return pc;
@@ -151,11 +151,11 @@ TEST_F(HeldCheckTest, ADeletedComputerGoesOnceItsCheckIsStopped) {
     HoldingAgent agent(step);
     std::unique_ptr<testing::FakeAgent> running;
     TComputer* pc = heldPC(name, agent, running);
-    EXPECT_TRUE(manager_->RemoveComputer(pc));
+    EXPECT_TRUE(manager_->Registry().RemoveComputer(pc));
     agent.release();
     settle();
     QCoreApplication::processEvents();
-    EXPECT_EQ(manager_->FindComputer(QString::fromStdString(name)), nullptr);
+    EXPECT_EQ(manager_->Registry().FindComputer(QString::fromStdString(name)), nullptr);
     EXPECT_EQ(stored()->FindComputer(QString::fromStdString(name)), nullptr);
   }
 }
@@ -171,7 +171,7 @@ TEST_F(HeldCheckTest, AWeekAssignedDuringTheCheckReachesThePC) {
     for (int day = 1; day <= 7; ++day) {
       pc->SetDayScheme(day, second_);
     }
-    EXPECT_TRUE(manager_->Computers().Save(*pc));
+    EXPECT_TRUE(manager_->Registry().Computers().Save(*pc));
     agent.release();
     settle();
     EXPECT_NE(agent.lastWeek().find("Name=Second"), std::string::npos) << agent.lastWeek();

@@ -67,7 +67,7 @@ TEST_F(ManagerTest, ACheckImportsTheEventsAndSendsTheWeek) {
   office_.dwsim({"power", office_.fleet(), "PC01", "suspend"});
   office_.dwsim({"power", office_.fleet(), "PC01", "wake"});
   const qint32 scheme = addScheme("Office Day");
-  auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
+  auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("PC01"), QString());
   ASSERT_TRUE(added);
   for (int day = 1; day <= 7; ++day) {
     pc->SetDayScheme(day, scheme);
@@ -114,7 +114,7 @@ TEST_F(ManagerTest, AClosedDayTakesItsSlotUntilTheCheckAfterIt) {
   office_.addPC("PC01", {}, true);
   const qint32 work = addScheme("Office Day");
   const qint32 sunday = addScheme("Weekend");
-  auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
+  auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("PC01"), QString());
   ASSERT_TRUE(added);
   for (int day = 1; day <= 7; ++day) {
     pc->SetDayScheme(day, day == 7 ? sunday : work);
@@ -155,7 +155,7 @@ TEST_F(ManagerTest, ADeletedSchemeLeavesTheAgentsWeekAtTheNextCheck) {
   office_.addPC("PC01", {}, true);
   const qint32 work = addScheme("Office Day");
   const qint32 weekend = addScheme("Weekend");
-  auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
+  auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("PC01"), QString());
   ASSERT_TRUE(added);
   for (int day = 1; day <= 7; ++day) {
     pc->SetDayScheme(day, day >= 6 ? weekend : work);
@@ -169,7 +169,7 @@ TEST_F(ManagerTest, ADeletedSchemeLeavesTheAgentsWeekAtTheNextCheck) {
     ASSERT_TRUE(schemes.DeleteScheme(work));
     schemes.RemoveByID(work);
   });
-  EXPECT_EQ(ReconcileComputers(*manager_, {{work}, {}}), 1);
+  EXPECT_EQ(ReconcileComputers(manager_->Registry(), {{work}, {}}), 1);
   EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()),
             "No scheme on Monday to Friday (its scheme was deleted), waiting to apply");
   EXPECT_TRUE(pc->SchemesToSend());
@@ -200,7 +200,7 @@ class KeyedManagerTest : public ManagerTest {
 
 TEST_F(KeyedManagerTest, InstallsTheKeyChecksTheKeyedPCAndNamesAnAgentThatRefusesIt) {
   const std::string address = office_.addPC("PC01", {}, false);
-  auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
+  auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("PC01"), QString());
   ASSERT_TRUE(manager_->RequestInstall(pc));
   settle();
   const auto settings = office_.root("PC01") / "C" / "WINDOWS" / "dwAgent.ini";
@@ -237,7 +237,7 @@ TEST_F(KeyedManagerTest, InstallsTheKeyChecksTheKeyedPCAndNamesAnAgentThatRefuse
   const auto otherSettings = office_.root("OTHER") / "C" / "WINDOWS" / "dwAgent.INI";
   std::ofstream(otherSettings, std::ios::app) << "Site Key=" << ToHex(RandomSiteKey()) << "\r\n";
   office_.dwsim({"power", office_.fleet(), "OTHER", "on"});
-  auto [other, otherAdded] = manager_->FoundComputer(QStringLiteral("OTHER"), QString());
+  auto [other, otherAdded] = manager_->Registry().FoundComputer(QStringLiteral("OTHER"), QString());
   ASSERT_TRUE(manager_->RequestCheck(other));
   settle();
   EXPECT_TRUE(contains(historyOf(*other), "Agent refuses this console's key"))
@@ -248,7 +248,7 @@ TEST_F(KeyedManagerTest, InstallsTheKeyChecksTheKeyedPCAndNamesAnAgentThatRefuse
 
 TEST_F(ManagerTest, APCThatIsOffDoesNotRespond) {
   office_.addPC("SLEEPY", {}, true, false);
-  auto [pc, added] = manager_->FoundComputer(QStringLiteral("SLEEPY"), QString());
+  auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("SLEEPY"), QString());
   ASSERT_TRUE(manager_->RequestCheck(pc));
   settle();
   EXPECT_TRUE(contains(historyOf(*pc), "PC is not responding"));
@@ -270,7 +270,7 @@ TEST_F(ManagerTest, RemovingAnAgentRunsAsAJobWhoseResultReachesTheRecord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     office_.addPC(c.name, {}, true, c.on);
-    auto [pc, added] = manager_->FoundComputer(QString::fromLatin1(c.name), QString());
+    auto [pc, added] = manager_->Registry().FoundComputer(QString::fromLatin1(c.name), QString());
     pc->SetIsInstalled(true);
     pc->SetSchemesToSend(true);
 
@@ -302,7 +302,7 @@ TEST_F(ManagerTest, RemovingAnAgentRunsAsAJobWhoseResultReachesTheRecord) {
 TEST_F(ManagerTest, APCSwitchedOffAfterAGoodCheckShowsItUntilItAnswersAgain) {
   office_.addPC("DESK", {}, true);
   const auto check = [this] {
-    TComputer* pc = manager_->FindComputer(QStringLiteral("DESK"));
+    TComputer* pc = manager_->Registry().FindComputer(QStringLiteral("DESK"));
     pc->SetState(kDisconnected);  // as a check asked for by hand
     EXPECT_TRUE(manager_->RequestCheck(pc));
     settle();
@@ -311,10 +311,10 @@ TEST_F(ManagerTest, APCSwitchedOffAfterAGoodCheckShowsItUntilItAnswersAgain) {
   const auto restart = [this] {
     manager_.reset();
     SetUp();
-    return manager_->FindComputer(QStringLiteral("DESK"));
+    return manager_->Registry().FindComputer(QStringLiteral("DESK"));
   };
-  auto [pc, added] = manager_->FoundComputer(QStringLiteral("DESK"), QString());
-  ASSERT_TRUE(manager_->Computers().Save(*pc));
+  auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("DESK"), QString());
+  ASSERT_TRUE(manager_->Registry().Computers().Save(*pc));
   check();
   EXPECT_EQ(OverviewStatusText(*pc, manager_->Now()), QStringLiteral("Scheme applied"));
 
@@ -357,7 +357,7 @@ TEST_F(ManagerTest, APCSwitchedOffAfterAGoodCheckShowsItUntilItAnswersAgain) {
 TEST_F(ManagerTest, AnOlderAgentGetsNothing) {
   office_.addPC("OLDPC", {}, true, true, office_.agentOfVersion({3, 0, 0, 9}));
   const qint32 scheme = addScheme("Office Day");
-  auto [pc, added] = manager_->FoundComputer(QStringLiteral("OLDPC"), QString());
+  auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("OLDPC"), QString());
   pc->SetDayScheme(1, scheme);
   ASSERT_TRUE(manager_->RequestCheck(pc));
   settle();
@@ -445,7 +445,7 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
   std::vector<TComputer*> computers;
   for (const char* name :
        {"GOOD", "INVALID", "STALLS", "DRIPS", "DROPS", "HUGE", "FOURGIB", "GARBAGE"}) {
-    auto [pc, added] = manager_->FoundComputer(QString::fromLatin1(name), QString());
+    auto [pc, added] = manager_->Registry().FoundComputer(QString::fromLatin1(name), QString());
     ASSERT_TRUE(manager_->RequestCheck(pc));
     computers.push_back(pc);
   }
@@ -479,7 +479,7 @@ TEST_F(ManagerTest, EachCheckTakesTheAgentPortAndTimeLimitOfItsTime) {
         peer.waitForClose();
       },
       address);
-  auto [pc, added] = manager_->FoundComputer(QStringLiteral("MOVED"), QString());
+  auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("MOVED"), QString());
   const struct {
     quint16 port;
     int readTimeout;
@@ -535,7 +535,8 @@ TEST_F(ManagerTest, ASecondRoundRunsOnTheWaitingWorkersAndShutdownEndsThem) {
   std::vector<TComputer*> computers;
   for (int i = 0; i < 3; ++i) {
     office_.addPC("ROUND" + std::to_string(i), {}, true);
-    auto [pc, added] = manager_->FoundComputer(QStringLiteral("ROUND%1").arg(i), QString());
+    auto [pc, added] =
+        manager_->Registry().FoundComputer(QStringLiteral("ROUND%1").arg(i), QString());
     pc->SetDayScheme(1, scheme);
     computers.push_back(pc);
   }
@@ -563,7 +564,8 @@ TEST_F(ManagerTest, DestroyingTheManagerMidSweepWaitsForEveryWorker) {
   }
   std::vector<TComputer*> computers;
   for (int i = 0; i < kPCs; ++i) {
-    auto [pc, added] = manager_->FoundComputer(QStringLiteral("SWEEP%1").arg(i), QString());
+    auto [pc, added] =
+        manager_->Registry().FoundComputer(QStringLiteral("SWEEP%1").arg(i), QString());
     ASSERT_TRUE(manager_->RequestCheck(pc));
     computers.push_back(pc);
   }

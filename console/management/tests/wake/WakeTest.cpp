@@ -390,22 +390,22 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
   const qint32 schemeID = manager.Catalogue().StoreNewScheme(std::move(scheme), error);
   ASSERT_NE(schemeID, -1) << error.toStdString();
   for (const char* name : {"SLEEPER", "OFFPC", "NOTHERE"}) {
-    auto [pc, added] = manager.FoundComputer(QString::fromLatin1(name), QString());
+    auto [pc, added] = manager.Registry().FoundComputer(QString::fromLatin1(name), QString());
     pc->SetDayScheme(dayOfWeek(now), schemeID);
   }
   // The console learnt the PCs' addresses while they were on.
   for (const char* name : {"SLEEPER", "OFFPC"}) {
     const auto config = sim::Machine::open(office.root(name)).value().config().value();
-    TComputer* pc = manager.FindComputer(QString::fromLatin1(name));
+    TComputer* pc = manager.Registry().FindComputer(QString::fromLatin1(name));
     pc->SetIPAddress(QString::fromStdString(config.ip));
     pc->SetMACAddress(QString::fromStdString(sim::macText(config.mac)));
-    ASSERT_TRUE(manager.Computers().Save(*pc));
+    ASSERT_TRUE(manager.Registry().Computers().Save(*pc));
   }
   // NOTHERE's MAC belongs to nobody, and nobody answers at its address.
-  TComputer* nothere = manager.FindComputer(QStringLiteral("NOTHERE"));
+  TComputer* nothere = manager.Registry().FindComputer(QStringLiteral("NOTHERE"));
   nothere->SetIPAddress(QString::fromStdString(office.floorAddress(0)));
   nothere->SetMACAddress(QStringLiteral("02-00-00-00-00-99"));
-  ASSERT_TRUE(manager.Computers().Save(*nothere));
+  ASSERT_TRUE(manager.Registry().Computers().Save(*nothere));
 
   // The pass hands its wakes to the console's thread: wait for their outcomes, not for the pass.
   int ended = 0;
@@ -419,10 +419,10 @@ TEST(WakeEndToEnd, ScheduledWakesBringPCsUpAndSayWhenNot) {
     const QString last = manager.Wakes().LastWake(QString::fromLatin1(name));
     EXPECT_TRUE(last.startsWith(QStringLiteral("Woken ("))) << last.toStdString();
     // The list shows it too, where it said "Not responding".
-    const TComputer& pc = *manager.FindComputer(QString::fromLatin1(name));
+    const TComputer& pc = *manager.Registry().FindComputer(QString::fromLatin1(name));
     EXPECT_TRUE(OverviewStatusText(pc, manager.Now()).startsWith(u"Woken ("));
     TRemoteCommsClass comms;
-    comms.Host = manager.FindComputer(QString::fromLatin1(name))->IPAddress();
+    comms.Host = manager.Registry().FindComputer(QString::fromLatin1(name))->IPAddress();
     EXPECT_TRUE(comms.ConnectToAgent()) << comms.LastError().toStdString();
   }
   EXPECT_TRUE(manager.Wakes()
@@ -475,14 +475,14 @@ TEST(WakeRelays, APCOnAnotherSubnetIsWokenThroughAnAgentThere) {
   ASSERT_TRUE(manager.Start()) << manager.StartError().toStdString();
   for (const char* name : {"RELAY", "SLEEPER"}) {
     const auto config = sim::Machine::open(office.root(name)).value().config().value();
-    auto [pc, added] = manager.FoundComputer(QString::fromLatin1(name), QString());
+    auto [pc, added] = manager.Registry().FoundComputer(QString::fromLatin1(name), QString());
     pc->SetIPAddress(QString::fromStdString(config.ip));
     pc->SetMACAddress(QString::fromStdString(sim::macText(config.mac)));
     pc->SetIsInstalled(true);
-    ASSERT_TRUE(manager.Computers().Save(*pc));
+    ASSERT_TRUE(manager.Registry().Computers().Save(*pc));
   }
-  TComputer* relay = manager.FindComputer(QStringLiteral("RELAY"));
-  TComputer* sleeper = manager.FindComputer(QStringLiteral("SLEEPER"));
+  TComputer* relay = manager.Registry().FindComputer(QStringLiteral("RELAY"));
+  TComputer* sleeper = manager.Registry().FindComputer(QStringLiteral("SLEEPER"));
   const QString subnet = SubnetOf(sleeper->IPAddress());
   const auto wake = [&] {
     manager.Wakes().WakeNow({sleeper});

@@ -267,7 +267,7 @@ void TMainForm::DeferredStartup() {
       return;
     }
   }
-  if (!singlePC_ && manager_->ComputerCount() == 0) {
+  if (!singlePC_ && manager_->Registry().ComputerCount() == 0) {
     overview_->FindPCs();
   } else if (singlePC_ && windows_.refreshSinglePC) {
     windows_.refreshSinglePC();
@@ -276,7 +276,7 @@ void TMainForm::DeferredStartup() {
 }
 
 void TMainForm::ReconcileComputers(const SchemeChanges& changes) {
-  (void)dw::ReconcileComputers(*manager_, changes);
+  (void)dw::ReconcileComputers(manager_->Registry(), changes);
 }
 
 void TMainForm::EditPowerSchemes() {
@@ -441,8 +441,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         break;
     }
   }
-  (void)manager_->Groups().SaveChanges();
-  (void)manager_->Computers().SaveAll();
+  (void)manager_->Registry().Groups().SaveChanges();
+  (void)manager_->Registry().Computers().SaveAll();
   if (tray_) {
     tray_->hide();
   }

@@ -94,8 +94,8 @@ void TComputersModel::renumber() {
 void TComputersModel::ShowGroup(qint64 groupID) {
   beginResetModel();
   rows_.clear();
-  for (int i = 0; i < manager_.ComputerCount(); ++i) {
-    TComputer* computer = manager_.Computer(i);
+  for (int i = 0; i < manager_.Registry().ComputerCount(); ++i) {
+    TComputer* computer = manager_.Registry().Computer(i);
     if (computer->GroupID() == groupID) {
       rows_.push_back(makeRow(computer));
     }

@@ -47,7 +47,7 @@ class WindowDisabled {
 
 void saveComputer(TMPManager& manager, TComputer& computer) {
   // A record that could not be written stays modified; the next save or the close writes it.
-  (void)manager.Computers().Save(computer);
+  (void)manager.Registry().Computers().Save(computer);
 }
 
 void clearDays(TComputer& computer) {
@@ -105,7 +105,7 @@ void TOverviewPage::makeActions() {
 }
 
 void TOverviewPage::makeLists() {
-  groups_ = new TGroupsModel(manager_.Groups(), this);
+  groups_ = new TGroupsModel(manager_.Registry().Groups(), this);
   groupsView_ = new QTreeView;
   groupsView_->setModel(groups_);
   groupsView_->setRootIsDecorated(false);
@@ -355,7 +355,7 @@ PCFoundAnswer TOverviewPage::PCFound(const QString& name, const QString& ipAddre
   if (discoveryCancelled_) {
     return PCFoundAnswer::StopScan;
   }
-  auto [computer, added] = manager_.FoundComputer(name, ipAddress);
+  auto [computer, added] = manager_.Registry().FoundComputer(name, ipAddress);
   if (added) {
     const TGroupInfo* group = SelectedGroup();
     if (group && group->GroupID() == TFirebirdGroupList::kUngroupedID) {
@@ -412,7 +412,7 @@ void TOverviewPage::DeleteComputers() {
     for (TComputer* computer : selected) {
       const QString name = computer->ComputerName();
       progress.ShowName(name);
-      const ComputerDeletion deletion = DeleteComputer(manager_, *computer);
+      const ComputerDeletion deletion = DeleteComputer(manager_.Registry(), *computer);
       if (deletion.outcome == ComputerDeletion::Outcome::Deleted) {
         // The record is gone: only its address is compared.
         computers_->RemoveComputer(computer);
@@ -528,13 +528,14 @@ void TOverviewPage::NewGroup() {
     if (!name || name->trimmed().isEmpty()) {
       return;
     }
-    if (manager_.Groups().FindGroupByName(*name)) {
+    if (manager_.Registry().Groups().FindGroupByName(*name)) {
       prompts_.Information(tr("That group already exists"));
       continue;
     }
-    TGroupInfo* group = manager_.Groups().AddGroup(*name);
+    TGroupInfo* group = manager_.Registry().Groups().AddGroup(*name);
     if (!group) {
-      prompts_.Error(tr("The group could not be stored: %1").arg(manager_.Groups().LastError()));
+      prompts_.Error(
+          tr("The group could not be stored: %1").arg(manager_.Registry().Groups().LastError()));
       return;
     }
     groupsView_->scrollTo(groups_->AddGroup(group));
@@ -560,13 +561,13 @@ void TOverviewPage::DeleteGroup() {
     progress.show();
     bool rowRemoved = false;
     deletion = dw::DeleteGroup(
-        manager_, groupID,
+        manager_.Registry(), groupID,
         {[&progress](const TComputer& computer) { progress.ShowName(computer.ComputerName()); },
          [this](const TComputer* computer) { computers_->RemoveComputer(computer); },
          [&] { rowRemoved = groups_->RemoveGroup(group); }});
     // The database kept the group: its row comes back, selected as it was.
     if (rowRemoved && !deletion.groupDeleted) {
-      if (TGroupInfo* kept = manager_.Groups().FindGroupById(groupID)) {
+      if (TGroupInfo* kept = manager_.Registry().Groups().FindGroupById(groupID)) {
         groupsView_->setCurrentIndex(groups_->AddGroup(kept));
       }
     }

@@ -200,14 +200,14 @@ TComputer* TSinglePCPage::EnsureLocalComputer() {
     return local_;
   }
   const QString name = LocalComputerName();
-  local_ = manager_.FindComputer(name);
+  local_ = manager_.Registry().FindComputer(name);
   if (local_ == nullptr) {
     if (hooks_.pcFound) {
       hooks_.pcFound(name);
     } else {
-      (void)manager_.FoundComputer(name, QString());
+      (void)manager_.Registry().FoundComputer(name, QString());
     }
-    local_ = manager_.FindComputer(name);
+    local_ = manager_.Registry().FindComputer(name);
   }
   return local_;
 }

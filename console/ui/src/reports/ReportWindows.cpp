@@ -60,11 +60,11 @@ ReportContext ReportContextOf(TMPManager& manager) {
   ReportContext context;
   context.store = &manager.Catalogue().Schemes().connection();
   context.dataFolder = manager.Environment().dataFolder;
-  context.computers = &manager.Computers();
+  context.computers = &manager.Registry().Computers();
   context.readSchemes = [&manager](const std::function<void(const TPowerSchemes&)>& reader) {
     manager.Catalogue().ReadSchemes(reader);
   };
-  context.groups = &manager.Groups();
+  context.groups = &manager.Registry().Groups();
   return context;
 }
 

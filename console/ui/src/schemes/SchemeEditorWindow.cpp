@@ -170,7 +170,7 @@ void TPowerSchemesEditor::DeleteSchemes() {
   for (const QTreeWidgetItem* item : list_->selectedItems()) {
     chosen.push_back({item->data(0, kIdRole).toInt(), item->text(0)});
   }
-  if (!ConfirmDeleteSchemes(manager_, prompts_, chosen)) {
+  if (!ConfirmDeleteSchemes(manager_.Registry(), prompts_, chosen)) {
     return;
   }
   for (const QTreeWidgetItem* item : list_->selectedItems()) {

@@ -180,7 +180,7 @@ void THolidaysForm::SetScope(std::optional<qint64> groupID) {
 
 void THolidaysForm::fillScopes() {
   scope_->addItem(tr("The whole office"));
-  const TFirebirdGroupList& groups = manager_.Groups();
+  const TFirebirdGroupList& groups = manager_.Registry().Groups();
   for (int i = 0; i < groups.Count(); ++i) {
     scope_->addItem(groups.Item(i)->GroupName(), groups.Item(i)->GroupID());
   }
@@ -199,7 +199,7 @@ QString THolidaysForm::scopeText(const std::optional<qint64>& groupID) const {
   if (!groupID) {
     return tr("The whole office");
   }
-  const TGroupInfo* group = manager_.Groups().FindGroupById(*groupID);
+  const TGroupInfo* group = manager_.Registry().Groups().FindGroupById(*groupID);
   return group ? group->GroupName() : tr("A deleted group");
 }
 

@@ -811,7 +811,7 @@ void WizardForm::deleteSchemes() {
     const SchemeRow& scheme = schemes_.Rows().at(static_cast<std::size_t>(row));
     chosen.push_back({scheme.id, scheme.name});
   }
-  if (!ConfirmDeleteSchemes(manager_, prompts_, chosen)) {
+  if (!ConfirmDeleteSchemes(manager_.Registry(), prompts_, chosen)) {
     return;
   }
   schemes_.Delete(rows);

@@ -31,7 +31,7 @@ QStringList texts(const QListWidget* list) {
 class PCHistoryTest : public testing::ConsoleTest {
  protected:
   TComputer* computer() {
-    auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC07"), QString());
+    auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("PC07"), QString());
     return pc;
   }
   static void store(TComputer& pc, const std::vector<std::pair<std::uint8_t, DateTime>>& log) {
@@ -70,7 +70,7 @@ TEST_F(PCHistoryTest, ShowsTheStoredActionsWithTheirDurations) {
 
 TEST_F(PCHistoryTest, AwakePageShowsThisPCsStretchesWithTheirCauses) {
   TComputer* pc = computer();
-  auto [other, added] = manager_->FoundComputer(QStringLiteral("PC08"), QString());
+  auto [other, added] = manager_->Registry().FoundComputer(QStringLiteral("PC08"), QString());
   const DateTime evening = kMonday + 18 * kHour;
   const DateTime night = kMonday + 1 + 1 * kHour;
   {

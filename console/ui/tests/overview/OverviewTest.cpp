@@ -47,16 +47,16 @@ class OverviewTest : public ConsoleFixture {
     page_->FillGroups();
   }
   void TearDown() override {
-    for (int i = 0; i < manager_->ComputerCount(); ++i) {
-      manager_->Computer(i)->SetOperation(kOpIdle);
+    for (int i = 0; i < manager_->Registry().ComputerCount(); ++i) {
+      manager_->Registry().Computer(i)->SetOperation(kOpIdle);
     }
   }
 
   TComputer* addPC(const QString& name, qint64 group = TFirebirdGroupList::kUngroupedID) {
-    auto [computer, added] = manager_->FoundComputer(name, QStringLiteral("127.0.0.1"));
+    auto [computer, added] = manager_->Registry().FoundComputer(name, QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(added);
     computer->SetGroupID(group);
-    EXPECT_TRUE(manager_->Computers().Save(*computer));
+    EXPECT_TRUE(manager_->Registry().Computers().Save(*computer));
     return computer;
   }
   qint32 addScheme(const std::string& name) {
@@ -69,7 +69,7 @@ class OverviewTest : public ConsoleFixture {
     return id;
   }
   qint64 addGroup(const QString& name) {
-    TGroupInfo* group = manager_->Groups().AddGroup(name);
+    TGroupInfo* group = manager_->Registry().Groups().AddGroup(name);
     EXPECT_NE(group, nullptr);
     return group->GroupID();
   }
@@ -331,7 +331,7 @@ TEST_F(OverviewTest, ActionsFollowTheSelectionAndDayRowsAloneChangeNothing) {
   actions.CheckNowAction->trigger();
   actions.DeleteComputerAction->trigger();
   EXPECT_EQ(pc->State(), kDisconnected);
-  EXPECT_EQ(manager_->FindComputer(QStringLiteral("PC01")), pc);
+  EXPECT_EQ(manager_->Registry().FindComputer(QStringLiteral("PC01")), pc);
   EXPECT_TRUE(prompts_.messages.empty());
 
   selectGroup(lab);
@@ -389,7 +389,7 @@ TEST_F(OverviewTest, NewGroupAsksAgainForANameThatExists) {
   EXPECT_TRUE(shown(QStringLiteral("That group already exists")));
   EXPECT_TRUE(shown(QStringLiteral(
       "You can organise your PCs by dragging them from any group into your new group")));
-  ASSERT_NE(manager_->Groups().FindGroupByName(QStringLiteral("Marketing")), nullptr);
+  ASSERT_NE(manager_->Registry().Groups().FindGroupByName(QStringLiteral("Marketing")), nullptr);
   TGroupsModel& groups = page_->GroupsModel();
   ASSERT_EQ(groups.rowCount(), 3);
   EXPECT_EQ(groups.index(0).data().toString(), QStringLiteral("Ungrouped Computers"));
@@ -403,7 +403,7 @@ TEST_F(OverviewTest, NewGroupAsksAgainForANameThatExists) {
     prompts_.texts = {answer};
     page_->NewGroup();
     EXPECT_EQ(prompts_.textsAsked, 1);
-    EXPECT_EQ(manager_->Groups().Count(), 3);
+    EXPECT_EQ(manager_->Registry().Groups().Count(), 3);
   }
 }
 
@@ -419,16 +419,16 @@ TEST_F(OverviewTest, DeletingAGroupKeepsItWhileAPCOfItIsBusy) {
   page_->Actions().DeleteGroupAction->trigger();
   EXPECT_TRUE(
       shown(QStringLiteral("Some PCs are currently being checked and could not be deleted")));
-  EXPECT_EQ(manager_->FindComputer(QStringLiteral("LAB02")), nullptr);
-  EXPECT_EQ(manager_->FindComputer(QStringLiteral("LAB01")), busy);
-  EXPECT_NE(manager_->Groups().FindGroupById(lab), nullptr);
+  EXPECT_EQ(manager_->Registry().FindComputer(QStringLiteral("LAB02")), nullptr);
+  EXPECT_EQ(manager_->Registry().FindComputer(QStringLiteral("LAB01")), busy);
+  EXPECT_NE(manager_->Registry().Groups().FindGroupById(lab), nullptr);
   EXPECT_EQ(page_->ComputersModel().Computers(), std::vector<TComputer*>{busy});
 
   busy->SetOperation(kOpIdle);
   page_->Actions().DeleteGroupAction->trigger();
-  EXPECT_EQ(manager_->Groups().FindGroupById(lab), nullptr);
-  EXPECT_EQ(manager_->FindComputer(QStringLiteral("LAB01")), nullptr);
-  EXPECT_NE(manager_->FindComputer(QStringLiteral("DESK01")), nullptr);
+  EXPECT_EQ(manager_->Registry().Groups().FindGroupById(lab), nullptr);
+  EXPECT_EQ(manager_->Registry().FindComputer(QStringLiteral("LAB01")), nullptr);
+  EXPECT_NE(manager_->Registry().FindComputer(QStringLiteral("DESK01")), nullptr);
   // Back on "Ungrouped Computers".
   ASSERT_NE(page_->SelectedGroup(), nullptr);
   EXPECT_EQ(page_->SelectedGroup()->GroupID(), TFirebirdGroupList::kUngroupedID);
@@ -448,8 +448,8 @@ TEST_F(OverviewTest, ADeleteTheDatabaseRefusesSaysWhy) {
   page_->ShowSelectedGroup();
   select({rowOf(kept), rowOf(gone)});
   page_->Actions().DeleteComputerAction->trigger();
-  EXPECT_EQ(manager_->FindComputer(QStringLiteral("DESK01")), nullptr);
-  EXPECT_EQ(manager_->FindComputer(QStringLiteral("KEEP01")), kept);
+  EXPECT_EQ(manager_->Registry().FindComputer(QStringLiteral("DESK01")), nullptr);
+  EXPECT_EQ(manager_->Registry().FindComputer(QStringLiteral("KEEP01")), kept);
   EXPECT_EQ(page_->ComputersModel().Computers(), std::vector<TComputer*>{kept});
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_TRUE(prompts_.messages[0].startsWith(QStringLiteral("KEEP01 could not be deleted: ")))
@@ -462,8 +462,8 @@ TEST_F(OverviewTest, ADeleteTheDatabaseRefusesSaysWhy) {
   page_->FillGroups();
   selectGroup(fixed);
   page_->Actions().DeleteGroupAction->trigger();
-  EXPECT_EQ(manager_->FindComputer(QStringLiteral("LAB01")), nullptr);
-  EXPECT_NE(manager_->Groups().FindGroupById(fixed), nullptr);
+  EXPECT_EQ(manager_->Registry().FindComputer(QStringLiteral("LAB01")), nullptr);
+  EXPECT_NE(manager_->Registry().Groups().FindGroupById(fixed), nullptr);
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_TRUE(prompts_.messages[0].startsWith(QStringLiteral("The group could not be deleted: ")))
       << prompts_.messages[0].toStdString();
@@ -492,16 +492,16 @@ TEST_F(OverviewTest, ADeleteRunsNoEventsOfTheWindowMidWalk) {
     bool ran = false;
     QTimer::singleShot(0, page_.get(), [&] {
       ran = true;
-      if (TComputer* pc = manager_->FindComputer(group + QStringLiteral("02"))) {
-        (void)manager_->RemoveComputer(pc);
+      if (TComputer* pc = manager_->Registry().FindComputer(group + QStringLiteral("02"))) {
+        (void)manager_->Registry().RemoveComputer(pc);
       }
     });
     (c.wholeGroup ? page_->Actions().DeleteGroupAction : page_->Actions().DeleteComputerAction)
         ->trigger();
     EXPECT_FALSE(ran);
-    EXPECT_EQ(manager_->FindComputer(group + QStringLiteral("01")), nullptr);
-    EXPECT_EQ(manager_->FindComputer(group + QStringLiteral("02")), nullptr);
-    EXPECT_EQ(manager_->Groups().FindGroupById(id) == nullptr, c.wholeGroup);
+    EXPECT_EQ(manager_->Registry().FindComputer(group + QStringLiteral("01")), nullptr);
+    EXPECT_EQ(manager_->Registry().FindComputer(group + QStringLiteral("02")), nullptr);
+    EXPECT_EQ(manager_->Registry().Groups().FindGroupById(id) == nullptr, c.wholeGroup);
     EXPECT_TRUE(prompts_.messages.empty()) << prompts_.messages.front().toStdString();
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
@@ -544,7 +544,7 @@ TEST_F(OverviewTest, AFoundPCAppearsInUngroupedComputersAtOnce) {
             PCFoundAnswer::Added);
   EXPECT_EQ(page_->PCFound(QStringLiteral("PC02"), QStringLiteral("127.0.0.2")),
             PCFoundAnswer::Known);
-  TComputer* found = manager_->FindComputer(QStringLiteral("PC01"));
+  TComputer* found = manager_->Registry().FindComputer(QStringLiteral("PC01"));
   ASSERT_NE(found, nullptr);
   // Sorted by name: the new row comes first.
   EXPECT_EQ(page_->ComputersModel().Computers().front(), found);
@@ -554,7 +554,7 @@ TEST_F(OverviewTest, AFoundPCAppearsInUngroupedComputersAtOnce) {
   page_->CancelDiscovery();
   EXPECT_EQ(page_->PCFound(QStringLiteral("PC03"), QStringLiteral("127.0.0.1")),
             PCFoundAnswer::StopScan);
-  EXPECT_EQ(manager_->FindComputer(QStringLiteral("PC03")), nullptr);
+  EXPECT_EQ(manager_->Registry().FindComputer(QStringLiteral("PC03")), nullptr);
 }
 
 TEST_F(OverviewTest, WakeNowIsOfferedForTheSelectionAndItsOutcomeShowsInTheStatus) {

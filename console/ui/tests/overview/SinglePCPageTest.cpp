@@ -48,7 +48,7 @@ TEST_F(SinglePCPageTest, TheAgentIsInstalledStartedAndRemovedFromThePage) {
   EXPECT_EQ(page.AgentButtonText(), QStringLiteral("Install"));
   EXPECT_EQ(page.CurrentSchemeText(), QStringLiteral("None"));
   // The console's first start makes the record of its own PC under its DNS name.
-  TComputer* local = manager_->FindComputer(QStringLiteral("admin"));
+  TComputer* local = manager_->Registry().FindComputer(QStringLiteral("admin"));
   ASSERT_NE(local, nullptr);
   EXPECT_EQ(page.EnsureLocalComputer(), local);
 

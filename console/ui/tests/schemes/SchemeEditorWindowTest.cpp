@@ -159,9 +159,9 @@ TEST_F(SchemeEditorTest, DeletingSchemesThatPCsRunAsksFirstAndTheirStatusSaysWha
   }};
   std::vector<TComputer*> pcs;
   for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"}) {
-    pcs.push_back(manager_
-                      ->FoundComputer(QString::fromLatin1(name),
-                                      QStringLiteral("127.0.1.%1").arg(pcs.size() + 10))
+    pcs.push_back(manager_->Registry()
+                      .FoundComputer(QString::fromLatin1(name),
+                                     QStringLiteral("127.0.1.%1").arg(pcs.size() + 10))
                       .first);
     for (int day = 1; day <= 7; ++day) {
       pcs.back()->SetDayScheme(day, weeks[pcs.size() - 1][static_cast<std::size_t>(day - 1)]);
@@ -221,7 +221,7 @@ TEST_F(SchemeEditorTest, DeletingSchemesThatPCsRunAsksFirstAndTheirStatusSaysWha
   editor->DeleteSchemes();
   editor->accept();
   EXPECT_TRUE(editor->WasDeleted(office));
-  EXPECT_EQ(ReconcileComputers(*manager_, editor->Changes()), 2);
+  EXPECT_EQ(ReconcileComputers(manager_->Registry(), editor->Changes()), 2);
   const DateTime now = manager_->Now();
   EXPECT_EQ(OverviewStatusText(*pcs[0], now),
             "No scheme on Monday to Friday (its scheme was deleted), waiting to apply");
@@ -376,7 +376,7 @@ TEST_F(SchemeEditorTest, AnEditedSchemeReachesThePCsRegistry) {
   editor->accept();
   ASSERT_EQ(editor->result(), QDialog::Accepted);
 
-  auto [pc, added] = manager_->FoundComputer(QStringLiteral("PC01"), QString());
+  auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("PC01"), QString());
   TSelectSchemeForm::Week week{};
   {
     TSelectSchemeForm select(manager_->Catalogue().Schemes());

@@ -26,8 +26,8 @@ class HolidaysFormTest : public ConsoleFixture {
   void SetUp() override {
     manager_ = std::make_unique<TMPManager>(office_.consoleHost(), managerOptions());
     ASSERT_TRUE(manager_->Start()) << manager_->StartError().toStdString();
-    lab_ = manager_->Groups().AddGroup(QStringLiteral("Lab"))->GroupID();
-    sales_ = manager_->Groups().AddGroup(QStringLiteral("Sales"))->GroupID();
+    lab_ = manager_->Registry().Groups().AddGroup(QStringLiteral("Lab"))->GroupID();
+    sales_ = manager_->Registry().Groups().AddGroup(QStringLiteral("Sales"))->GroupID();
     manager_->Catalogue().ChangeSchemes([&](TPowerSchemesDB& schemes) {
       auto scheme = schemes.NewScheme();
       scheme->SetName("Always Off");

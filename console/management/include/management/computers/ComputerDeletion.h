@@ -8,7 +8,7 @@
 namespace dw {
 
 class TComputer;
-class TMPManager;
+class ComputerRegistry;
 
 // What became of a computer the administrator deleted: gone, kept because a job works on it, or
 // kept because the database refused (error says why).
@@ -20,7 +20,7 @@ struct ComputerDeletion {
 
 // Deletes a computer as the administrator's delete does: its week cleared and saved first, so a
 // record that stays behind sends no scheme that was meant to go; then its row and record.
-[[nodiscard]] ComputerDeletion DeleteComputer(TMPManager& manager, TComputer& computer);
+[[nodiscard]] ComputerDeletion DeleteComputer(ComputerRegistry& registry, TComputer& computer);
 
 // A group deleted with its computers. The group stays while any of its computers stays.
 struct GroupDeletion {
@@ -41,7 +41,7 @@ struct GroupDeletionSteps {
 
 // Deletes the group's computers, then the group unless it is the built-in "Ungrouped Computers"
 // (whose computers alone are deleted).
-[[nodiscard]] GroupDeletion DeleteGroup(TMPManager& manager, qint64 groupID,
+[[nodiscard]] GroupDeletion DeleteGroup(ComputerRegistry& registry, qint64 groupID,
                                         const GroupDeletionSteps& steps = {});
 
 }  // namespace dw

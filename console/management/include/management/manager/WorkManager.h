@@ -12,13 +12,13 @@
 #include "management/checks/CheckLeadership.h"
 #include "management/checks/JobQueue.h"
 #include "management/computers/ComputerModel.h"
+#include "management/computers/ComputerRegistry.h"
 #include "management/manager/ConsoleEnvironment.h"
 #include "management/owner/OwnerQueue.h"
 #include "management/schemes/SchemeCatalogue.h"
 #include "management/settings/ConsoleConfig.h"
 #include "management/wake/WakeService.h"
 #include "store/Database.h"
-#include "store/GroupRecords.h"
 #include "store/Holidays.h"
 #include "store/StoreThread.h"
 
@@ -66,10 +66,6 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] bool RequestInstall(TComputer* computer);
   // Stopping and deleting the agent's service takes up to 20 s: a job of its own does it.
   [[nodiscard]] bool RequestRemoveAgent(TComputer* computer);
-  // Deletes the computer; its job, if it has one, is dropped or stopped and waited for first.
-  [[nodiscard]] bool RemoveComputer(TComputer* computer);
-  // The record of a PC that discovery found, and whether it is new.
-  std::pair<TComputer*, bool> FoundComputer(const QString& name, const QString& ipAddress);
   // Ends the work: no new jobs, running ones cut off and waited for.
   void Shutdown();
 
@@ -77,11 +73,9 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] WakeService& Wakes() { return wakes_; }
   [[nodiscard]] const WakeService& Wakes() const { return wakes_; }
 
-  [[nodiscard]] int ComputerCount() const { return computers_.Count(); }
-  [[nodiscard]] TComputer* Computer(int index) const;
-  [[nodiscard]] TComputer* FindComputer(const QString& name) const;
-  [[nodiscard]] TFirebirdComputerList& Computers() { return computers_; }
-  [[nodiscard]] TFirebirdGroupList& Groups() { return groups_; }
+  // The computers and groups.
+  [[nodiscard]] ComputerRegistry& Registry() { return registry_; }
+  [[nodiscard]] const ComputerRegistry& Registry() const { return registry_; }
   // The closed days as loaded; Load() again for changes another console made.
   [[nodiscard]] THolidayCalendar& Holidays() { return holidays_; }
   // The power schemes; their store lives on this thread.
@@ -122,9 +116,8 @@ class TMPManager : public QObject, public ComputerOwner {
   ConsoleEnvironment environment_;
   ConsoleConfig config_;
   TFirebirdDataModule dataModule_;
-  TFirebirdGroupList groups_;
   THolidayCalendar holidays_;
-  TFirebirdComputerList computers_;
+  ComputerRegistry registry_;
   SchemeCatalogue schemes_;
   // The records' reads and writes, on one connection; it outlives the workers.
   StoreThread storeThread_;

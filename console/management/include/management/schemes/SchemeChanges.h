@@ -8,7 +8,7 @@
 
 namespace dw {
 
-class TMPManager;
+class ComputerRegistry;
 class UserPrompts;
 
 // The scheme IDs that were deleted and changed in the database (by the scheme editor, the wizard
@@ -22,7 +22,7 @@ struct SchemeChanges {
 // with a day on a deleted or changed scheme send its week again (the agent still runs a deleted
 // scheme until told); the status and history of a computer that lost a day say so. Gives how many
 // computers lost a day's scheme.
-int ReconcileComputers(TMPManager& manager, const SchemeChanges& changes);
+int ReconcileComputers(ComputerRegistry& registry, const SchemeChanges& changes);
 
 // A scheme the administrator chose to delete: its ID (-1 while not stored) and name.
 struct SchemeToDelete {
@@ -31,7 +31,7 @@ struct SchemeToDelete {
 };
 // Asks before deleting schemes that computers run, naming how many computers on which days;
 // true when none runs them or the answer is yes.
-[[nodiscard]] bool ConfirmDeleteSchemes(const TMPManager& manager, UserPrompts& prompts,
+[[nodiscard]] bool ConfirmDeleteSchemes(const ComputerRegistry& registry, UserPrompts& prompts,
                                         const std::vector<SchemeToDelete>& schemes);
 // Days 1 (Monday) to 7 as "Monday to Friday", "Saturday and Sunday", "Monday, Wednesday and
 // Friday".
