@@ -9,53 +9,38 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="212"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="214"/>
         <source>Agent not installed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="214"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="216"/>
         <source>Agent not started</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="217"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="219"/>
         <source>An older Agent version is running (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="218"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="220"/>
         <source>Ready</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="220"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="222"/>
         <source>Agent starting</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="222"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="224"/>
         <source>Agent status unknown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="231"/>
+        <location filename="../../management/src/computers/ComputerModel.cpp" line="233"/>
         <source>Disconnected</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="285"/>
-        <source>Uninstalling Agent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="291"/>
-        <source>Agent Uninstalled</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/computers/ComputerModel.cpp" line="293"/>
-        <source>Failed uninstalling Agent: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -386,22 +371,22 @@
 <context>
     <name>TWakeThread</name>
     <message>
-        <location filename="../../management/src/manager/WorkManager.cpp" line="150"/>
+        <location filename="../../management/src/wake/WakeService.cpp" line="67"/>
         <source>Closed: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/manager/WorkManager.cpp" line="152"/>
+        <location filename="../../management/src/wake/WakeService.cpp" line="69"/>
         <source>closed day</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/manager/WorkManager.cpp" line="297"/>
+        <location filename="../../management/src/wake/WakeService.cpp" line="226"/>
         <source>Cannot wake: no MAC address known</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/manager/WorkManager.cpp" line="302"/>
+        <location filename="../../management/src/wake/WakeService.cpp" line="231"/>
         <source>Waking</source>
         <translation type="unfinished"></translation>
     </message>
@@ -510,39 +495,39 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="70"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="69"/>
         <source>No scheme on %1 (its scheme was deleted), waiting to apply</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="93"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="89"/>
         <location filename="../../reports/src/ReportPeriods.cpp" line="78"/>
         <source>%1 to %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="105"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="101"/>
         <source>%1 and %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="122"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="118"/>
         <source>1 PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="122"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="118"/>
         <source>%1 PCs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="126"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="122"/>
         <source>The scheme %1 is used by %2 on %3.
 Those days will have no scheme on these PCs. Delete it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="131"/>
+        <location filename="../../management/src/schemes/SchemeChanges.cpp" line="127"/>
         <source>The schemes %1 are used by %2 on %3.
 Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
@@ -708,133 +693,148 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="78"/>
-        <source>Attempting to Connect</source>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="81"/>
+        <source>Uninstalling Agent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="86"/>
+        <source>Agent Uninstalled</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../../management/src/checks/ComputerCheck.cpp" line="88"/>
+        <source>Failed uninstalling Agent: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="95"/>
+        <source>Attempting to Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="105"/>
         <source>Cannot establish IP Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="92"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="109"/>
         <source>PC is not responding</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="102"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="119"/>
         <source>Agent is not running</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="123"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="140"/>
         <source>Reading the current Power Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="134"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="151"/>
         <source>Cannot connect.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="141"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="158"/>
         <source>An older Agent version is installed (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="150"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="167"/>
         <source>Requesting Mac Address</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="156"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="173"/>
         <source>Error receiving Power events.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="161"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="178"/>
         <source>Error receiving awake times.  Error is: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="165"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="182"/>
         <source>Setting the Power Scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="167"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="184"/>
         <source>Sending Job Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="170"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="187"/>
         <source>Requesting Scheme Details</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="174"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="191"/>
         <source>Unexpected disconnection: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="178"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="195"/>
         <source>Power Scheme in use: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="187"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="204"/>
         <source>Unexpected disconnection getting system capabilities: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="195"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="212"/>
         <source>The PC is currently blocking suspends</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="198"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="215"/>
         <source>The PC is currently blocking display suspends</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="201"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="218"/>
         <source>The PC does not support suspend power management</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="250"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="267"/>
         <source>Awake times not stored: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="262"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="279"/>
         <source>Sending the expected Power Scheme details</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="263"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="280"/>
         <source>Collating the Power Schemes for this PC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="268"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="285"/>
         <source>Transmitting Scheme Data</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="273"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="290"/>
         <source>Transmitted ok</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="276"/>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="286"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="293"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="303"/>
         <source>Unexpected error: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../../management/src/checks/ComputerCheck.cpp" line="282"/>
+        <location filename="../../management/src/checks/ComputerCheck.cpp" line="299"/>
         <source>Sending job details</source>
         <translation type="unfinished"></translation>
     </message>
@@ -965,34 +965,6 @@ Those days will have no scheme on these PCs. Delete them?</source>
     </message>
 </context>
 <context>
-    <name>dw::TMPManager</name>
-    <message>
-        <location filename="../../management/src/manager/WorkManager.cpp" line="243"/>
-        <source>Woken (%1 s)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/manager/WorkManager.cpp" line="246"/>
-        <source>Did not wake (%1 tries)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/manager/WorkManager.cpp" line="249"/>
-        <source>Wake packets sent (no address to see it come up)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/manager/WorkManager.cpp" line="252"/>
-        <source>Wake packets could not be sent: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../management/src/manager/WorkManager.cpp" line="256"/>
-        <source>%1, sent through the relay %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>dw::TRemoteCommsClass</name>
     <message>
         <location filename="../../management/src/agentclient/RemoteComms.cpp" line="69"/>
@@ -1038,6 +1010,34 @@ Those days will have no scheme on these PCs. Delete them?</source>
     <message>
         <location filename="../../management/src/agentclient/RemoteComms.cpp" line="364"/>
         <source>Failed Setting Jobs: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>dw::WakeService</name>
+    <message>
+        <location filename="../../management/src/wake/WakeService.cpp" line="152"/>
+        <source>Woken (%1 s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/wake/WakeService.cpp" line="155"/>
+        <source>Did not wake (%1 tries)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/wake/WakeService.cpp" line="158"/>
+        <source>Wake packets sent (no address to see it come up)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/wake/WakeService.cpp" line="161"/>
+        <source>Wake packets could not be sent: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../management/src/wake/WakeService.cpp" line="165"/>
+        <source>%1, sent through the relay %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2067,7 +2067,7 @@ Those days will have no scheme on these PCs. Delete them?</source>
     <message>
         <location filename="../src/main/MainWindow.cpp" line="77"/>
         <location filename="../src/main/MainWindow.cpp" line="78"/>
-        <location filename="../src/main/MainWindow.cpp" line="414"/>
+        <location filename="../src/main/MainWindow.cpp" line="415"/>
         <source>Dozewell Console</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2197,12 +2197,12 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="416"/>
+        <location filename="../src/main/MainWindow.cpp" line="417"/>
         <source>Show Dozewell</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/main/MainWindow.cpp" line="417"/>
+        <location filename="../src/main/MainWindow.cpp" line="418"/>
         <source>Exit</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2328,7 +2328,7 @@ Those days will have no scheme on these PCs. Delete them?</source>
     </message>
     <message>
         <location filename="../src/overview/OverviewPage.cpp" line="99"/>
-        <location filename="../src/overview/OverviewPage.cpp" line="535"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="527"/>
         <source>New Group</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2383,93 +2383,88 @@ Those days will have no scheme on these PCs. Delete them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="385"/>
-        <source>Removing Agent</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="401"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="394"/>
         <source>Some computers are busy performing actions or not responding</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="417"/>
-        <location filename="../src/overview/OverviewPage.cpp" line="567"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="410"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="560"/>
         <source>Deleting Computer:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="437"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="430"/>
         <source>Some computers are busy performing actions and could not be deleted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="486"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="478"/>
         <source>Not all the PCs you selected are running the Dozewell agent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="487"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="479"/>
         <source>Please install the agent before setting a scheme</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="488"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="480"/>
         <source>Please install the agent before setting a scheme.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="491"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="483"/>
         <source>You can apply your changes immediately by clicking &quot;Apply to Group now&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="492"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="484"/>
         <source>You can apply your changes immediately by clicking &quot;Apply Now&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="493"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="485"/>
         <source>Otherwise the PCs will be automatically updated during the next check.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="518"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="510"/>
         <source>One of more PCs are already being checked</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="535"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="527"/>
         <source>Enter Group Name</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="540"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="532"/>
         <source>That group already exists</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="545"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="538"/>
         <source>The group could not be stored: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="550"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="543"/>
         <source>You can organise your PCs by dragging them from any group into your new group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="583"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="576"/>
         <source>Some PCs are currently being checked and could not be deleted</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="590"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="583"/>
         <source>The group could not be deleted: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/OverviewPage.cpp" line="608"/>
+        <location filename="../src/overview/OverviewPage.cpp" line="601"/>
         <source>To move computers between groups, drag the computers<byte value="xd"/>
 onto the name of the appropriate group</source>
         <translation type="unfinished"></translation>
@@ -2885,7 +2880,7 @@ onto the name of the appropriate group</source>
     </message>
     <message>
         <location filename="../src/overview/SinglePCPage.cpp" line="75"/>
-        <location filename="../src/overview/SinglePCPage.cpp" line="302"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="303"/>
         <source>Install</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2911,9 +2906,9 @@ onto the name of the appropriate group</source>
     </message>
     <message>
         <location filename="../src/overview/SinglePCPage.cpp" line="96"/>
-        <location filename="../src/overview/SinglePCPage.cpp" line="232"/>
-        <location filename="../src/overview/SinglePCPage.cpp" line="250"/>
-        <location filename="../src/overview/SinglePCPage.cpp" line="288"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="233"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="251"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="289"/>
         <source>None</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2983,37 +2978,37 @@ onto the name of the appropriate group</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/SinglePCPage.cpp" line="224"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="225"/>
         <source>The Dozewell Agent is not running</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/SinglePCPage.cpp" line="280"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="281"/>
         <source>Time saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/SinglePCPage.cpp" line="280"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="281"/>
         <source>Cost saved</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/SinglePCPage.cpp" line="281"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="282"/>
         <source>Carbon emissions reduced</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/SinglePCPage.cpp" line="302"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="303"/>
         <source>Uninstall</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/SinglePCPage.cpp" line="376"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="377"/>
         <source>Install the client first</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/overview/SinglePCPage.cpp" line="388"/>
+        <location filename="../src/overview/SinglePCPage.cpp" line="389"/>
         <source>The existing Power Scheme on the selected PCs will be maintained.</source>
         <translation type="unfinished"></translation>
     </message>
