@@ -8,8 +8,8 @@
 #include "management/owner/OwnerQueue.h"
 #include "management/wake/WakeOnLan.h"
 #include "shared/IniFile.h"
-#include "store/SqlSupport.h"
 #include "store/ConsoleSettings.h"
+#include "store/SqlSupport.h"
 
 namespace dw {
 
