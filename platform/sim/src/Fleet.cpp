@@ -126,7 +126,9 @@ std::shared_ptr<const FleetLookups::Index> Fleet::index() const {
 
 std::vector<std::string> Fleet::machineNames() const {
   std::vector<std::string> names;
-  for (const auto& [name, folder] : index()->entries) {
+  // Held here: a range over a temporary's member would outlive it when another thread re-reads.
+  const auto index = this->index();
+  for (const auto& [name, folder] : index->entries) {
     names.push_back(name);
   }
   return names;
@@ -134,7 +136,8 @@ std::vector<std::string> Fleet::machineNames() const {
 
 std::vector<Machine> Fleet::machines() const {
   std::vector<Machine> result;
-  for (const auto& [name, folder] : index()->entries) {
+  const auto index = this->index();
+  for (const auto& [name, folder] : index->entries) {
     // The index is data: a folder entry that tries to leave the fleet is ignored.
     if (!validMachineName(folder)) {
       continue;
