@@ -116,15 +116,14 @@ int run(int argc, char** argv) {
   IdleOwner owner(dw::MakeConsoleEnvironment(host, folder.filePath(QStringLiteral("data")),
                                              QStringLiteral(DW_CONSOLE_BIN_DIR)));
   dw::StoreConnection connection;
-  const dw::TPowerSchemes schemes;
   std::vector<std::shared_ptr<dw::Job>> jobs;
   for (int i = 0; i < count; ++i) {
     auto computer = std::make_shared<dw::TComputer>(connection, owner);
     computer->SetComputerName(QStringLiteral("PC%1").arg(i));
     const auto serial = static_cast<quint64>(i + 1);
-    jobs.push_back(std::make_shared<dw::Job>(
-        dw::kJobCommunicate, computer, computer->TakeForJob(dw::kJobCommunicate, schemes, serial),
-        serial));
+    jobs.push_back(std::make_shared<dw::Job>(dw::kJobCommunicate, computer,
+                                             computer->TakeForJob(dw::kJobCommunicate, serial, {}),
+                                             serial));
   }
 
   const dw::JobLimits limits = dw::JobLimits::Load(QStringLiteral(DW_CONSOLE_BIN_DIR));

@@ -369,7 +369,8 @@ Round sweepRound(const SweepFleet& fleet, const fs::path& dataFolder) {
   QCoreApplication::processEvents();
   Payload payload;
   manager.Catalogue().ReadSchemes([&](const dw::TPowerSchemes& schemes) {
-    payload.week = bytesOf(dw::WeekSettingsLines(*computers.front(), schemes));
+    payload.week =
+        bytesOf(dw::WeekSettingsLines(dw::ComingWeek(*computers.front(), schemes), schemes));
   });
   payload.jobs = bytesOf(dw::JobSettingsLines(*computers.front()));
 

@@ -44,23 +44,32 @@ QString SafeLogFileName(const QString& computerName) {
   return name + QStringLiteral(".log");
 }
 
-QStringList WeekSettingsLines(const TFireBirdComputer& computer, const TPowerSchemes& schemes,
-                              const ClosedSlots& closed) {
-  IniFile ini;
+WeekSchemes ComingWeek(const TFireBirdComputer& computer, const TPowerSchemes& schemes,
+                       const ClosedSlots& closed) {
+  WeekSchemes week{};
   for (int day = 1; day <= 7; ++day) {
     const auto slot = closed[static_cast<std::size_t>(day)];
-    qint64 id = computer.DayScheme(day);
+    qint32 id = computer.DayScheme(day);
     if (slot) {
       // A closed-day scheme deleted since it was chosen leaves the group with Sunday's, rather
       // than with no scheme at all on its closed days.
       const bool chosen = *slot != ClosedDaySchemes::kSundayScheme &&
                           schemes.FindByID(static_cast<std::int32_t>(*slot)) != nullptr;
-      id = chosen ? *slot : computer.DayScheme(7);
+      id = chosen ? static_cast<qint32>(*slot) : computer.DayScheme(7);
     }
+    week[static_cast<std::size_t>(day - 1)] = id;
+  }
+  return week;
+}
+
+QStringList WeekSettingsLines(const WeekSchemes& week, const TPowerSchemes& schemes) {
+  IniFile ini;
+  for (int day = 1; day <= 7; ++day) {
+    const qint32 id = week[static_cast<std::size_t>(day - 1)];
     if (id == TFireBirdComputer::kNoScheme) {
       continue;
     }
-    if (const TPowerScheme* scheme = schemes.FindByID(static_cast<std::int32_t>(id))) {
+    if (const TPowerScheme* scheme = schemes.FindByID(id)) {
       scheme->SaveToIniSection(ini, std::to_string(day));
     }
   }
@@ -94,7 +103,7 @@ void TComputer::markDeleting(bool deleting) {
   operation_ = deleting ? kOpDeleting : kOpIdle;
 }
 
-ComputerSnapshot TComputer::TakeForJob(int type, const TPowerSchemes& schemes, quint64 serial,
+ComputerSnapshot TComputer::TakeForJob(int type, quint64 serial, QStringList weekLines,
                                        const ClosedSlots& closed) {
   jobSerial_ = serial;
   state_ = kQueued;
@@ -108,7 +117,7 @@ ComputerSnapshot TComputer::TakeForJob(int type, const TPowerSchemes& schemes, q
   pc.macAddress = MACAddress();
   pc.anyDayScheme = AnyDayScheme();
   pc.schemesToSend = SchemesToSend();
-  pc.weekLines = WeekSettingsLines(*this, schemes, closed);
+  pc.weekLines = std::move(weekLines);
   pc.weekHasClosedDay =
       std::ranges::any_of(closed, [](const auto& slot) { return slot.has_value(); });
   pc.jobLines = JobSettingsLines(*this);

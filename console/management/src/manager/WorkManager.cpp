@@ -193,10 +193,9 @@ bool TMPManager::addJob(int type, TComputer& computer) {
   }
   const quint64 serial = ++lastJobSerial_;
   // The week as the last finished change of the schemes left it.
-  ComputerSnapshot snapshot;
-  schemes_.ReadSchemes([&](const TPowerSchemes& schemes) {
-    snapshot = computer.TakeForJob(type, schemes, serial, closedWeek(computer));
-  });
+  const ClosedSlots closed = closedWeek(computer);
+  ComputerSnapshot snapshot = computer.TakeForJob(
+      type, serial, weekLines_.Lines(schemes_.Published(), computer, closed), closed);
   snapshot.agent = config_.AgentLinkNow();
   // A host that may not send pings tries the agents' port instead.
   environment_.host->network().setEchoFallbackPort(snapshot.agent.port);

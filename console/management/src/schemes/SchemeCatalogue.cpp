@@ -6,12 +6,12 @@ SchemeCatalogue::SchemeCatalogue(const StoreConnection& source)
     : schemes_(source), publishedSchemes_(std::make_shared<TPowerSchemes>()) {}
 
 void SchemeCatalogue::ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const {
-  std::shared_ptr<const TPowerSchemes> schemes;
-  {
-    std::lock_guard lock(publishedMutex_);
-    schemes = publishedSchemes_;
-  }
-  reader(*schemes);
+  reader(*Published());
+}
+
+std::shared_ptr<const TPowerSchemes> SchemeCatalogue::Published() const {
+  std::lock_guard lock(publishedMutex_);
+  return publishedSchemes_;
 }
 
 void SchemeCatalogue::ChangeSchemes(const std::function<void(TPowerSchemesDB&)>& change) {

@@ -80,8 +80,8 @@ class JobListTest : public ::testing::Test {
   // A job for the computer, as its owner hands it out.
   std::shared_ptr<Job> job(int type, TComputer& pc) {
     ++serial_;
-    return std::make_shared<Job>(type, pc.shared_from_this(),
-                                 pc.TakeForJob(type, schemes_, serial_), serial_);
+    return std::make_shared<Job>(type, pc.shared_from_this(), pc.TakeForJob(type, serial_, {}),
+                                 serial_);
   }
   std::unique_ptr<TJobList> jobs(JobLimits limits) {
     return std::make_unique<TJobList>(
@@ -106,7 +106,6 @@ class JobListTest : public ::testing::Test {
   testing::SimOffice office_;
   FixedOwner owner_{office_.environment()};
   StoreConnection connection_;
-  TPowerSchemes schemes_;
   quint64 serial_ = 0;
   std::vector<std::shared_ptr<TComputer>> computers_;
   Gate gate_;

@@ -75,9 +75,10 @@ TEST(ClosedWeekTest, ClosedDaysTakeTheirSlotsForTheNextSevenDaysOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ClosedSlots closed = ClosedWeek(calendar, chosen, c.group, c.today);
-    EXPECT_EQ(weekNames(WeekSettingsLines(*c.pc, schemes, closed)), c.week);
+    EXPECT_EQ(weekNames(WeekSettingsLines(ComingWeek(*c.pc, schemes, closed), schemes)), c.week);
   }
-  EXPECT_EQ(weekNames(WeekSettingsLines(pc, schemes)), "Work Work Work Work Work Weekend Weekend");
+  EXPECT_EQ(weekNames(WeekSettingsLines(ComingWeek(pc, schemes), schemes)),
+            "Work Work Work Work Work Weekend Weekend");
 }
 
 }  // namespace

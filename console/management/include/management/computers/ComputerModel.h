@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -80,9 +81,10 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
   [[nodiscard]] bool isBusy() const override { return jobSerial_ != 0 || operation_ != kOpIdle; }
   void markDeleting(bool deleting) override;
 
-  // What a job of the type needs, with the week it is to send (the record is now queued for it).
-  // closed: the slots of the coming week that closed days of the PC's group take.
-  [[nodiscard]] ComputerSnapshot TakeForJob(int type, const TPowerSchemes& schemes, quint64 serial,
+  // What a job of the type needs, with the lines of the week it is to send (the record is now
+  // queued for it). closed: the slots of the coming week that closed days of the PC's group take,
+  // which weekLines hold.
+  [[nodiscard]] ComputerSnapshot TakeForJob(int type, quint64 serial, QStringList weekLines,
                                             const ClosedSlots& closed = {});
   [[nodiscard]] quint64 JobSerial() const { return jobSerial_; }
   // A job the queue was given has started on a worker.
@@ -146,11 +148,14 @@ class TComputer : public TFireBirdComputer, public std::enable_shared_from_this<
 
   std::deque<StatusEntry> history_;
 };
+// The scheme of each day of a PC's coming week, Monday first; kNoScheme for a day without one.
+using WeekSchemes = std::array<qint32, 7>;
+// The PC's days, where a closed slot takes the closed-day scheme instead.
+[[nodiscard]] WeekSchemes ComingWeek(const TFireBirdComputer& computer,
+                                     const TPowerSchemes& schemes, const ClosedSlots& closed = {});
 // The week a PC receives: for each day with a known scheme, the scheme and its tasks under the
-// section of the day's number; a closed slot takes the closed-day scheme instead.
-[[nodiscard]] QStringList WeekSettingsLines(const TFireBirdComputer& computer,
-                                            const TPowerSchemes& schemes,
-                                            const ClosedSlots& closed = {});
+// section of the day's number.
+[[nodiscard]] QStringList WeekSettingsLines(const WeekSchemes& week, const TPowerSchemes& schemes);
 // The job settings a PC receives.
 [[nodiscard]] QStringList JobSettingsLines(const TFireBirdComputer& computer);
 // A file name for the PC's debug log that cannot leave the folder it is put in.

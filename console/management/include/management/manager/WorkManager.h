@@ -16,6 +16,7 @@
 #include "management/manager/ConsoleEnvironment.h"
 #include "management/owner/OwnerQueue.h"
 #include "management/schemes/SchemeCatalogue.h"
+#include "management/schemes/WeekLinesCache.h"
 #include "management/settings/ConsoleConfig.h"
 #include "management/wake/WakeService.h"
 #include "store/Database.h"
@@ -119,6 +120,8 @@ class TMPManager : public QObject, public ComputerOwner {
   THolidayCalendar holidays_;
   ComputerRegistry registry_;
   SchemeCatalogue schemes_;
+  // The weeks the queued jobs send, one copy of each.
+  WeekLinesCache weekLines_;
   // The records' reads and writes, on one connection; it outlives the workers.
   StoreThread storeThread_;
   // What the workers hand to this thread; it outlives them too.

@@ -25,6 +25,9 @@ class SchemeCatalogue {
   // Runs the reader on the scheme list as the last change left it; from any thread, and never
   // waiting for a change under way.
   void ReadSchemes(const std::function<void(const TPowerSchemes&)>& reader) const;
+  // The scheme list as the last change left it, kept as it is for as long as it is held; a change
+  // publishes a new one.
+  [[nodiscard]] std::shared_ptr<const TPowerSchemes> Published() const;
   // A scheme of the store's kind, not in it yet: to fill in and add in a change.
   [[nodiscard]] std::unique_ptr<TPowerScheme> NewScheme() { return schemes_.NewScheme(); }
   // Adds the scheme and saves it: the ID it was given, or -1 with the error and the scheme left
