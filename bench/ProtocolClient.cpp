@@ -29,9 +29,9 @@ bool ProtocolClient::fill() {
   return true;
 }
 
-std::optional<std::string> ProtocolClient::readElement(
-    FrameStatus (FrameReader::*read)(std::string&)) {
-  std::string element;
+template <typename Element>
+std::optional<Element> ProtocolClient::readElement(FrameStatus (FrameReader::*read)(Element&)) {
+  Element element;
   for (;;) {
     const auto status = (reader_.*read)(element);
     if (status == FrameStatus::Complete) {
@@ -49,6 +49,10 @@ std::optional<std::string> ProtocolClient::readLine() {
 
 std::optional<std::string> ProtocolClient::readByteBlock() {
   return readElement(&FrameReader::readByteBlock);
+}
+
+std::optional<std::vector<std::string>> ProtocolClient::readLineBlock() {
+  return readElement(&FrameReader::readLineBlock);
 }
 
 bool ProtocolClient::greeting() {

@@ -23,6 +23,7 @@ class ProtocolClient {
   [[nodiscard]] bool connect(const asio::ip::tcp::endpoint& endpoint);
   [[nodiscard]] std::optional<std::string> readLine();
   [[nodiscard]] std::optional<std::string> readByteBlock();
+  [[nodiscard]] std::optional<std::vector<std::string>> readLineBlock();
   // The greeting's three lines.
   [[nodiscard]] bool greeting();
   bool send(std::string_view line);
@@ -34,7 +35,8 @@ class ProtocolClient {
 
  private:
   bool fill();
-  std::optional<std::string> readElement(FrameStatus (FrameReader::*read)(std::string&));
+  template <typename Element>
+  std::optional<Element> readElement(FrameStatus (FrameReader::*read)(Element&));
   bool write(const std::string& bytes);
 
   asio::ip::tcp::socket socket_;

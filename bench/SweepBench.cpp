@@ -216,6 +216,21 @@ bool exchange(asio::io_context& io, const tcp::endpoint& agent, const Payload& p
   } else if (status != "NONE") {
     return false;
   }
+  // The awake times, with "VER" behind as the console asks for them.
+  if (!client.sendLines({"AWAKE 0", "VER"})) {
+    return false;
+  }
+  const auto awake = client.readLine();
+  if (awake == "OK") {
+    if (!client.readLineBlock() || client.readLine() != "OK") {
+      return false;
+    }
+  } else if (awake != "NONE") {
+    return false;
+  }
+  if (!client.readLine()) {
+    return false;
+  }
   return client.sendWithBlock({"CONFIGSCHEME", "All", "All Schemes"}, payload.week) &&
          client.readLine() == "OK" && client.sendLines({"ACTIVATESCHEME", "All"}) &&
          client.readLine() == "OK" && client.sendWithBlock({"CONFIGJOBS"}, payload.jobs) &&

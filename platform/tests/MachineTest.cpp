@@ -100,6 +100,24 @@ TEST(Machine, IsCreatedWithItsLayoutAndSharesItsConfiguration) {
   EXPECT_EQ(Machine::open(dir.path()).error().code, errc::PathNotFound);
 }
 
+// A configuration read long after it was written is kept between reads; each new version must
+// still show at once, even one of the same size that the file system dates to the same moment.
+TEST(Machine, ShowsEveryNewVersionOfAConfigurationItKeeps) {
+  test::TempDir dir;
+  auto created = Machine::create(dir.path() / "PC07", sampleConfig());
+  ASSERT_TRUE(created.ok()) << created.error().message;
+  const Machine& reader = created.value();
+  const Machine writer = Machine::open(dir.path() / "PC07").value();
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const std::string user : {"carol", "david", "erica"}) {
+    fs::last_write_time(reader.configFile(), longAgo);
+    ASSERT_TRUE(reader.config().ok());
+    ASSERT_TRUE(writer.updateConfig([&](MachineConfig& c) { c.session.user = user; }).ok());
+    fs::last_write_time(reader.configFile(), longAgo);
+    EXPECT_EQ(reader.config().value().session.user, user);
+  }
+}
+
 TEST(Machine, IsFoundFromTheEnvironmentOrFromTheProgramsPlace) {
   test::TempDir dir;
   const fs::path root = dir.path() / "PC07";

@@ -1,20 +1,8 @@
 #include "sim/FleetLookups.h"
 
-#include <sys/stat.h>
-
 #include "sim/Text.h"
 
 namespace dw::sim {
-
-std::optional<FleetLookups::Stamp> FleetLookups::stampOf(const std::filesystem::path& file) {
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0) {
-    return std::nullopt;
-  }
-  return Stamp{
-      info.st_ino, info.st_size,
-      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
-}
 
 std::shared_ptr<const FleetLookups::Index> FleetLookups::index(
     const std::filesystem::path& file, const std::function<Entries()>& read) {
@@ -30,10 +18,13 @@ std::shared_ptr<const FleetLookups::Index> FleetLookups::index(
   for (const auto& [name, folder] : fresh->entries) {
     fresh->byName.emplace(toUpper(name), folder);
   }
-  // Replaced while it was read: the next lookup reads it again.
+  // Replaced while it was read, or too lately to be told from its next version: the next lookup
+  // reads it again.
   const auto after = stampOf(file);
   std::lock_guard lock(mutex_);
-  stamp_ = before == after ? after : std::nullopt;
+  stamp_ = before == after && after && after->settledAt(std::chrono::system_clock::now())
+               ? after
+               : std::nullopt;
   index_ = std::move(fresh);
   return index_;
 }

@@ -1,7 +1,11 @@
 #include "sim/Machine.h"
 
+#include <mutex>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
+#include "sim/FileStamp.h"
 #include "sim/FileStore.h"
 #include "sim/MachineSetup.h"
 
@@ -21,6 +25,39 @@ fs::path lockFileOf(const fs::path& configFile) {
   fs::path lock = configFile;
   lock += ".lock";
   return lock;
+}
+
+// Parsed configurations by file, each with the stamp of the version it was read from: programs
+// read their machine's configuration on every clock reading and network look-up, and it changes
+// seldom.
+class ConfigCache {
+ public:
+  std::optional<MachineConfig> find(const fs::path& file, const FileStamp& stamp) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(file.native());
+    if (it == entries_.end() || it->second.stamp != stamp) {
+      return std::nullopt;
+    }
+    return it->second.config;
+  }
+
+  void keep(const fs::path& file, const FileStamp& stamp, const MachineConfig& config) {
+    std::lock_guard lock(mutex_);
+    entries_.insert_or_assign(file.native(), Entry{stamp, config});
+  }
+
+ private:
+  struct Entry {
+    FileStamp stamp;
+    MachineConfig config;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+ConfigCache& configCache() {
+  static ConfigCache cache;
+  return cache;
 }
 
 }  // namespace
@@ -62,12 +99,24 @@ Result<Machine> Machine::create(const fs::path& root, const MachineConfig& confi
 }
 
 Result<MachineConfig> Machine::config() const {
-  FileLock lock(lockFileOf(configFile()), FileLock::Mode::Shared);
-  const auto text = readWholeFile(configFile());
+  const fs::path file = configFile();
+  if (const auto stamp = stampOf(file)) {
+    if (auto cached = configCache().find(file, *stamp)) {
+      return std::move(*cached);
+    }
+  }
+  FileLock lock(lockFileOf(file), FileLock::Mode::Shared);
+  // Writers replace the file under the exclusive lock: this stamp is that of the text read.
+  const auto stamp = stampOf(file);
+  const auto text = readWholeFile(file);
   if (!text) {
     return errnoError();
   }
-  return MachineConfig::fromIni(IniFile::parse(*text));
+  MachineConfig config = MachineConfig::fromIni(IniFile::parse(*text));
+  if (stamp && stamp->settledAt(std::chrono::system_clock::now())) {
+    configCache().keep(file, *stamp, config);
+  }
+  return config;
 }
 
 Result<void> Machine::updateConfig(const std::function<void(MachineConfig&)>& change) const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/Network.h"
+#include "sim/FileStamp.h"
 
 namespace dw::sim {
 
@@ -43,16 +42,8 @@ class FleetLookups {
   void replaceAll(const std::vector<std::tuple<std::string, std::uint32_t, MacAddress>>& seen);
 
  private:
-  struct Stamp {
-    ino_t inode = 0;
-    off_t size = -1;
-    std::int64_t modifiedNs = -1;
-    bool operator==(const Stamp&) const = default;
-  };
-  static std::optional<Stamp> stampOf(const std::filesystem::path& file);
-
   std::mutex mutex_;
-  std::optional<Stamp> stamp_;
+  std::optional<FileStamp> stamp_;
   std::shared_ptr<const Index> index_;
   std::unordered_map<std::uint32_t, std::string> byAddress_;
   std::map<MacAddress, std::string> byMac_;
