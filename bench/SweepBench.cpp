@@ -311,7 +311,7 @@ SweepRun sweep(dw::TMPManager& manager, const std::vector<dw::TComputer*>& compu
   const double cpu = cpuSeconds();
   const auto start = Clock::now();
   for (dw::TComputer* computer : computers) {
-    if (!manager.RequestCheck(computer)) {
+    if (!manager.Checks().RequestCheck(computer)) {
       throw std::runtime_error("the manager refused a check");
     }
   }

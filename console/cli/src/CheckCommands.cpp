@@ -32,7 +32,7 @@ int checkCommand(ManagedConsole& console, const Args& a, std::ostream& out) {
     // As the window's check: whatever it did before, and the week sent again.
     computer->SetState(kDisconnected);
     computer->SetSchemesToSend(true);
-    if (!manager.RequestCheck(computer)) {
+    if (!manager.Checks().RequestCheck(computer)) {
       writer.line(text(computer->ComputerName()) + ": already being checked");
     }
   }
@@ -128,9 +128,9 @@ int serveCommand(Session& session, std::ostream& out) {
     }
   });
   watch.start(200);
-  QObject::connect(&manager, &TMPManager::AutoCheckHolderChanged, &server,
+  QObject::connect(&manager.Checks(), &CheckService::AutoCheckHolderChanged, &server,
                    [&writer](const QString& holder) { writer.line(text(holder)); });
-  manager.BeginAutoChecks(QStringLiteral("serve"));
+  manager.Checks().BeginAutoChecks(QStringLiteral("serve"));
   QCoreApplication::exec();
   // Commands that still come wait for the next owner.
   server.Close();

@@ -144,7 +144,7 @@ void ManagedConsole::save(TComputer& computer) {
 }
 
 void ManagedConsole::settle() {
-  while (manager_.JobsUnderWay() > 0) {
+  while (manager_.Checks().JobsUnderWay() > 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   }
 }

@@ -14,10 +14,10 @@ namespace dw {
 inline void SettleJobs(TMPManager& manager) {
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < 60000 && manager.JobsUnderWay() > 0) {
+  while (timer.elapsed() < 60000 && manager.Checks().JobsUnderWay() > 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
-  ASSERT_EQ(manager.JobsUnderWay(), 0);
+  ASSERT_EQ(manager.Checks().JobsUnderWay(), 0);
 }
 
 }  // namespace dw

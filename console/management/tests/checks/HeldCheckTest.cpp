@@ -123,7 +123,7 @@ class HeldCheckTest : public testing::ManagerFixture {
       pc->SetDayScheme(day, first_);
     }
     EXPECT_TRUE(manager_->Registry().Computers().Save(*pc));
-    EXPECT_TRUE(manager_->RequestCheck(pc));
+    EXPECT_TRUE(manager_->Checks().RequestCheck(pc));
     EXPECT_TRUE(agent.waitHeld());
     return pc;
   }

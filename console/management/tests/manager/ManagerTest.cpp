@@ -72,7 +72,7 @@ TEST_F(ManagerTest, ACheckImportsTheEventsAndSendsTheWeek) {
   for (int day = 1; day <= 7; ++day) {
     pc->SetDayScheme(day, scheme);
   }
-  ASSERT_TRUE(manager_->RequestCheck(pc));
+  ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
   settle();
 
   const auto history = historyOf(*pc);
@@ -100,7 +100,7 @@ TEST_F(ManagerTest, ACheckImportsTheEventsAndSendsTheWeek) {
 
   // A second check imports nothing new.
   pc->SetState(kDisconnected);
-  ASSERT_TRUE(manager_->RequestCheck(pc));
+  ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
   settle();
   TActionLogReader again;
   ASSERT_TRUE(pc->ReadHistory(again));
@@ -128,7 +128,7 @@ TEST_F(ManagerTest, AClosedDayTakesItsSlotUntilTheCheckAfterIt) {
   ASSERT_TRUE(manager_->Holidays().Add(closed)) << manager_->Holidays().LastError().toStdString();
   const auto slotScheme = [&] { return weekSlotScheme("PC01", day.dayOfWeek()); };
 
-  ASSERT_TRUE(manager_->RequestCheck(pc));
+  ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
   settle();
   EXPECT_EQ(slotScheme(), "Weekend");
   EXPECT_TRUE(pc->SchemesToSend());
@@ -143,7 +143,7 @@ TEST_F(ManagerTest, AClosedDayTakesItsSlotUntilTheCheckAfterIt) {
 
   ASSERT_TRUE(manager_->Holidays().Remove(closed.id));
   pc->SetState(kDisconnected);
-  ASSERT_TRUE(manager_->RequestCheck(pc));
+  ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
   settle();
   EXPECT_EQ(slotScheme(), "Office Day");
   EXPECT_FALSE(pc->SchemesToSend());
@@ -160,7 +160,7 @@ TEST_F(ManagerTest, ADeletedSchemeLeavesTheAgentsWeekAtTheNextCheck) {
   for (int day = 1; day <= 7; ++day) {
     pc->SetDayScheme(day, day >= 6 ? weekend : work);
   }
-  ASSERT_TRUE(manager_->RequestCheck(pc));
+  ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
   settle();
   ASSERT_EQ(weekSlotScheme("PC01", 1), "Office Day");
 
@@ -175,7 +175,7 @@ TEST_F(ManagerTest, ADeletedSchemeLeavesTheAgentsWeekAtTheNextCheck) {
   EXPECT_TRUE(pc->SchemesToSend());
 
   pc->SetState(kDisconnected);
-  ASSERT_TRUE(manager_->RequestCheck(pc));
+  ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
   settle();
   for (int day = 1; day <= 5; ++day) {
     EXPECT_EQ(weekSlotScheme("PC01", day), "") << day;
@@ -201,7 +201,7 @@ class KeyedManagerTest : public ManagerTest {
 TEST_F(KeyedManagerTest, InstallsTheKeyChecksTheKeyedPCAndNamesAnAgentThatRefusesIt) {
   const std::string address = office_.addPC("PC01", {}, false);
   auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("PC01"), QString());
-  ASSERT_TRUE(manager_->RequestInstall(pc));
+  ASSERT_TRUE(manager_->Checks().RequestInstall(pc));
   settle();
   const auto settings = office_.root("PC01") / "C" / "WINDOWS" / "dwAgent.ini";
   std::ifstream in(settings);
@@ -225,7 +225,7 @@ TEST_F(KeyedManagerTest, InstallsTheKeyChecksTheKeyedPCAndNamesAnAgentThatRefuse
   EXPECT_EQ(stranger.LastError(), QStringLiteral("FAIL: authentication required"));
 
   pc->SetState(kDisconnected);
-  ASSERT_TRUE(manager_->RequestCheck(pc));
+  ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
   settle();
   EXPECT_TRUE(contains(historyOf(*pc), "Power Scheme in use: None"))
       << ::testing::PrintToString(historyOf(*pc));
@@ -238,7 +238,7 @@ TEST_F(KeyedManagerTest, InstallsTheKeyChecksTheKeyedPCAndNamesAnAgentThatRefuse
   std::ofstream(otherSettings, std::ios::app) << "Site Key=" << ToHex(RandomSiteKey()) << "\r\n";
   office_.dwsim({"power", office_.fleet(), "OTHER", "on"});
   auto [other, otherAdded] = manager_->Registry().FoundComputer(QStringLiteral("OTHER"), QString());
-  ASSERT_TRUE(manager_->RequestCheck(other));
+  ASSERT_TRUE(manager_->Checks().RequestCheck(other));
   settle();
   EXPECT_TRUE(contains(historyOf(*other), "Agent refuses this console's key"))
       << ::testing::PrintToString(historyOf(*other));
@@ -249,7 +249,7 @@ TEST_F(KeyedManagerTest, InstallsTheKeyChecksTheKeyedPCAndNamesAnAgentThatRefuse
 TEST_F(ManagerTest, APCThatIsOffDoesNotRespond) {
   office_.addPC("SLEEPY", {}, true, false);
   auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("SLEEPY"), QString());
-  ASSERT_TRUE(manager_->RequestCheck(pc));
+  ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
   settle();
   EXPECT_TRUE(contains(historyOf(*pc), "PC is not responding"));
   EXPECT_EQ(pc->StatusText(), QStringLiteral("Disconnected"));
@@ -274,10 +274,10 @@ TEST_F(ManagerTest, RemovingAnAgentRunsAsAJobWhoseResultReachesTheRecord) {
     pc->SetIsInstalled(true);
     pc->SetSchemesToSend(true);
 
-    ASSERT_TRUE(manager_->RequestRemoveAgent(pc));
+    ASSERT_TRUE(manager_->Checks().RequestRemoveAgent(pc));
     EXPECT_TRUE(pc->isBusy());
     EXPECT_TRUE(pc->IsInstalled());
-    EXPECT_FALSE(manager_->RequestRemoveAgent(pc));
+    EXPECT_FALSE(manager_->Checks().RequestRemoveAgent(pc));
     settle();
 
     const auto history = historyOf(*pc);
@@ -304,7 +304,7 @@ TEST_F(ManagerTest, APCSwitchedOffAfterAGoodCheckShowsItUntilItAnswersAgain) {
   const auto check = [this] {
     TComputer* pc = manager_->Registry().FindComputer(QStringLiteral("DESK"));
     pc->SetState(kDisconnected);  // as a check asked for by hand
-    EXPECT_TRUE(manager_->RequestCheck(pc));
+    EXPECT_TRUE(manager_->Checks().RequestCheck(pc));
     settle();
     return pc;
   };
@@ -359,7 +359,7 @@ TEST_F(ManagerTest, AnOlderAgentGetsNothing) {
   const qint32 scheme = addScheme("Office Day");
   auto [pc, added] = manager_->Registry().FoundComputer(QStringLiteral("OLDPC"), QString());
   pc->SetDayScheme(1, scheme);
-  ASSERT_TRUE(manager_->RequestCheck(pc));
+  ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
   settle();
   EXPECT_TRUE(contains(historyOf(*pc), "An older Agent version is installed (3.0.0.9)"))
       << ::testing::PrintToString(historyOf(*pc));
@@ -446,7 +446,7 @@ TEST_F(ManagerTest, HostileAgentsCostOnlyTheirOwnPCAndStoreNothing) {
   for (const char* name :
        {"GOOD", "INVALID", "STALLS", "DRIPS", "DROPS", "HUGE", "FOURGIB", "GARBAGE"}) {
     auto [pc, added] = manager_->Registry().FoundComputer(QString::fromLatin1(name), QString());
-    ASSERT_TRUE(manager_->RequestCheck(pc));
+    ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
     computers.push_back(pc);
   }
   settle();
@@ -494,7 +494,7 @@ TEST_F(ManagerTest, EachCheckTakesTheAgentPortAndTimeLimitOfItsTime) {
     SCOPED_TRACE(step.port);
     manager_->Config().Settings().commsPort = step.port;
     manager_->Config().Settings().agentReadTimeout = step.readTimeout;
-    ASSERT_TRUE(manager_->QueueCheck(pc));
+    ASSERT_TRUE(manager_->Checks().QueueCheck(pc));
     settle();
     EXPECT_EQ(connections.load(), step.connections);
     EXPECT_TRUE(pc->TFireBirdComputer::LastError().contains(QLatin1String(step.error)))
@@ -544,10 +544,10 @@ TEST_F(ManagerTest, ASecondRoundRunsOnTheWaitingWorkersAndShutdownEndsThem) {
     SCOPED_TRACE(round);
     // As the automatic check asks a connected PC again.
     for (TComputer* pc : computers) {
-      EXPECT_TRUE(manager_->QueueCheck(pc));
+      EXPECT_TRUE(manager_->Checks().QueueCheck(pc));
     }
     settle();
-    EXPECT_GE(manager_->Jobs().WorkerCount(), 1);
+    EXPECT_GE(manager_->Checks().Jobs().WorkerCount(), 1);
     for (TComputer* pc : computers) {
       EXPECT_EQ(pc->StatusText(), QStringLiteral("Ready")) << historyOf(*pc).back();
       EXPECT_FALSE(pc->Modified());
@@ -566,7 +566,7 @@ TEST_F(ManagerTest, DestroyingTheManagerMidSweepWaitsForEveryWorker) {
   for (int i = 0; i < kPCs; ++i) {
     auto [pc, added] =
         manager_->Registry().FoundComputer(QStringLiteral("SWEEP%1").arg(i), QString());
-    ASSERT_TRUE(manager_->RequestCheck(pc));
+    ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
     computers.push_back(pc);
   }
   // Destroyed as soon as a check talks to its agent, while the others are at every other step.

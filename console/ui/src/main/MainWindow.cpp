@@ -64,7 +64,7 @@ TMainForm::TMainForm(Host& host, MainFormOptions options, ConsoleWindows windows
   statusBar()->addWidget(&overview_->CountsLabel());
   checksLabel_ = new QLabel;
   checksLabel_->hide();
-  connect(manager_.get(), &TMPManager::AutoCheckHolderChanged, checksLabel_,
+  connect(&manager_->Checks(), &CheckService::AutoCheckHolderChanged, checksLabel_,
           [this](const QString& text) {
             checksLabel_->setText(text);
             checksLabel_->setVisible(!text.isEmpty());
@@ -272,7 +272,7 @@ void TMainForm::DeferredStartup() {
   } else if (singlePC_ && windows_.refreshSinglePC) {
     windows_.refreshSinglePC();
   }
-  manager_->BeginAutoChecks(QStringLiteral("window"));
+  manager_->Checks().BeginAutoChecks(QStringLiteral("window"));
 }
 
 void TMainForm::ReconcileComputers(const SchemeChanges& changes) {

@@ -362,7 +362,7 @@ PCFoundAnswer TOverviewPage::PCFound(const QString& name, const QString& ipAddre
       computersView_->scrollTo(computers_->AddComputer(computer));
     }
     if (manager_.Config().Settings().loaded) {
-      (void)manager_.RequestCheck(computer);
+      (void)manager_.Checks().RequestCheck(computer);
     }
   }
   return added ? PCFoundAnswer::Added : PCFoundAnswer::Known;
@@ -370,7 +370,7 @@ PCFoundAnswer TOverviewPage::PCFound(const QString& name, const QString& ipAddre
 
 void TOverviewPage::InstallAgent() {
   for (TComputer* computer : SelectedPCs()) {
-    if (manager_.RequestInstall(computer)) {
+    if (manager_.Checks().RequestInstall(computer)) {
       computers_->RefreshComputer(computer);
     }
   }
@@ -387,7 +387,7 @@ void TOverviewPage::RemoveAgent() {
     clearDays(*computer);
     computer->SetSchemesToSend(false);
     saveComputer(manager_, *computer);
-    (void)manager_.RequestRemoveAgent(computer);
+    (void)manager_.Checks().RequestRemoveAgent(computer);
     computers_->RefreshComputer(computer);
   }
   if (someBusy) {
@@ -503,7 +503,7 @@ void TOverviewPage::checkNow(const std::vector<TComputer*>& computers) {
     }
     computer->SetState(kDisconnected);
     computer->SetSchemesToSend(true);
-    (void)manager_.RequestCheck(computer);
+    (void)manager_.Checks().RequestCheck(computer);
     computers_->RefreshComputer(computer);
   }
   if (someUnderWay) {

@@ -236,7 +236,7 @@ void TSinglePCPage::Refresh() {
   noAgent_->setVisible(!agentHost);
   TComputer* local = EnsureLocalComputer();
   // The check runs on a worker; its end shows the page again.
-  checking_ = local != nullptr && status == kAgentRunning && manager_.QueueCheck(local);
+  checking_ = local != nullptr && status == kAgentRunning && manager_.Checks().QueueCheck(local);
   showLocal();
 }
 

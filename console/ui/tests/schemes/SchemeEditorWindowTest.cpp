@@ -389,7 +389,7 @@ TEST_F(SchemeEditorTest, AnEditedSchemeReachesThePCsRegistry) {
     pc->SetDayScheme(day, week[static_cast<std::size_t>(day - 1)]);
   }
   ASSERT_TRUE(pc->Save());
-  ASSERT_TRUE(manager_->RequestCheck(pc));
+  ASSERT_TRUE(manager_->Checks().RequestCheck(pc));
   settle();
   EXPECT_EQ(pc->ActiveSchemeName(), QStringLiteral("Evening"));
 

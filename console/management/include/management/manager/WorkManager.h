@@ -3,20 +3,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <utility>
 
-#include "management/checks/CheckLeadership.h"
-#include "management/checks/JobQueue.h"
+#include "management/checks/CheckService.h"
 #include "management/computers/ComputerModel.h"
 #include "management/computers/ComputerRegistry.h"
 #include "management/manager/ConsoleEnvironment.h"
 #include "management/owner/OwnerQueue.h"
 #include "management/schemes/SchemeCatalogue.h"
-#include "management/schemes/WeekLinesCache.h"
 #include "management/settings/ConsoleConfig.h"
 #include "management/wake/WakeService.h"
 #include "store/Database.h"
@@ -34,41 +28,27 @@ struct ManagerOptions {
   std::function<DateTime()> now;  // the PC's clock when empty
 };
 
-// The console's central object: settings, database, computers, groups and schemes, and the job
-// machinery that checks PCs and installs agents on worker threads. Lives on the thread that runs
-// the console's events, which owns every record: a job works on a snapshot of its record, and its
-// result is applied here once it has ended. ComputerChanged is emitted here whenever one record's
-// job is queued, starts or ends, or its wake reports; ComputersChanged when records come or go, or
-// many change at once.
+// The console as one program assembles it: the settings, the database and its store thread, and
+// the services built on them (computers and groups, schemes, checks, wakes), which it wires
+// together and outlives none of. Lives on the thread that runs the console's events, which owns
+// every record. ComputerChanged is emitted here whenever one record's job is queued, starts or
+// ends, or its wake reports; ComputersChanged when records come or go, or many change at once.
 class TMPManager : public QObject, public ComputerOwner {
   Q_OBJECT
 
  public:
-  static constexpr int kAutoCheckIntervalMs = 25000;
-
   TMPManager(Host& host, ManagerOptions options = {});
   ~TMPManager() override;
 
   // Loads the settings and opens the store; false with StartError().
   [[nodiscard]] bool Start();
   [[nodiscard]] const QString& StartError() const { return startError_; }
-  // One automatic-check pass now when there are computers, then one every 25 seconds. On a
-  // database on a server, only the console holding the lease runs them: program ("window" or
-  // "serve") says what this one is to the others.
-  void BeginAutoChecks(const QString& program);
-  // Which console runs the automatic checks ("Automatic checks: ..."); empty on a database of
-  // this PC's own, where it is always this one.
-  [[nodiscard]] QString AutoCheckHolder() const;
-  void AutoCheck();
-
-  [[nodiscard]] bool RequestCheck(TComputer* computer);
-  // A check of the computer whatever its state, unless it has a job already.
-  [[nodiscard]] bool QueueCheck(TComputer* computer);
-  [[nodiscard]] bool RequestInstall(TComputer* computer);
-  // Stopping and deleting the agent's service takes up to 20 s: a job of its own does it.
-  [[nodiscard]] bool RequestRemoveAgent(TComputer* computer);
-  // Ends the work: no new jobs, running ones cut off and waited for.
+  // Ends the work: no new jobs or wakes, running jobs cut off and waited for.
   void Shutdown();
+
+  // The checks, installs and agent removals, and the automatic checks.
+  [[nodiscard]] CheckService& Checks() { return checks_; }
+  [[nodiscard]] const CheckService& Checks() const { return checks_; }
 
   // Wake Now, the wake scheduler and the last wakes.
   [[nodiscard]] WakeService& Wakes() { return wakes_; }
@@ -85,9 +65,6 @@ class TMPManager : public QObject, public ComputerOwner {
   // The settings and the files they live in.
   [[nodiscard]] ConsoleConfig& Config() { return config_; }
   [[nodiscard]] const ConsoleConfig& Config() const { return config_; }
-  [[nodiscard]] TJobList& Jobs() { return *jobs_; }
-  // Computers whose job has been handed out and whose result is not applied yet.
-  [[nodiscard]] int JobsUnderWay() const;
 
   // ComputerOwner
   [[nodiscard]] const ConsoleEnvironment& Environment() const override { return environment_; }
@@ -102,17 +79,8 @@ class TMPManager : public QObject, public ComputerOwner {
   void ComputerChanged(dw::TComputer* computer);
   // A new line in a computer's history.
   void HistoryAdded(const QString& computerName, const QString& text);
-  void AutoCheckHolderChanged(const QString& text);
 
  private:
-  [[nodiscard]] bool addJob(int type, TComputer& computer);
-  void runJob(Job& job);
-  void jobEvent(JobEvent event, const Job& job);
-  void jobFinished(const Job& job);
-  // The slots of the computer's coming week that closed days take, from the calendar as loaded.
-  [[nodiscard]] ClosedSlots closedWeek(const TComputer& computer) const;
-  [[nodiscard]] QString UnreachableFileName() const;
-
   ManagerOptions options_;
   ConsoleEnvironment environment_;
   ConsoleConfig config_;
@@ -120,20 +88,13 @@ class TMPManager : public QObject, public ComputerOwner {
   THolidayCalendar holidays_;
   ComputerRegistry registry_;
   SchemeCatalogue schemes_;
-  // The weeks the queued jobs send, one copy of each.
-  WeekLinesCache weekLines_;
   // The records' reads and writes, on one connection; it outlives the workers.
   StoreThread storeThread_;
   // What the workers hand to this thread; it outlives them too.
   OwnerQueue owner_;
-  quint64 lastJobSerial_ = 0;
-  std::unique_ptr<TJobList> jobs_;
   WakeService wakes_;
-  QTimer autoCheckTimer_;
-  // Present on a database on a server, once the automatic checks have begun.
-  std::unique_ptr<CheckLeadership> leadership_;
-  bool stopping_ = false;
-  bool shuttingDown_ = false;
+  // Last: its jobs use everything above, and it stops them before any of it goes.
+  CheckService checks_;
   QString startError_;
 };
 
