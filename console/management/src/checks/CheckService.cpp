@@ -55,6 +55,8 @@ CheckService::CheckService(const ConsoleEnvironment& environment, const ConsoleC
           [this](JobEvent event, const std::shared_ptr<Job>& job) {
             owner_.Post([this, event, job] { jobEvent(event, *job); });
           })) {
+  // The results that arrived together are saved together: one commit for all of them.
+  owner_.SetAfterRun([this] { saveFinished(); });
   autoCheckTimer_.setInterval(kAutoCheckIntervalMs);
   connect(&autoCheckTimer_, &QTimer::timeout, this, &CheckService::AutoCheck);
 }
@@ -62,6 +64,8 @@ CheckService::CheckService(const ConsoleEnvironment& environment, const ConsoleC
 CheckService::~CheckService() {
   Shutdown();
   jobs_.reset();
+  // The queue outlives this service.
+  owner_.SetAfterRun(nullptr);
 }
 
 void CheckService::ReadUnreachable() {
@@ -134,10 +138,7 @@ void CheckService::jobFinished(const Job& job) {
   if (!computer.ApplyJob(job)) {
     return;
   }
-  if (!registry_.Computers().Save(computer)) {
-    computer.WriteDebug(QStringLiteral("Saving failed: ") +
-                        computer.TFireBirdComputer::LastError());
-  }
+  unsaved_.push_back(job.computer);
   UnreachableFile(UnreachableFileName()).Write(computer.ComputerName(), computer.NotResponding());
   // What was assigned while the job ran reaches the PC now, not at the next day's check.
   const bool newWeek =
@@ -146,6 +147,18 @@ void CheckService::jobFinished(const Job& job) {
       computer.JobsToSend() && computer.JobsGeneration() != job.snapshot.jobsGeneration;
   if (newWeek || newJobs) {
     (void)addJob(kJobCommunicate, computer);
+  }
+}
+
+void CheckService::saveFinished() {
+  std::vector<std::shared_ptr<TComputer>> records;
+  records.swap(unsaved_);
+  std::vector<TFireBirdComputer*> computers;
+  for (const auto& record : records) {
+    computers.push_back(record.get());
+  }
+  for (TFireBirdComputer* failed : TFireBirdComputer::SaveTogether(computers)) {
+    failed->WriteDebug(QStringLiteral("Saving failed: ") + failed->LastError());
   }
 }
 

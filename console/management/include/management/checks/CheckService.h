@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "management/checks/CheckLeadership.h"
 #include "management/checks/JobQueue.h"
@@ -28,8 +29,9 @@ struct ConsoleEnvironment;
 // workers run them, the automatic-check pass every 25 seconds, the lease that lets one console of
 // a database on a server run those passes, and one copy of each week the queued jobs send. It
 // lives on the thread that owns the records: a job works on a snapshot of its record, and its
-// result is applied and saved here once it has ended. ComputerChanged is emitted whenever one
-// record's job is queued, starts or ends; ComputersChanged when a pass has re-read the rows.
+// result is applied here once it has ended, and the results that arrive together are saved
+// together. ComputerChanged is emitted whenever one record's job is queued, starts or ends;
+// ComputersChanged when a pass has re-read the rows.
 class CheckService : public QObject {
   Q_OBJECT
 
@@ -78,6 +80,8 @@ class CheckService : public QObject {
   void runJob(Job& job);
   void jobEvent(JobEvent event, const Job& job);
   void jobFinished(const Job& job);
+  // Saves the records whose job results were applied since the last save.
+  void saveFinished();
   // The slots of the computer's coming week that closed days take, from the calendar as loaded.
   [[nodiscard]] ClosedSlots closedWeek(const TComputer& computer) const;
   [[nodiscard]] QString UnreachableFileName() const;
@@ -97,6 +101,7 @@ class CheckService : public QObject {
   // The weeks the queued jobs send, one copy of each.
   WeekLinesCache weekLines_;
   quint64 lastJobSerial_ = 0;
+  std::vector<std::shared_ptr<TComputer>> unsaved_;
   std::unique_ptr<TJobList> jobs_;
   QTimer autoCheckTimer_;
   // Present on a database on a server, once the automatic checks have begun.
