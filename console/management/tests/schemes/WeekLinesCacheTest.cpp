@@ -71,8 +71,7 @@ TEST_F(WeekLinesCacheTest, ChangedSchemesGiveTheNewWeek) {
   const auto before = schemeList("Work");
   (void)cache_.Lines(before, office, {});
   const auto after = schemeList("Office hours");
-  EXPECT_EQ(cache_.Lines(after, office, {}),
-            WeekSettingsLines(ComingWeek(office, *after), *after));
+  EXPECT_EQ(cache_.Lines(after, office, {}), WeekSettingsLines(ComingWeek(office, *after), *after));
   EXPECT_TRUE(cache_.Lines(after, office, {}).join('\n').contains("Office hours"));
 }
 
