@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "EventRowWriter.h"
 #include "store/SqlSupport.h"
@@ -402,48 +403,106 @@ bool TFireBirdComputer::InsertRow() {
   return true;
 }
 
-bool TFireBirdComputer::Save() {
-  const bool insert = id_ < 0;
-  const bool writeRow = modified_;
-  const QVariantList values = rowValues(*this);
-  std::vector<TPCJobInfo*> jobs;
+std::optional<TFireBirdComputer::PendingSave> TFireBirdComputer::prepareSave() {
+  struct Save {
+    bool insert = false;
+    bool writeRow = false;
+    QVariantList values;
+    std::vector<TPCJobInfo*> jobs;
+    qint32 id = -1;
+  };
+  auto save = std::make_shared<Save>();
+  save->insert = id_ < 0;
+  save->writeRow = modified_;
+  save->values = rowValues(*this);
   for (TPCJobInfo& job : jobs_) {
     if (job.Modified()) {
-      jobs.push_back(&job);
+      save->jobs.push_back(&job);
     }
   }
-  if (!insert && !writeRow && jobs.empty()) {
+  if (!save->insert && !save->writeRow && save->jobs.empty()) {
+    return std::nullopt;
+  }
+  // All in one transaction: a save that fails leaves the record modified, with nothing written.
+  // The record waits meanwhile, so the work may read it.
+  auto work = [this, save](QSqlDatabase& db, QString& e) {
+    QSqlQuery query(db);
+    save->id = id_;
+    if (save->insert && !insertRow(query, save->values, save->id, e)) {
+      return false;
+    }
+    for (const TPCJobInfo* job : save->jobs) {
+      if (!writeJob(query, save->id, *job, e)) {
+        return false;
+      }
+    }
+    return save->insert || !save->writeRow ||
+           updateChangedColumns(query, save->id, save->values, stored_, e);
+  };
+  auto committed = [this, save] {
+    id_ = save->id;
+    stored_ = save->values;
+    for (TPCJobInfo* job : save->jobs) {
+      job->ClearModified();
+    }
+    jobsChanged_ = false;
+    modified_ = false;
+  };
+  return PendingSave{std::move(work), std::move(committed)};
+}
+
+bool TFireBirdComputer::Save() {
+  auto pending = prepareSave();
+  if (!pending) {
     return true;
   }
-  qint32 id = id_;
   QString error;
-  // All in one transaction: a save that fails leaves the record modified, with nothing written.
-  const bool ok = runWork(
-      [&](QSqlDatabase& db, QString& e) {
-        QSqlQuery query(db);
-        if (insert && !insertRow(query, values, id, e)) {
-          return false;
-        }
-        for (const TPCJobInfo* job : jobs) {
-          if (!writeJob(query, id, *job, e)) {
-            return false;
-          }
-        }
-        return insert || !writeRow || updateChangedColumns(query, id, values, stored_, e);
-      },
-      error);
-  if (!ok) {
+  if (!runWork(pending->work, error)) {
     lastError_ = error;
     return false;
   }
-  id_ = id;
-  stored_ = values;
-  for (TPCJobInfo* job : jobs) {
-    job->ClearModified();
-  }
-  jobsChanged_ = false;
-  modified_ = false;
+  pending->committed();
   return true;
+}
+
+std::vector<TFireBirdComputer*> TFireBirdComputer::SaveTogether(
+    const std::vector<TFireBirdComputer*>& computers) {
+  std::vector<TFireBirdComputer*> failed;
+  StoreThread* store = computers.empty() ? nullptr : computers.front()->storeThread_;
+  std::vector<TFireBirdComputer*> together;
+  std::vector<PendingSave> pending;
+  std::unordered_set<const TFireBirdComputer*> seen;
+  for (TFireBirdComputer* computer : computers) {
+    // A record twice in the list is saved once: two inserts would make two rows.
+    if (!seen.insert(computer).second) {
+      continue;
+    }
+    if (store == nullptr || computer->storeThread_ != store) {
+      if (!computer->Save()) {
+        failed.push_back(computer);
+      }
+    } else if (auto save = computer->prepareSave()) {
+      together.push_back(computer);
+      pending.push_back(std::move(*save));
+    }
+  }
+  if (pending.empty()) {
+    return failed;
+  }
+  std::vector<StoreThread::Work> works;
+  for (const PendingSave& save : pending) {
+    works.push_back(save.work);
+  }
+  const std::vector<StoreThread::Outcome> outcomes = store->RunEach(std::move(works));
+  for (std::size_t i = 0; i < together.size(); ++i) {
+    if (outcomes[i].ok) {
+      pending[i].committed();
+    } else {
+      together[i]->lastError_ = outcomes[i].error;
+      failed.push_back(together[i]);
+    }
+  }
+  return failed;
 }
 
 void TFireBirdComputer::resetJobs() {

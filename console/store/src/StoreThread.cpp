@@ -1,10 +1,19 @@
 #include "store/StoreThread.h"
 
 #include <QSqlError>
+#include <algorithm>
 
 #include "store/StoreText.h"
 
 namespace dw {
+
+namespace {
+
+QString closedText() {
+  return storeText("The database connection is closed");
+}
+
+}  // namespace
 
 struct StoreThread::Item {
   Work work;
@@ -47,22 +56,47 @@ std::size_t StoreThread::Waiting() const {
   return queue_.size();
 }
 
+std::vector<StoreThread::Outcome> StoreThread::RunEach(std::vector<Work> works) {
+  std::vector<Item> items(works.size());
+  for (std::size_t i = 0; i < works.size(); ++i) {
+    items[i].work = std::move(works[i]);
+  }
+  const bool handedOver = handOver(items);
+  std::vector<Outcome> outcomes;
+  for (const Item& item : items) {
+    outcomes.push_back(handedOver ? Outcome{item.ok, item.ok ? QString() : item.error}
+                                  : Outcome{false, closedText()});
+  }
+  return outcomes;
+}
+
 bool StoreThread::submit(Work work, bool alone, QString& error) {
-  Item item;
-  item.work = std::move(work);
-  item.alone = alone;
-  std::unique_lock lock(mutex_);
-  if (stopping_) {
-    error = storeText("The database connection is closed");
+  std::vector<Item> items(1);
+  items.front().work = std::move(work);
+  items.front().alone = alone;
+  if (!handOver(items)) {
+    error = closedText();
     return false;
   }
-  queue_.push_back(&item);
-  wake_.notify_all();
-  done_.wait(lock, [&item] { return item.finished; });
-  if (!item.ok) {
-    error = item.error;
+  if (!items.front().ok) {
+    error = items.front().error;
   }
-  return item.ok;
+  return items.front().ok;
+}
+
+bool StoreThread::handOver(std::vector<Item>& items) {
+  std::unique_lock lock(mutex_);
+  if (stopping_) {
+    return false;
+  }
+  for (Item& item : items) {
+    queue_.push_back(&item);
+  }
+  wake_.notify_all();
+  done_.wait(lock, [&items] {
+    return std::all_of(items.begin(), items.end(), [](const Item& item) { return item.finished; });
+  });
+  return true;
 }
 
 void StoreThread::loop() {

@@ -410,6 +410,49 @@ TEST_F(ComputersTest, FailedSaveWritesNothingAndStaysModified) {
   }
 }
 
+// Records saved together share one transaction on the store thread, yet one that cannot be
+// written fails alone, keeps its changes for the next save and undoes nothing of the others; a
+// record listed twice is written once.
+TEST_F(ComputersTest, RecordsSavedTogetherFailAlone) {
+  auto computers = list();
+  TFireBirdComputer& changed = computers->AddComputer(QStringLiteral("CHANGED"), QString());
+  TFireBirdComputer& unwritable = computers->AddComputer(QStringLiteral("LONG"), QString());
+  TFireBirdComputer& jobs = computers->AddComputer(QStringLiteral("JOBS"), QString());
+  TFireBirdComputer& unchanged = computers->AddComputer(QStringLiteral("SAME"), QString());
+  TFireBirdComputer& unsaved = computers->AddComputer(QString(300, QLatin1Char('n')), QString());
+  ASSERT_EQ(unsaved.ID(), -1);
+  unsaved.SetComputerName(QStringLiteral("NEW"));
+  StoreThread store(module_->connection());
+  for (TFireBirdComputer* pc : {&changed, &unwritable, &jobs, &unchanged, &unsaved}) {
+    pc->UseStoreThread(&store);
+  }
+  changed.SetExecState(5);
+  unwritable.SetComputerName(QString(300, QLatin1Char('n')));
+  unwritable.SetJobFrequency(0, kJobWeekly);
+  jobs.SetJobFrequency(0, kJobMonthly);
+
+  const auto failed = TFireBirdComputer::SaveTogether(
+      {&changed, &unwritable, &jobs, &unchanged, &unsaved, &unsaved, &changed});
+  EXPECT_THAT(failed, ElementsAre(&unwritable));
+  EXPECT_FALSE(unwritable.LastError().isEmpty());
+  EXPECT_TRUE(unwritable.Modified());
+  EXPECT_TRUE(unwritable.Jobs()[0].Modified());
+  for (TFireBirdComputer* pc : {&changed, &jobs, &unsaved}) {
+    EXPECT_FALSE(pc->Modified()) << pc->ComputerName().toStdString();
+  }
+  EXPECT_GT(unsaved.ID(), 0);
+
+  auto again = loaded();
+  ASSERT_EQ(again->Count(), 5);
+  EXPECT_EQ(again->FindComputer(QStringLiteral("CHANGED"))->ExecState(), 5u);
+  EXPECT_EQ(again->FindComputer(QStringLiteral("JOBS"))->Jobs()[0].Frequency(), kJobMonthly);
+  EXPECT_EQ(again->FindComputer(QStringLiteral("LONG"))->Jobs()[0].Frequency(), 0);
+  EXPECT_EQ(count("PCJOBS"), 1);
+  for (TFireBirdComputer* pc : {&changed, &unwritable, &jobs, &unchanged, &unsaved}) {
+    pc->UseStoreThread(nullptr);
+  }
+}
+
 class BusyComputer : public TFireBirdComputer {
  public:
   using TFireBirdComputer::TFireBirdComputer;

@@ -109,6 +109,49 @@ TEST_F(StoreThreadTest, AFailureInASharedTransactionUndoesOnlyItsOwnWork) {
   EXPECT_EQ(marks(), QStringLiteral("1,2,3"));
 }
 
+// Work handed over together shares one transaction (one commit for all); when one of them fails,
+// the others are still done and its failure is its own.
+TEST_F(StoreThreadTest, WorkHandedOverTogetherSharesOneTransaction) {
+  StoreThread store(module_->connection());
+  std::vector<qint64> transactions(3, 0);
+  std::vector<StoreThread::Work> works;
+  for (std::size_t i = 0; i < transactions.size(); ++i) {
+    works.push_back([&transactions, i](QSqlDatabase& db, QString& error) {
+      QSqlQuery query(db);
+      if (!runSql(query, QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"), {},
+                  error) ||
+          !query.next()) {
+        return false;
+      }
+      transactions[i] = query.value(0).toLongLong();
+      return true;
+    });
+  }
+  for (const auto& outcome : store.RunEach(std::move(works))) {
+    EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
+  }
+  EXPECT_GT(transactions[0], 0);
+  EXPECT_EQ(transactions[1], transactions[0]);
+  EXPECT_EQ(transactions[2], transactions[0]);
+
+  std::atomic<int> runs[3]{};
+  std::vector<StoreThread::Work> inserts{insert(5, runs[0]), insert(-1, runs[1]),
+                                         insert(6, runs[2])};
+  const auto outcomes = store.RunEach(std::move(inserts));
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_TRUE(outcomes[0].ok);
+  EXPECT_FALSE(outcomes[1].ok);
+  EXPECT_FALSE(outcomes[1].error.isEmpty());
+  EXPECT_TRUE(outcomes[2].ok);
+  EXPECT_EQ(marks(), QStringLiteral("5,6"));
+
+  store.Stop();
+  const auto afterStop = store.RunEach({insert(7, runs[0])});
+  ASSERT_EQ(afterStop.size(), 1u);
+  EXPECT_FALSE(afterStop[0].ok);
+  EXPECT_FALSE(afterStop[0].error.isEmpty());
+}
+
 // Work run alone commits its own transaction and is never run twice.
 TEST_F(StoreThreadTest, WorkRunAloneRunsOnce) {
   StoreThread store(module_->connection());

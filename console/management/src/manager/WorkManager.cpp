@@ -75,6 +75,8 @@ TMPManager::TMPManager(Host& host, ManagerOptions options)
           })),
       wakes_(environment_, config_.Settings(), registry_.Computers(), owner_,
              [this] { return Now(); }) {
+  // The results that arrived together are saved together: one commit for all of them.
+  owner_.SetAfterRun([this] { saveFinished(); });
   connect(&wakes_, &WakeService::ComputerChanged, this, &TMPManager::ComputerChanged);
   connect(&wakes_, &WakeService::ComputersChanged, this, &TMPManager::ComputersChanged);
   connect(&registry_, &ComputerRegistry::ComputersChanged, this, &TMPManager::ComputersChanged);
@@ -172,10 +174,7 @@ void TMPManager::jobFinished(const Job& job) {
   if (!computer.ApplyJob(job)) {
     return;
   }
-  if (!registry_.Computers().Save(computer)) {
-    computer.WriteDebug(QStringLiteral("Saving failed: ") +
-                        computer.TFireBirdComputer::LastError());
-  }
+  unsaved_.push_back(job.computer);
   UnreachableFile(UnreachableFileName()).Write(computer.ComputerName(), computer.NotResponding());
   // What was assigned while the job ran reaches the PC now, not at the next day's check.
   const bool newWeek =
@@ -184,6 +183,18 @@ void TMPManager::jobFinished(const Job& job) {
       computer.JobsToSend() && computer.JobsGeneration() != job.snapshot.jobsGeneration;
   if (newWeek || newJobs) {
     (void)addJob(kJobCommunicate, computer);
+  }
+}
+
+void TMPManager::saveFinished() {
+  std::vector<std::shared_ptr<TComputer>> records;
+  records.swap(unsaved_);
+  std::vector<TFireBirdComputer*> computers;
+  for (const auto& record : records) {
+    computers.push_back(record.get());
+  }
+  for (TFireBirdComputer* failed : TFireBirdComputer::SaveTogether(computers)) {
+    failed->WriteDebug(QStringLiteral("Saving failed: ") + failed->LastError());
   }
 }
 

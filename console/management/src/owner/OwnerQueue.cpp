@@ -25,6 +25,9 @@ void OwnerQueue::Run() {
   for (auto& item : work) {
     item();
   }
+  if (afterRun_) {
+    afterRun_();
+  }
 }
 
 }  // namespace dw

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -127,6 +128,10 @@ class TFireBirdComputer {
   // inserted first), all in one transaction; false with LastError() when it failed, and then
   // nothing was written and the record stays modified for the next save.
   [[nodiscard]] bool Save();
+  // Saves each record as Save() does, in one transaction where they share the store thread; the
+  // records whose save failed, with LastError().
+  [[nodiscard]] static std::vector<TFireBirdComputer*> SaveTogether(
+      const std::vector<TFireBirdComputer*>& computers);
   // Reads the job settings of the PCJOBS rows; unknown types and frequencies are ignored.
   [[nodiscard]] bool LoadJobs();
   // Job settings back to frequency 0, unmodified; then one PCJOBS row at a time.
@@ -173,6 +178,13 @@ class TFireBirdComputer {
   // Sets the stored fields from values in the order of the row's columns.
   void assignRow(const QVariantList& values);
   [[nodiscard]] EventImportResult storeDecoded(const DecodedEvents& decoded);
+  // What a save writes, and what the record takes on once that is committed; nothing when the
+  // record has nothing to write.
+  struct PendingSave {
+    StoreThread::Work work;
+    std::function<void()> committed;
+  };
+  [[nodiscard]] std::optional<PendingSave> prepareSave();
   // Runs work on the lent store thread, else on the record's own connection, in a transaction of
   // its own (alone: work that commits its own), closed after; false with error.
   [[nodiscard]] bool runWork(const StoreThread::Work& work, QString& error, bool alone = false);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "store/StoreConnection.h"
 
@@ -33,6 +34,13 @@ class StoreThread {
   // transaction of its own, so work must give the same results when run twice and one failure
   // never undoes another's writes.
   [[nodiscard]] bool Run(Work work, QString& error);
+  struct Outcome {
+    bool ok = false;
+    QString error;
+  };
+  // Runs each work as Run does, all handed over at once so that they share one transaction (and
+  // its synchronous writes) rather than each waiting for the commit of the one before.
+  [[nodiscard]] std::vector<Outcome> RunEach(std::vector<Work> works);
   // Runs work once, outside the shared transaction, for work that commits its own.
   [[nodiscard]] bool RunAlone(Work work, QString& error);
   // Work handed over that has not started yet.
@@ -44,6 +52,8 @@ class StoreThread {
  private:
   struct Item;
   [[nodiscard]] bool submit(Work work, bool alone, QString& error);
+  // Queues the items and waits until each has finished; false, with nothing queued, once stopped.
+  [[nodiscard]] bool handOver(std::vector<Item>& items);
   void loop();
   void runShared(std::deque<Item*>& batch);
   [[nodiscard]] bool runInTransaction(Item& item);

@@ -113,6 +113,8 @@ class TMPManager : public QObject, public ComputerOwner {
   void runJob(Job& job);
   void jobEvent(JobEvent event, const Job& job);
   void jobFinished(const Job& job);
+  // Saves the records whose job results were applied since the last save.
+  void saveFinished();
   // The slots of the computer's coming week that closed days take, from the calendar as loaded.
   [[nodiscard]] ClosedSlots closedWeek(const TComputer& computer) const;
   [[nodiscard]] QString UnreachableFileName() const;
@@ -133,6 +135,7 @@ class TMPManager : public QObject, public ComputerOwner {
   // What the workers hand to this thread; it outlives them too.
   OwnerQueue owner_;
   quint64 lastJobSerial_ = 0;
+  std::vector<std::shared_ptr<TComputer>> unsaved_;
   std::unique_ptr<TJobList> jobs_;
   WakeService wakes_;
   QTimer autoCheckTimer_;

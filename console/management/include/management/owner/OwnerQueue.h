@@ -20,8 +20,11 @@ class OwnerQueue : public QObject {
   void Post(std::function<void()> work);
   // Runs the work that has arrived (the owner's thread; also on its own when the events run).
   Q_INVOKABLE void Run();
+  // Runs after each Run's work, on the owner's thread: what is best done once for all of it.
+  void SetAfterRun(std::function<void()> afterRun) { afterRun_ = std::move(afterRun); }
 
  private:
+  std::function<void()> afterRun_;
   std::mutex mutex_;
   std::deque<std::function<void()>> work_;
   bool scheduled_ = false;
