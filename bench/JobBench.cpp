@@ -33,6 +33,7 @@ class IdleOwner : public dw::ComputerOwner {
   int CheckFrequency() const override { return 1; }
   bool DebugSwitch(const QString&) const override { return false; }
   dw::DateTime Now() const override { return 45000.5; }
+  QString HistoryText(const QString& text) override { return text; }
   void StatusAdded(const dw::TComputer&, const dw::StatusEntry&) override {}
 
  private:

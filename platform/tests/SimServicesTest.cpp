@@ -114,7 +114,7 @@ TEST_F(SimServices, PowerOnStartsAutomaticServicesAndPowerOffLeavesNoProcess) {
   const auto failures = power.powerOn();
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0].service, "Missing");
-  EXPECT_EQ(failures[0].error.code, errc::FileNotFound);
+  EXPECT_EQ(failures[0].error.code, errc::FileNotFound) << failures[0].error.message;
   EXPECT_EQ(scm->queryState("Auto").value(), ServiceState::Running);
   EXPECT_EQ(scm->queryState("Manual").value(), ServiceState::Stopped);
   EXPECT_EQ(scm->queryState("Broken").error().code, errc::ServiceDoesNotExist);

@@ -245,7 +245,7 @@ QString TComputer::StatusText() const {
 
 void TComputer::AddStatus(const QString& text) {
   WriteDebug(text);
-  history_.push_back({text, owner_.Now()});
+  history_.push_back({owner_.HistoryText(text), owner_.Now()});
   while (history_.size() > static_cast<std::size_t>(kMaxHistory)) {
     history_.pop_front();
   }

@@ -24,6 +24,7 @@ class FixedOwner : public ComputerOwner {
   int CheckFrequency() const override { return frequency; }
   bool DebugSwitch(const QString&) const override { return false; }
   DateTime Now() const override { return now; }
+  QString HistoryText(const QString& text) override { return text; }
   void StatusAdded(const TComputer&, const StatusEntry&) override {}
 
   DateTime now = 45000.5;

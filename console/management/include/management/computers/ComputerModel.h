@@ -34,6 +34,9 @@ class ComputerOwner {
   [[nodiscard]] virtual bool DebugSwitch(const QString& name) const = 0;
   // The local date-time of the console's PC.
   [[nodiscard]] virtual DateTime Now() const = 0;
+  // The copy of a history text that a record keeps: one for each distinct text, however many
+  // records hold it.
+  [[nodiscard]] virtual QString HistoryText(const QString& text) = 0;
   // Told each new history entry of a record.
   virtual void StatusAdded(const TComputer& computer, const StatusEntry& entry) = 0;
 };

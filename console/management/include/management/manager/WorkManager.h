@@ -8,6 +8,7 @@
 #include "management/checks/CheckService.h"
 #include "management/computers/ComputerModel.h"
 #include "management/computers/ComputerRegistry.h"
+#include "management/computers/TextPool.h"
 #include "management/manager/ConsoleEnvironment.h"
 #include "management/owner/OwnerQueue.h"
 #include "management/schemes/SchemeCatalogue.h"
@@ -71,6 +72,9 @@ class TMPManager : public QObject, public ComputerOwner {
   [[nodiscard]] int CheckFrequency() const override { return config_.Settings().checkFrequency; }
   [[nodiscard]] bool DebugSwitch(const QString& name) const override;
   [[nodiscard]] DateTime Now() const override;
+  [[nodiscard]] QString HistoryText(const QString& text) override {
+    return historyTexts_.Shared(text);
+  }
   void StatusAdded(const TComputer& computer, const StatusEntry& entry) override;
 
  signals:
@@ -88,6 +92,8 @@ class TMPManager : public QObject, public ComputerOwner {
   THolidayCalendar holidays_;
   ComputerRegistry registry_;
   SchemeCatalogue schemes_;
+  // The texts of the records' histories, one copy of each.
+  TextPool historyTexts_;
   // The records' reads and writes, on one connection; it outlives the workers.
   StoreThread storeThread_;
   // What the workers hand to this thread; it outlives them too.
