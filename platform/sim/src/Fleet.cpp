@@ -120,15 +120,17 @@ std::optional<Fleet> Fleet::ofMachine(const fs::path& machineRoot) {
   return std::move(fleet).value();
 }
 
-std::shared_ptr<const FleetLookups::Index> Fleet::index() const {
-  return lookups_->index(indexFile(), [this] { return readIndex(indexFile()).entries(kMachines); });
+FleetLookups::Reader Fleet::indexReader() const {
+  return [this] { return readIndex(indexFile()).entries(kMachines); };
+}
+
+FleetLookups::Entries Fleet::entries() const {
+  return lookups_->entries(indexFile(), indexReader());
 }
 
 std::vector<std::string> Fleet::machineNames() const {
   std::vector<std::string> names;
-  // Held here: a range over a temporary's member would outlive it when another thread re-reads.
-  const auto index = this->index();
-  for (const auto& [name, folder] : index->entries) {
+  for (const auto& [name, folder] : entries()) {
     names.push_back(name);
   }
   return names;
@@ -136,8 +138,7 @@ std::vector<std::string> Fleet::machineNames() const {
 
 std::vector<Machine> Fleet::machines() const {
   std::vector<Machine> result;
-  const auto index = this->index();
-  for (const auto& [name, folder] : index->entries) {
+  for (const auto& [name, folder] : entries()) {
     // The index is data: a folder entry that tries to leave the fleet is ignored.
     if (!validMachineName(folder)) {
       continue;
@@ -150,12 +151,11 @@ std::vector<Machine> Fleet::machines() const {
 }
 
 std::optional<Machine> Fleet::findByName(std::string_view name) const {
-  const auto index = this->index();
-  const auto folder = index->byName.find(toUpper(name));
-  if (folder == index->byName.end() || !validMachineName(folder->second)) {
+  const auto folder = lookups_->folderNamed(indexFile(), indexReader(), name);
+  if (!folder || !validMachineName(*folder)) {
     return std::nullopt;
   }
-  auto machine = Machine::open(folder_ / folder->second);
+  auto machine = Machine::open(folder_ / *folder);
   if (!machine) {
     return std::nullopt;
   }

@@ -4,19 +4,18 @@
 
 namespace dw::sim {
 
-std::shared_ptr<const FleetLookups::Index> FleetLookups::index(
-    const std::filesystem::path& file, const std::function<Entries()>& read) {
+void FleetLookups::refresh(const std::filesystem::path& file, const Reader& read) {
   const auto before = stampOf(file);
   {
     std::lock_guard lock(mutex_);
-    if (index_ && before && stamp_ == before) {
-      return index_;
+    if (before && stamp_ == before) {
+      return;
     }
   }
-  auto fresh = std::make_shared<Index>();
-  fresh->entries = read();
-  for (const auto& [name, folder] : fresh->entries) {
-    fresh->byName.emplace(toUpper(name), folder);
+  Index fresh;
+  fresh.entries = read();
+  for (const auto& [name, folder] : fresh.entries) {
+    fresh.byName.emplace(toUpper(name), folder);
   }
   // Replaced while it was read, or too lately to be told from its next version: the next lookup
   // reads it again.
@@ -26,7 +25,20 @@ std::shared_ptr<const FleetLookups::Index> FleetLookups::index(
                ? after
                : std::nullopt;
   index_ = std::move(fresh);
-  return index_;
+}
+
+FleetLookups::Entries FleetLookups::entries(const std::filesystem::path& file, const Reader& read) {
+  refresh(file, read);
+  std::lock_guard lock(mutex_);
+  return index_.entries;
+}
+
+std::optional<std::string> FleetLookups::folderNamed(const std::filesystem::path& file,
+                                                     const Reader& read, std::string_view name) {
+  refresh(file, read);
+  std::lock_guard lock(mutex_);
+  const auto it = index_.byName.find(toUpper(name));
+  return it == index_.byName.end() ? std::nullopt : std::optional(it->second);
 }
 
 std::optional<std::string> FleetLookups::folderOf(std::uint32_t address) {

@@ -48,7 +48,8 @@ class Fleet {
  private:
   explicit Fleet(std::filesystem::path folder)
       : folder_(std::move(folder)), lookups_(std::make_shared<FleetLookups>()) {}
-  std::shared_ptr<const FleetLookups::Index> index() const;
+  FleetLookups::Reader indexReader() const;
+  FleetLookups::Entries entries() const;
   std::vector<Machine> machines() const;
   // The machine last seen with the key, if its own file still says so; else a pass over every
   // machine, which also notes where each address and MAC is now.
