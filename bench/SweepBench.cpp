@@ -201,34 +201,26 @@ std::vector<std::string> bytesOf(const QStringList& lines) {
   return out;
 }
 
+// A reply that is "NONE", or "OK" with a block that readBlock reads and a closing "OK"; false on
+// anything else.
+template <typename ReadBlock>
+bool optionalBlock(dw::bench::ProtocolClient& client, ReadBlock readBlock) {
+  const auto status = client.readLine();
+  return status == "NONE" || (status == "OK" && readBlock() && client.readLine() == "OK");
+}
+
 // One PC's exchanges as a check makes them, over a bare socket; false on any fault.
 bool exchange(asio::io_context& io, const tcp::endpoint& agent, const Payload& payload) {
   dw::bench::ProtocolClient client(io);
   if (!client.connect(agent) || !client.greeting() || !client.send("GETMAC") ||
-      !client.readLine() || !client.sendLines({"EVENTS", "0"})) {
-    return false;
-  }
-  const auto status = client.readLine();
-  if (status == "OK") {
-    if (!client.readByteBlock() || client.readLine() != "OK") {
-      return false;
-    }
-  } else if (status != "NONE") {
+      !client.readLine() || !client.sendLines({"EVENTS", "0"}) ||
+      !optionalBlock(client, [&] { return client.readByteBlock().has_value(); })) {
     return false;
   }
   // The awake times, with "VER" behind as the console asks for them.
-  if (!client.sendLines({"AWAKE 0", "VER"})) {
-    return false;
-  }
-  const auto awake = client.readLine();
-  if (awake == "OK") {
-    if (!client.readLineBlock() || client.readLine() != "OK") {
-      return false;
-    }
-  } else if (awake != "NONE") {
-    return false;
-  }
-  if (!client.readLine()) {
+  if (!client.sendLines({"AWAKE 0", "VER"}) ||
+      !optionalBlock(client, [&] { return client.readLineBlock().has_value(); }) ||
+      !client.readLine()) {
     return false;
   }
   return client.sendWithBlock({"CONFIGSCHEME", "All", "All Schemes"}, payload.week) &&
